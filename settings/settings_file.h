@@ -1,0 +1,55 @@
+// The settings file korim2.ini: the one record lookup every reader uses, and
+// the rewrites that save or delete a record through the work file korimwork.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/result.h"
+#include "settings/setting.h"
+
+namespace korimbe {
+
+struct Lookup {
+    bool found = false;  // the wanted record was entered and gave at least one value
+    int count = 0;       // k: how many of the values 1..24 the record supplied
+    std::array<std::string, Setting::kValueCount> values;  // values[p-1] is position p, p <= count
+
+    // Copies the supplied values of positions first..last (1-based, inclusive)
+    // into the setting; positions above count stay as they were.
+    void copyInto(Setting& setting, int first = 1, int last = Setting::kValueCount) const;
+};
+
+enum class SaveOutcome { New, Replaced };
+
+class SettingsFile {
+public:
+    // programFolder ends with a path separator (see programFolder()).
+    explicit SettingsFile(std::string programFolder);
+
+    std::string path() const;      // folder + "korim2.ini"
+    std::string workPath() const;  // folder + "korimwork"
+
+    Result<Lookup> find(std::string_view name) const;
+
+    // Appends a new record (and the name to the name list) or replaces the
+    // record of an existing name in place. Refuses a setting that would not
+    // read back (see checkReadsBack) before anything is written.
+    Result<SaveOutcome> save(const Setting& setting, const std::vector<std::string>& existingNames) const;
+
+    Status appendRecord(const Setting& setting) const;
+    Status replaceRecord(const Setting& setting) const;
+    Status deleteRecord(std::string_view name) const;
+
+    // A record must read back as written: every field non-empty, not "START"
+    // or "END", not beginning with "//", without LF or 0x1A. The failure names
+    // the first offending field.
+    static Status checkReadsBack(const Setting& setting);
+
+private:
+    std::string m_folder;
+};
+
+}  // namespace korimbe

@@ -1,0 +1,85 @@
+// Windows text-mode streams, emulated identically on every platform: files are
+// opened in binary; reading delivers CR LF as LF (a lone CR stays) and stops at
+// the first 0x1A byte; writing stores every LF as CR LF. Both sides buffer in
+// large blocks, so no system call is made per byte or per line.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korimbe {
+
+class TextReader {
+public:
+    TextReader() = default;
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // False when the file cannot be opened for reading.
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const;
+
+    // Next run of delivered bytes (already translated); empty at the end of
+    // the input (end of file, 0x1A, or a read error). The view stays valid
+    // until the next call.
+    std::string_view readBlock();
+
+    // Next line without its LF; bytes after the last LF form one more line.
+    // False when no line is left.
+    bool readLine(std::string& line);
+
+    // True when reading stopped because of an I/O error, not the end.
+    bool failed() const;
+
+private:
+    bool fill();
+
+    std::FILE* m_file = nullptr;
+    std::vector<char> m_raw;
+    std::string m_out;       // translated bytes handed out by readBlock
+    std::size_t m_pos = 0;   // read position in m_out for readLine
+    bool m_pendingCr = false;
+    bool m_ended = false;
+    bool m_failed = false;
+};
+
+class TextWriter {
+public:
+    enum class Mode { Truncate, Append };
+
+    TextWriter() = default;
+    ~TextWriter();  // closes without reporting; call close() to learn of errors
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    // False when the file cannot be opened (created, emptied or appended to).
+    bool open(const std::string& path, Mode mode = Mode::Truncate);
+    bool isOpen() const;
+
+    // Writes text with every LF stored as CR LF.
+    void write(std::string_view text);
+    // text followed by a line feed.
+    void writeLine(std::string_view text);
+
+    // Pushes buffered bytes to the file and, with sync, to the device.
+    bool flush(bool sync = false);
+    // Flushes and closes; false if any write, the flush or the close failed.
+    bool close(bool sync = false);
+
+    // True once any write has failed; later writes are dropped.
+    bool failed() const { return m_failed; }
+
+private:
+    void drain();
+
+    std::FILE* m_file = nullptr;
+    std::string m_buffer;
+    bool m_failed = false;
+};
+
+}  // namespace korimbe
