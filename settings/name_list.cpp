@@ -35,11 +35,9 @@ Status NameList::appendName(std::string_view name) const {
     // list as it was.
     Result<detail::RawFile> old = detail::readRaw(path(), msg::kNameListFileName);
     if (!old) return old.failure();
-    std::string content = std::move(old.value().bytes);
-    // A last line without its LF would take the new name onto it.
-    if (!content.empty() && content.back() != '\n') content += "\r\n";
-    detail::appendAsStored(content, name);
-    content += "\r\n";
+    std::string line(name);
+    line += '\n';
+    const std::string content = detail::appendAtVisibleEnd(std::move(old.value().bytes), line);
     return detail::WorkFile(m_folder, msg::kNameListFileName).commitBytes(content);
 }
 

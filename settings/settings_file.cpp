@@ -151,10 +151,9 @@ Status SettingsFile::appendRecord(const Setting& setting) const {
     // the whole new content goes through the work file instead.
     Result<detail::RawFile> old = detail::readRaw(path(), msg::kSettingsFileName);
     if (!old) return old.failure();
-    std::string content = std::move(old.value().bytes);
-    // A last line without its LF would swallow the "START".
-    if (!content.empty() && content.back() != '\n') content += "\r\n";
-    detail::appendAsStored(content, recordText(setting, 0));
+    // The new record must be the last one readers see, so it goes before a
+    // 0x1A that ends their reading.
+    const std::string content = detail::appendAtVisibleEnd(std::move(old.value().bytes), recordText(setting, 0));
     return detail::WorkFile(m_folder, msg::kSettingsFileName).commitBytes(content);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,16 @@ void appendAsStored(std::string& out, std::string_view text) {
         text.remove_prefix(lf + 1);
     }
     out.append(text);
+}
+
+std::string appendAtVisibleEnd(std::string old, std::string_view lines) {
+    const std::size_t end = std::min(old.find('\x1A'), old.size());
+    std::string content(old, 0, end);
+    // A last line without its LF would swallow the first new line.
+    if (!content.empty() && content.back() != '\n') content += "\r\n";
+    appendAsStored(content, lines);
+    content.append(old, end);
+    return content;
 }
 
 }  // namespace korimbe::detail
