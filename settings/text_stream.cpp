@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+#include "settings/crash_point.h"
+
 namespace korimbe {
 
 namespace {
@@ -219,6 +221,7 @@ void TextWriter::drain() {
     if (m_used == 0) return;
     if (!m_failed && std::fwrite(m_buffer.data(), 1, m_used, m_file) != m_used) m_failed = true;
     m_used = 0;
+    detail::crashPoint(detail::CrashStep::HalfWritten);
 }
 
 bool TextWriter::flush(bool sync) {

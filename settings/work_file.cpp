@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "settings/crash_point.h"
 #include "settings/messages.h"
 
 namespace korimbe::detail {
@@ -28,6 +29,7 @@ Status WorkFile::open() {
     // An existing work file, left by an earlier run, is emptied and reused.
     if (!m_writer.open(m_workPath)) return Failure{msg::cannotOpen(std::string(msg::kWorkFileName) + " ")};
     m_created = true;
+    crashPoint(CrashStep::Opened);
     return success();
 }
 
@@ -39,7 +41,9 @@ Failure WorkFile::abandon() {
 }
 
 Status WorkFile::commit() {
-    if (!m_writer.close(true)) return abandon();
+    if (!m_writer.flush(true)) return abandon();
+    crashPoint(CrashStep::Synced);
+    if (!m_writer.close()) return abandon();
     return rename();
 }
 
@@ -47,9 +51,14 @@ Status WorkFile::commitBytes(std::string_view bytes) {
     std::FILE* file = std::fopen(m_workPath.c_str(), "wb");
     if (!file) return Failure{msg::cannotOpen(std::string(msg::kWorkFileName) + " ")};
     m_created = true;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
+    crashPoint(CrashStep::Opened);
+    const std::size_t half = bytes.size() / 2;
+    bool ok = std::fwrite(bytes.data(), 1, half, file) == half && std::fflush(file) == 0;
+    crashPoint(CrashStep::HalfWritten);
+    ok = ok && std::fwrite(bytes.data() + half, 1, bytes.size() - half, file) == bytes.size() - half;
+    ok = ok && std::fflush(file) == 0;
     ok = ok && ::fsync(::fileno(file)) == 0;
+    crashPoint(CrashStep::Synced);
     ok = std::fclose(file) == 0 && ok;
     if (!ok) return abandon();
     return rename();
@@ -57,8 +66,10 @@ Status WorkFile::commitBytes(std::string_view bytes) {
 
 Status WorkFile::rename() {
     const std::string target = m_folder + m_fileName;
+    crashPoint(CrashStep::BeforeRename);
     if (std::rename(m_workPath.c_str(), target.c_str()) != 0) return abandon();
     m_created = false;
+    crashPoint(CrashStep::Renamed);
     // Make the rename itself durable; the new content is complete either way,
     // so a folder that cannot be synced is no failure.
     const int folder = ::open(m_folder.empty() ? "." : m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
