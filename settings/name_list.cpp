@@ -35,6 +35,8 @@ Status NameList::appendName(std::string_view name) const {
     // list as it was.
     Result<detail::RawFile> old = detail::readRaw(path(), msg::kNameListFileName);
     if (!old) return old.failure();
+    // A file that may not be written cannot be opened for appending.
+    if (!old.value().missing && !detail::writableOrMissing(path())) return cannotOpenNameList();
     std::string line(name);
     line += '\n';
     const std::string content = detail::appendAtVisibleEnd(std::move(old.value().bytes), line);

@@ -151,6 +151,8 @@ Status SettingsFile::appendRecord(const Setting& setting) const {
     // the whole new content goes through the work file instead.
     Result<detail::RawFile> old = detail::readRaw(path(), msg::kSettingsFileName);
     if (!old) return old.failure();
+    // A file that may not be written cannot be opened for appending.
+    if (!old.value().missing && !detail::writableOrMissing(path())) return cannotOpenSettings();
     // The new record must be the last one readers see, so it goes before a
     // 0x1A that ends their reading.
     const std::string content = detail::appendAtVisibleEnd(std::move(old.value().bytes), recordText(setting, 0));

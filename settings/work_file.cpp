@@ -66,6 +66,7 @@ Status WorkFile::commitBytes(std::string_view bytes) {
 
 Status WorkFile::rename() {
     const std::string target = m_folder + m_fileName;
+    if (!writableOrMissing(target)) return abandon();
     crashPoint(CrashStep::BeforeRename);
     if (std::rename(m_workPath.c_str(), target.c_str()) != 0) return abandon();
     m_created = false;
@@ -103,6 +104,11 @@ Result<RawFile> readRaw(const std::string& path, std::string_view fileName) {
     std::fclose(file);
     if (failed) return Failure{msg::updateError(fileName)};
     return raw;
+}
+
+bool writableOrMissing(const std::string& path) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return true;
+    return errno == ENOENT;
 }
 
 void appendAsStored(std::string& out, std::string_view text) {

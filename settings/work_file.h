@@ -55,6 +55,11 @@ struct RawFile {
 };
 Result<RawFile> readRaw(const std::string& path, std::string_view fileName);
 
+// False when path names a file that may not be written (a read-only or an
+// immutable file): the store then leaves it alone, although a rename could
+// replace it.
+bool writableOrMissing(const std::string& path);
+
 // Text as a text-mode stream stores it: each LF as CR LF.
 void appendAsStored(std::string& out, std::string_view text);
 

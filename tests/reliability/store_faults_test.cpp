@@ -1,0 +1,213 @@
+// The store under faults it cannot prevent: a folder or files it may not
+// write, files that may not change at all, a disk that fills in the middle of
+// a write, a missing name list. Every operation reports its message and leaves
+// both files byte for byte as they were, and no work file behind.
+//
+// Tests here run as root as well: root ignores permission bits, so the
+// operations run in a child process that gives up root for "nobody" first.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "settings/name_list.h"
+#include "settings/settings_file.h"
+#include "store_fixtures.h"
+#include "test_support.h"
+
+namespace korimbe {
+namespace {
+
+using namespace korimbe::testing;
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+struct Op {
+    const char* what;
+    bool onNameList;
+    bool appends;  // opens its file for appending, in the terms of the messages
+    std::function<Status(const std::string& folder)> run;
+};
+
+const Op kOps[] = {
+    {"appendRecord", false, true, [](auto& f) { return SettingsFile(f).appendRecord(sampleSetting("N")); }},
+    {"save new", false, true, [](auto& f) { return Status(SettingsFile(f).save(sampleSetting("N"), {}).failure()); }},
+    {"replaceRecord", false, false, [](auto& f) { return SettingsFile(f).replaceRecord(sampleSetting("A")); }},
+    {"deleteRecord", false, false, [](auto& f) { return SettingsFile(f).deleteRecord("A"); }},
+    {"appendName", true, true, [](auto& f) { return NameList(f).appendName("N"); }},
+    {"deleteName", true, false, [](auto& f) { return NameList(f).deleteName("A"); }},
+};
+
+struct Outcome {
+    bool ok = false;
+    std::string message;
+};
+
+// Runs op in a child process prepared by setUp (privileges, limits); the
+// result comes back through a pipe.
+Outcome inChild(const Op& op, const std::string& folder, const std::function<void()>& setUp) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {false, "<pipe failed>"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        setUp();
+        Status status = op.run(folder);
+        const std::string reply = (status.ok() ? "1" : "0") + (status.ok() ? "" : status.message());
+        (void)!::write(fds[1], reply.data(), reply.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string reply;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) reply.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (reply.empty()) return {false, "<the child gave no answer>"};
+    return {reply[0] == '1', reply.substr(1)};
+}
+
+void dropRoot() {
+    if (::geteuid() != 0) return;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+}
+
+class StoreFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // "nobody" must reach the folder and read the files.
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        writeBytes(dir.file("korim2.ini"), settingsBefore);
+        writeBytes(dir.file("korim1.ini"), namesBefore);
+        fs::permissions(dir.file("korim2.ini"), fs::perms::others_read, fs::perm_options::add);
+        fs::permissions(dir.file("korim1.ini"), fs::perms::others_read, fs::perm_options::add);
+    }
+
+    void expectUntouched() {
+        EXPECT_TRUE(fileHolds(dir.file("korim2.ini"), settingsBefore));
+        EXPECT_TRUE(fileHolds(dir.file("korim1.ini"), namesBefore));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("korimwork"))));
+    }
+
+    // Larger than a block of the writer, so a write can fail half-way.
+    const std::string settingsBefore = [] {
+        std::string text;
+        for (const char* name : {"A", "B", "C"}) text += crlf(recordText(sampleSetting(name)));
+        return text + std::string(100 * 1024, 'x') + "\r\n";
+    }();
+    const std::string namesBefore = "A\r\nB\r\nC\r\n" + std::string(100 * 1024, 'x') + "\r\n";
+    TempDir dir;
+};
+
+TEST_F(StoreFaults, FolderWithoutWritePermission) {
+    // The files themselves may be written; only the folder refuses a new entry.
+    for (const char* file : {"korim2.ini", "korim1.ini"}) fs::permissions(dir.file(file), fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    for (const Op& op : kOps) {
+        SCOPED_TRACE(op.what);
+        const Outcome got = inChild(op, dir.path(), dropRoot);
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(sameBytes(kCannotOpenWork, got.message));
+        expectUntouched();
+    }
+    fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+}
+
+// What the messages say for a file that may not be changed: it cannot be
+// opened for appending, or it cannot be replaced by the work file.
+const std::string& refusal(const Op& op) {
+    if (op.appends) return op.onNameList ? kCannotOpenNameList : kCannotOpenSettings;
+    return op.onNameList ? kUpdateErrorNameList : kUpdateErrorSettings;
+}
+
+TEST_F(StoreFaults, ReadOnlyFilesAreNotReplaced) {
+    // The folder lets "nobody" make the work file and rename it over the files.
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const char* file : {"korim2.ini", "korim1.ini"}) {
+        fs::permissions(dir.file(file), fs::perms::owner_write, fs::perm_options::remove);
+    }
+    for (const Op& op : kOps) {
+        SCOPED_TRACE(op.what);
+        const Outcome got = inChild(op, dir.path(), dropRoot);
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(sameBytes(refusal(op), got.message));
+        expectUntouched();
+    }
+}
+
+// Set or clear the immutable attribute, which binds root too; false where
+// the file system or the process's privileges do not allow it.
+bool setImmutable(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+TEST_F(StoreFaults, ImmutableFilesAreNotReplaced) {
+    if (!setImmutable(dir.file("korim2.ini"), true)) {
+        GTEST_SKIP() << "the immutable attribute is not available here (needs root and a file system that has it)";
+    }
+    ASSERT_TRUE(setImmutable(dir.file("korim1.ini"), true));
+    for (const Op& op : kOps) {
+        SCOPED_TRACE(op.what);
+        const Outcome got = inChild(op, dir.path(), [] {});
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(sameBytes(refusal(op), got.message));
+        expectUntouched();
+    }
+    EXPECT_TRUE(setImmutable(dir.file("korim2.ini"), false));
+    EXPECT_TRUE(setImmutable(dir.file("korim1.ini"), false));
+}
+
+TEST_F(StoreFaults, DiskFillsInTheMiddleOfAWrite) {
+    // A file size limit makes every write past 32 KiB fail, as a full disk does.
+    const auto limit = [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{32 * 1024, 32 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
+    };
+    for (const Op& op : kOps) {
+        SCOPED_TRACE(op.what);
+        const Outcome got = inChild(op, dir.path(), limit);
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(sameBytes(op.onNameList ? kUpdateErrorNameList : kUpdateErrorSettings, got.message));
+        expectUntouched();
+    }
+}
+
+TEST_F(StoreFaults, MissingNameList) {
+    fs::remove(dir.file("korim1.ini"));
+    NameList names(dir.path());
+    EXPECT_TRUE(sameBytes(kCannotOpenNameList, names.load().message()));
+    EXPECT_TRUE(sameBytes(kCannotOpenNameList, names.deleteName("A").message()));
+    EXPECT_FALSE(fs::exists(dir.file("korim1.ini")));
+    EXPECT_FALSE(fs::exists(dir.file("korimwork")));
+    EXPECT_TRUE(fileHolds(dir.file("korim2.ini"), settingsBefore));
+    // Appending creates the list, as a text stream opened for appending does.
+    ASSERT_TRUE(names.appendName("N").ok());
+    EXPECT_TRUE(fileHolds(dir.file("korim1.ini"), "N\r\n"));
+}
+
+}  // namespace
+}  // namespace korimbe
