@@ -39,7 +39,7 @@ Status NameList::appendName(std::string_view name) const {
     if (!old.value().missing && !detail::writableOrMissing(path())) return cannotOpenNameList();
     std::string line(name);
     line += '\n';
-    const std::string content = detail::appendAtVisibleEnd(std::move(old.value().bytes), line);
+    const std::string content = detail::appendAtVisibleEnd(old.value().bytes, line);
     return detail::WorkFile(m_folder, msg::kNameListFileName).commitBytes(content);
 }
 

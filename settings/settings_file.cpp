@@ -155,7 +155,7 @@ Status SettingsFile::appendRecord(const Setting& setting) const {
     if (!old.value().missing && !detail::writableOrMissing(path())) return cannotOpenSettings();
     // The new record must be the last one readers see, so it goes before a
     // 0x1A that ends their reading.
-    const std::string content = detail::appendAtVisibleEnd(std::move(old.value().bytes), recordText(setting, 0));
+    const std::string content = detail::appendAtVisibleEnd(old.value().bytes, recordText(setting, 0));
     return detail::WorkFile(m_folder, msg::kSettingsFileName).commitBytes(content);
 }
 

@@ -18,7 +18,7 @@ namespace korimbe {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 constexpr char kEndOfText = '\x1A';
 
 bool syncToDevice(std::FILE* file) {

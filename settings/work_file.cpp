@@ -97,7 +97,7 @@ Result<RawFile> readRaw(const std::string& path, std::string_view fileName) {
         std::fclose(file);
         return Failure{msg::cannotOpen(std::string(fileName) + " ")};
     }
-    std::string block(64 * 1024, '\0');
+    std::string block(std::size_t{64} * 1024, '\0');
     std::size_t n;
     while ((n = std::fread(block.data(), 1, block.size(), file)) > 0) raw.bytes.append(block.data(), n);
     const bool failed = std::ferror(file);
@@ -122,13 +122,13 @@ void appendAsStored(std::string& out, std::string_view text) {
     out.append(text);
 }
 
-std::string appendAtVisibleEnd(std::string old, std::string_view lines) {
+std::string appendAtVisibleEnd(std::string_view old, std::string_view lines) {
     const std::size_t end = std::min(old.find('\x1A'), old.size());
-    std::string content(old, 0, end);
+    std::string content(old.substr(0, end));
     // A last line without its LF would swallow the first new line.
     if (!content.empty() && content.back() != '\n') content += "\r\n";
     appendAsStored(content, lines);
-    content.append(old, end);
+    content.append(old.substr(end));
     return content;
 }
 

@@ -66,6 +66,6 @@ void appendAsStored(std::string& out, std::string_view text);
 // old with lines added where a text-mode reader sees the end: before the
 // first 0x1A (what follows it stays, unchanged), and after a line feed when
 // the last line lacks one. lines is in LF form.
-std::string appendAtVisibleEnd(std::string old, std::string_view lines);
+std::string appendAtVisibleEnd(std::string_view old, std::string_view lines);
 
 }  // namespace korimbe::detail
