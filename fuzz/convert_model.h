@@ -1,0 +1,227 @@
+// A plain model of the conversion of one source: the character loop with
+// links, escaping, widening and the line forms, each written as directly as
+// possible from the rules, one byte at a time, with no buffering or
+// scanning tricks. The engine fuzz target holds the engine against it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace korimbe::fuzz {
+
+// What a text-mode reader delivers of a file's bytes.
+inline std::string textModeBytes(std::string_view raw) {
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\x1A') break;
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+        out += raw[i];
+    }
+    return out;
+}
+
+inline bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+struct ModelOptions {
+    bool links = false;
+    bool widen = false;
+    bool quote = false, amp = false, lt = false, gt = false;
+    std::string_view prefix, suffix, empty;  // the line form
+};
+
+inline std::string modelEscape(std::string_view line, const ModelOptions& o) {
+    std::string out;
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (line.substr(i, 7) == "<A HREF") {
+            for (int tag = 0; tag < 2; ++tag) {
+                const std::size_t gt = line.find('>', i);
+                if (gt == std::string_view::npos) {
+                    out.append(line.substr(i));
+                    return out;
+                }
+                out.append(line.substr(i, gt + 1 - i));
+                i = gt + 1;
+            }
+            if (i == n) return out;
+        }
+        const char c = line[i];
+        if (c == '"' && o.quote) {
+            out += "&quot;";
+        } else if (c == '&' && o.amp) {
+            out += "&amp;";
+        } else if (c == '<' && o.lt) {
+            out += "&lt;";
+        } else if (c == '>' && o.gt) {
+            out += "&gt;";
+        } else {
+            out += c;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// Full-width forms of 0xA1..0xDF.
+inline constexpr std::array<const char*, 63> kWide = {
+    "\x81\x42", "\x81\x75", "\x81\x76", "\x81\x41", "\x81\x45", "\x83\x92", "\x83\x40", "\x83\x42", "\x83\x44",
+    "\x83\x46", "\x83\x48", "\x83\x83", "\x83\x85", "\x83\x87", "\x83\x62", "\x81\x5B", "\x83\x41", "\x83\x43",
+    "\x83\x45", "\x83\x47", "\x83\x49", "\x83\x4A", "\x83\x4C", "\x83\x4E", "\x83\x50", "\x83\x52", "\x83\x54",
+    "\x83\x56", "\x83\x58", "\x83\x5A", "\x83\x5C", "\x83\x5E", "\x83\x60", "\x83\x63", "\x83\x65", "\x83\x67",
+    "\x83\x69", "\x83\x6A", "\x83\x6B", "\x83\x6C", "\x83\x6D", "\x83\x6E", "\x83\x71", "\x83\x74", "\x83\x77",
+    "\x83\x7A", "\x83\x7D", "\x83\x7E", "\x83\x80", "\x83\x81", "\x83\x82", "\x83\x84", "\x83\x86", "\x83\x88",
+    "\x83\x89", "\x83\x8A", "\x83\x8B", "\x83\x8C", "\x83\x8D", "\x83\x8F", "\x83\x93", "\x81\x4A", "\x81\x4B",
+};
+
+// Kana that take the voiced mark (second byte after 0x83) and their voiced
+// second byte; the five of the semi-voiced mark likewise.
+inline constexpr std::array<std::array<unsigned char, 2>, 21> kVoiced = {{
+    {0x45, 0x94}, {0x4A, 0x4B}, {0x4C, 0x4D}, {0x4E, 0x4F}, {0x50, 0x51}, {0x52, 0x53}, {0x54, 0x55},
+    {0x56, 0x57}, {0x58, 0x59}, {0x5A, 0x5B}, {0x5C, 0x5D}, {0x5E, 0x5F}, {0x60, 0x61}, {0x63, 0x64},
+    {0x65, 0x66}, {0x67, 0x68}, {0x6E, 0x6F}, {0x71, 0x72}, {0x74, 0x75}, {0x77, 0x78}, {0x7A, 0x7B},
+}};
+inline constexpr std::array<std::array<unsigned char, 2>, 5> kSemiVoiced = {{
+    {0x6E, 0x70}, {0x71, 0x73}, {0x74, 0x76}, {0x77, 0x79}, {0x7A, 0x7C},
+}};
+
+inline std::string modelWiden(std::string_view line) {
+    std::string w;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (isLead(c)) {
+            w.append(line.substr(i, 2));
+            i += 2;
+        } else if (c >= 0xA1 && c <= 0xDF) {
+            w += kWide[c - 0xA1];
+            ++i;
+        } else {
+            w += line[i];
+            ++i;
+        }
+    }
+    std::string out;
+    const std::size_t m = w.size();
+    for (std::size_t i = 0; i < m;) {
+        const auto c = static_cast<unsigned char>(w[i]);
+        if (!isLead(c)) {
+            out += w[i];
+            ++i;
+            continue;
+        }
+        if (i + 4 > m) {
+            out.append(w.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        const auto second = static_cast<unsigned char>(w[i + 1]);
+        const bool voicedMark = w[i + 2] == '\x81' && w[i + 3] == '\x4A';
+        const bool semiMark = w[i + 2] == '\x81' && w[i + 3] == '\x4B';
+        bool joined = false;
+        if (c == 0x83 && voicedMark) {
+            for (const auto& row : kVoiced) {
+                if (row[0] == second) {
+                    out += '\x83';
+                    out += static_cast<char>(row[1]);
+                    joined = true;
+                }
+            }
+        } else if (c == 0x83 && semiMark) {
+            for (const auto& row : kSemiVoiced) {
+                if (row[0] == second) {
+                    out += '\x83';
+                    out += static_cast<char>(row[1]);
+                    joined = true;
+                }
+            }
+        }
+        if (joined) {
+            i += 4;
+        } else {
+            out.append(w.substr(i, 2));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+// The body of a document (everything between head and tail) in LF form.
+inline std::string modelBody(std::string_view text, const ModelOptions& o) {
+    std::string body;
+    std::string line;
+    auto flush = [&] {
+        std::string finished = modelEscape(line, o);
+        if (o.widen) finished = modelWiden(finished);
+        if (finished.empty()) {
+            body += o.empty;
+        } else {
+            body += o.prefix;
+            body += finished;
+            body += o.suffix;
+        }
+        line.clear();
+    };
+    constexpr int kEnd = -1;
+    std::size_t pos = 0;
+    auto next = [&]() -> int { return pos < text.size() ? static_cast<unsigned char>(text[pos++]) : kEnd; };
+    auto isStop = [](int c) {
+        if (c == kEnd || c == '\n') return true;
+        for (char s : std::string_view("\\}{<>[]()'\" ")) {
+            if (c == static_cast<unsigned char>(s)) return true;
+        }
+        return isLead(static_cast<unsigned char>(c));
+    };
+    for (;;) {
+        const int c = next();
+        if (c == kEnd) break;
+        if (c == '\n') {
+            flush();
+            continue;
+        }
+        if (!(o.links && c == 'h')) {
+            line += static_cast<char>(c);
+            continue;
+        }
+        std::string address = "h";
+        int stopped = 0;  // what ended the four-byte read early, if anything
+        for (int k = 0; k < 4; ++k) {
+            const int d = next();
+            if (d == '\n' || d == kEnd) {
+                stopped = d == '\n' ? '\n' : kEnd;
+                break;
+            }
+            address += static_cast<char>(d);
+        }
+        if (address == "http:") {
+            int d;
+            while (!isStop(d = next())) address += static_cast<char>(d);
+            line += "<A HREF = \"" + address + "\">" + address + "</A>";
+            if (d == '\n') {
+                flush();
+            } else if (d == kEnd) {
+                break;
+            } else {
+                line += static_cast<char>(d);
+            }
+            continue;
+        }
+        line += address;
+        if (stopped == '\n') flush();
+        if (stopped == kEnd) break;
+    }
+    if (!line.empty()) flush();
+    return body;
+}
+
+// LF stored as CR LF.
+inline std::string stored(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace korimbe::fuzz
