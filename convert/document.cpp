@@ -1,5 +1,7 @@
 #include "convert/document.h"
 
+#include "convert/row_converter.h"
+
 namespace korimbe {
 
 namespace {
@@ -82,6 +84,14 @@ void appendStyleRules(std::string& out, const Setting& s) {
 }
 
 }  // namespace
+
+Result<DocumentForm> chooseDocumentForm(std::string_view mode) {
+    if (mode == "1") return DocumentForm::StyleSheet;
+    if (mode == "2") return DocumentForm::LineBreaks;
+    if (mode == "3") return DocumentForm::Paragraphs;
+    if (mode == "4") return DocumentForm::Divisions;
+    return Failure{std::string(msg::kBadMode)};
+}
 
 bool usesTableLayout(DocumentForm form, const Setting& setting) {
     return form == DocumentForm::StyleSheet && setting.textAlign == "3";
