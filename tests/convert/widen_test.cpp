@@ -123,6 +123,12 @@ TEST(WidenKana, JoinsAndKeeps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(sameBytes(c.expected, WidenKana(c.line)));
+        // The same far into a long line, across the 64-byte steps of the search.
+        for (std::size_t pad : {62u, 63u, 64u, 127u}) {
+            const std::string head(pad, 'a');
+            const std::string tail(70, '\x88');
+            EXPECT_TRUE(sameBytes(head + c.expected + tail, WidenKana(head + c.line + tail))) << pad;
+        }
         EXPECT_TRUE(sameBytes(c.expected, testing::reference::widen(c.line))) << "the reference disagrees";
     }
 }
@@ -143,11 +149,21 @@ TEST(WidenKana, MatchesTwoPassReferenceOnRandomLines) {
     std::mt19937 rng(7031);
     const unsigned char interesting[] = {0x81, 0x83, 0x82, 0x4A, 0x4B, 0x6E, 0x45, 0xDE, 0xDF, 0xB6, 0xCA, 0xB3,
                                          0xDC, 0xA1, 0xDD, 0x80, 0xA0, 0xFF, 0xE0, 0xFC, 'a', 0x5C, 0x00};
+    const unsigned char leadHeavy[] = {0x81, 0x83, 0x88, 0x9F, 0xE0, 0xFC, 0x82, 0x40, 0x4A, 0x6E, 'a', 0x80, 0xFD};
     for (int round = 0; round < 20000; ++round) {
         std::string line;
-        const int length = static_cast<int>(rng() % 16);
+        // Mostly short lines, and long ones that cross the 64-byte windows of
+        // the fast search with runs of lead bytes of every length.
+        const int length = static_cast<int>(round % 4 == 0 ? rng() % 400 : rng() % 16);
+        // Long lines are mostly lead bytes and second bytes, so the search
+        // runs over many windows before it meets a kana or a mark.
+        const bool sparse = length >= 16 && rng() % 2;
         for (int k = 0; k < length; ++k) {
-            line += static_cast<char>(rng() % 4 ? interesting[rng() % std::size(interesting)] : rng() % 256);
+            if (sparse && rng() % 64) {
+                line += static_cast<char>(leadHeavy[rng() % std::size(leadHeavy)]);
+            } else {
+                line += static_cast<char>(rng() % 4 ? interesting[rng() % std::size(interesting)] : rng() % 256);
+            }
         }
         ASSERT_TRUE(sameBytes(testing::reference::widen(line), WidenKana(line)))
             << "line " << testing::hexDump(line, 0, line.size());
