@@ -113,7 +113,8 @@ bool CMainDlg::OnInitDialog() {
     m_currentSettingName = std::string(korimbe::kDefaultSettingName);
     UpdateData(false);
 
-    m_outputFolder = fileNameText(m_folder) + QStringLiteral("YourBox") + QString::fromLatin1(korimbe::kPathSeparator);
+    m_outputFolder =
+        fileNameText(m_folder) + QStringLiteral("YourBox") + QString::fromLatin1(korimbe::kPathSeparator);
     UpdateData(false);
     return true;
 }
@@ -173,8 +174,10 @@ void CMainDlg::AddDroppedFiles(const QStringList& paths) {
 void CMainDlg::RemoveFromList() {
     const int n = m_fileList->rowCount();
     for (int i = 0; i < n;) {
-        if (m_fileList->isRowSelected(i)) m_fileList->deleteRow(i);
-        else ++i;
+        if (m_fileList->isRowSelected(i))
+            m_fileList->deleteRow(i);
+        else
+            ++i;
     }
     if (m_fileList->rowCount() == 0) enableListButtons(false);
 }
@@ -208,8 +211,8 @@ void CMainDlg::OnCreate() {
     for (int i = 0; i < n; ++i) rows.push_back(conversionItem(i));
 
     BarProgress progress(*m_progress);
-    const korimbe::Status run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder), rows,
-                                                       m_folder, m_storedCopy, progress);
+    const korimbe::Status run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder),
+                                                       rows, m_folder, m_storedCopy, progress);
     if (!run) plat::fatalCp932(run.message());
 
     CmydlgDone done;

@@ -42,11 +42,14 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-std::string folderBytes(const QTemporaryDir& dir) { return QFile::encodeName(dir.path()).toStdString() + "/"; }
+std::string folderBytes(const QTemporaryDir& dir) {
+    return QFile::encodeName(dir.path()).toStdString() + "/";
+}
 
 // The installed default record, as the base of every test setting.
 korimbe::Setting defaultSetting() {
-    const std::string installed = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
+    const std::string installed =
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
     auto found = korimbe::SettingsFile(installed).find(korimbe::kDefaultSettingName);
     korimbe::Setting s;
     if (found) found.value().copyInto(s);
@@ -91,8 +94,10 @@ QStringList row(const plat::ListView* list, int r) {
 
 void answerChooser(const QString& path) {
     ModalHook::expect<plat::FileOpenDialog>([path](plat::FileOpenDialog& d) {
-        if (path.isEmpty()) d.cancel();
-        else d.choose(path);
+        if (path.isEmpty())
+            d.cancel();
+        else
+            d.choose(path);
     });
 }
 
@@ -145,8 +150,7 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("selected");
         QTest::newRow("file order") << QStringList{kDefault, "B", "A"} << 0;
-        QTest::newRow("first that begins with it")
-            << QStringList{kDefault + "2", kDefault, "", "x"} << 0;
+        QTest::newRow("first that begins with it") << QStringList{kDefault + "2", kDefault, "", "x"} << 0;
         QTest::newRow("lower case still matches") << QStringList{"A", "コリンベdefault"} << 1;
         QTest::newRow("none matches") << QStringList{"A", "B"} << -1;
     }
@@ -178,13 +182,34 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("title");
-        QTest::newRow("1 0") << "E10" << "memo.txt" << "memo.html" << "memo";
-        QTest::newRow("2 1") << "E21" << "memo.txt" << "memo.HTM" << "memo";
-        QTest::newRow("1 1") << "E11" << "memo.txt" << "memo.HTML" << "memo";
-        QTest::newRow("2 0") << "E20" << "memo.txt" << "memo.htm" << "memo";
-        QTest::newRow("no record yet") << "missing" << "memo.txt" << "memo.HTM" << "memo";
-        QTest::newRow("several dots") << "E10" << "a.b.txt" << "a.b.html" << "a.b";
-        QTest::newRow("no dot") << "E10" << "日本語" << "日本語.html" << "日本語";
+        QTest::newRow("1 0") << "E10"
+                             << "memo.txt"
+                             << "memo.html"
+                             << "memo";
+        QTest::newRow("2 1") << "E21"
+                             << "memo.txt"
+                             << "memo.HTM"
+                             << "memo";
+        QTest::newRow("1 1") << "E11"
+                             << "memo.txt"
+                             << "memo.HTML"
+                             << "memo";
+        QTest::newRow("2 0") << "E20"
+                             << "memo.txt"
+                             << "memo.htm"
+                             << "memo";
+        QTest::newRow("no record yet") << "missing"
+                                       << "memo.txt"
+                                       << "memo.HTM"
+                                       << "memo";
+        QTest::newRow("several dots") << "E10"
+                                      << "a.b.txt"
+                                      << "a.b.html"
+                                      << "a.b";
+        QTest::newRow("no dot") << "E10"
+                                << "日本語"
+                                << "日本語.html"
+                                << "日本語";
     }
     void addNamesTheOutputByTheSelectedSetting() {
         QFETCH(QString, setting);
@@ -384,7 +409,8 @@ private slots:
         d.clickButton(1011);
         QCOMPARE(comboEntries(combo()), (QStringList{"A", kDefault, "B"}));
         QCOMPARE(combo()->currentText(), QStringLiteral("B"));
-        QCOMPARE(readFile(m_dir->filePath("korim1.ini")), QByteArray("A\r\n") + cp932("コリンベDEFAULT") + "\r\nB\r\n");
+        QCOMPARE(readFile(m_dir->filePath("korim1.ini")),
+                 QByteArray("A\r\n") + cp932("コリンベDEFAULT") + "\r\nB\r\n");
         QVERIFY(!file.find("C").value().found);
         QVERIFY(file.find("B").value().found);
 
@@ -432,9 +458,12 @@ private slots:
     void failuresEndTheProgramAfterTheirMessage_data() {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no name list") << "start" << "korim1.ini がオープンできませんでした";
-        QTest::newRow("no settings file at Add") << "add" << "korim2.ini がオープンできませんでした";
-        QTest::newRow("missing source at Create") << "create" << "missing.txtがオープンできませんでした";
+        QTest::newRow("no name list") << "start"
+                                      << "korim1.ini がオープンできませんでした";
+        QTest::newRow("no settings file at Add") << "add"
+                                                 << "korim2.ini がオープンできませんでした";
+        QTest::newRow("missing source at Create") << "create"
+                                                  << "missing.txtがオープンできませんでした";
     }
     void failuresEndTheProgramAfterTheirMessage() {
         QFETCH(QString, scenario);
@@ -472,7 +501,8 @@ static int runChild(const QString& scenario, const QString& folder) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc == 4 && QByteArray(argv[1]) == "--child") return runChild(argv[2], QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && QByteArray(argv[1]) == "--child")
+        return runChild(argv[2], QString::fromLocal8Bit(argv[3]));
     MainDialogTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -89,8 +89,7 @@ ListView::ListView(bool multiSelect, QWidget* parent) : QTreeWidget(parent) {
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
-                                 : QAbstractItemView::SingleSelection);
+    setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideRight);
     header()->setStretchLastSection(false);
@@ -163,13 +162,17 @@ static QStringList localFiles(const QMimeData* data) {
 }
 
 void ListView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
-    else event->ignore();
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void ListView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
-    else event->ignore();
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void ListView::dropEvent(QDropEvent* event) {
@@ -223,7 +226,10 @@ void ProgressBar::setPos(int pos) {
 // ---- UpDown
 
 UpDown::UpDown(bool wrap, bool arrowKeys, QWidget* parent)
-    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this)), m_wrap(wrap),
+    : QWidget(parent),
+      m_up(new QToolButton(this)),
+      m_down(new QToolButton(this)),
+      m_wrap(wrap),
       m_arrowKeys(arrowKeys) {
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);

@@ -35,7 +35,7 @@ public:
     int selectString(const QString& prefix);
     int findStringExact(const QString& text) const;
 
-    QString entryText(int index) const;  // empty beyond the entries
+    QString entryText(int index) const;      // empty beyond the entries
     QByteArray entryBytes(int index) const;  // the raw bytes, empty when none were given
     bool isSorted() const { return m_sorted; }
 
