@@ -56,7 +56,7 @@ CMainDlg::CMainDlg(std::string folder, QWidget* parent)
     onCommand(1011, [this] { OnDeleteSetting(); });
 
     auto* list = item<plat::ListView>(1005);
-    connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { EditItems(); });
+    connect(list, &plat::ListView::listDoubleClicked, this, [this] { EditItems(); });
     connect(list, &plat::ListView::filesDropped, this, &CMainDlg::AddDroppedFiles);
     connect(list, &plat::ListView::deletePressed, this, [this] {
         if (isItemEnabled(1016)) RemoveFromList();

@@ -317,17 +317,17 @@ private slots:
         QCOMPARE(row(list(), 1), before1);
         QCOMPARE(row(list(), 2), (QStringList{m_dir->filePath("2.txt"), "two.htm", ""}));
 
-        // A double-click edits the rows selected then; Escape leaves the row as it was.
-        list()->clearSelection();
-        list()->setRowSelected(0, true);
+        // A double-click edits the row it selects; Escape leaves the row as it was.
         const QStringList before0 = row(list(), 0);
         int result = 0;
         ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
+            QCOMPARE(e.itemText(1017), before0[0]);
             e.item<QLineEdit>(1014)->setText("x");
             QTest::keyClick(e.item(1014), Qt::Key_Escape);
             result = e.modalResult();
         });
-        emit list()->itemDoubleClicked(list()->topLevelItem(0), 0);
+        const QPoint onRow0 = list()->visualItemRect(list()->topLevelItem(0)).center();
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, onRow0);
         QCOMPARE(result, 2);
         QCOMPARE(row(list(), 0), before0);
     }

@@ -67,12 +67,15 @@ public:
 signals:
     void filesDropped(const QStringList& paths);
     void deletePressed();
+    // A double-click anywhere in the list, on a row or below the last one.
+    void listDoubleClicked();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 // Progress bar with a step: range, step size, step, position. Every change is
