@@ -1,0 +1,159 @@
+// A conversion run whose second row cannot be written: the run stops with
+// that row's message, the first document stays complete, the second leaves
+// no file behind (a device or a link it wrote through is kept), and the third
+// row is not started.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "convert/conversion.h"
+#include "convert/row_converter.h"
+#include "settings/messages.h"
+#include "store_fixtures.h"
+#include "test_support.h"
+
+namespace korimbe {
+namespace {
+
+using namespace korimbe::testing;
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+struct Steps : ProgressReceiver {
+    int done = 0;
+    bool completedSeen = false;
+    void stepSize(int) override {}
+    void stepDone() override { ++done; }
+    void completed() override { completedSeen = true; }
+};
+
+class RunFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Everyone may reach the folder and read what is in it.
+        fs::permissions(dir.path(), fs::perms::all);
+        writeBytes(dir.file("korim2.ini"), crlf(recordText(sampleSetting("B"))));
+        writeBytes(dir.file("a.txt"), "first\r\nhttp://a.example/ & <b>\r\n");
+        std::string big;
+        for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + " \xB6\xDE & text\r\n";
+        writeBytes(dir.file("b.txt"), big);
+        writeBytes(dir.file("c.txt"), "third\r\n");
+        for (const char* f : {"korim2.ini", "a.txt", "b.txt", "c.txt"}) {
+            fs::permissions(dir.file(f), fs::perms::others_read, fs::perm_options::add);
+        }
+        // The first document as a run without faults writes it.
+        TempDir clean;
+        Setting setting;
+        Steps steps;
+        ASSERT_TRUE(ConversionRun("B", clean.path(), {{dir.file("a.txt"), "a.html", "a"}}, dir.path(), setting, steps)
+                        .ok());
+        firstDocument = readBytes(clean.file("a.html")).value();
+    }
+
+    std::vector<ConversionItem> rows(const std::string& secondOutput) const {
+        return {{dir.file("a.txt"), "a.html", "a"},
+                {dir.file("b.txt"), secondOutput, "b"},
+                {dir.file("c.txt"), "c.html", "c"}};
+    }
+
+    // Runs the conversion in a child prepared by setUp; the message and the
+    // steps reported come back through a pipe.
+    struct Outcome {
+        bool ok = false;
+        std::string message;
+        int steps = -1;
+        bool completed = false;
+    };
+    Outcome runInChild(const std::vector<ConversionItem>& list, const std::function<void()>& setUp) {
+        int fds[2];
+        if (::pipe(fds) != 0) return {};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            setUp();
+            Setting setting;
+            Steps steps;
+            const Status status = ConversionRun("B", dir.path(), list, dir.path(), setting, steps);
+            const std::string reply = std::string(1, status.ok() ? '1' : '0') + std::to_string(steps.done) +
+                                      (steps.completedSeen ? "c" : "-") + (status.ok() ? "" : status.message());
+            (void)!::write(fds[1], reply.data(), reply.size());
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::string reply;
+        char buf[512];
+        ssize_t n;
+        while ((n = ::read(fds[0], buf, sizeof buf)) > 0) reply.append(buf, static_cast<std::size_t>(n));
+        ::close(fds[0]);
+        ::waitpid(child, nullptr, 0);
+        if (reply.size() < 3) return {};
+        return {reply[0] == '1', reply.substr(3), reply[1] - '0', reply[2] == 'c'};
+    }
+
+    void expectStoppedAtSecondRow(const Outcome& got, const std::string& message) {
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(sameBytes(message, got.message));
+        EXPECT_EQ(1, got.steps);
+        EXPECT_FALSE(got.completed);
+        EXPECT_TRUE(fileHolds(dir.file("a.html"), firstDocument));
+        EXPECT_FALSE(fs::exists(dir.file("c.html")));
+    }
+
+    TempDir dir;
+    std::string firstDocument;
+};
+
+TEST_F(RunFaults, DiskFillsDuringTheSecondDocument) {
+    const auto limit = [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{64 * 1024, 64 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
+    };
+    const Outcome got = runInChild(rows("b.html"), limit);
+    expectStoppedAtSecondRow(got, msg::writeError(dir.file("b.html")));
+    EXPECT_FALSE(fs::exists(dir.file("b.html")));
+}
+
+TEST_F(RunFaults, SecondOutputIsAFullDevice) {
+    // Through a link in the output folder: the link and the device stay.
+    fs::create_symlink("/dev/full", dir.file("b.html"));
+    const Outcome got = runInChild(rows("b.html"), [] {});
+    expectStoppedAtSecondRow(got, msg::writeError(dir.file("b.html")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("b.html")));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    // Named directly.
+    const Outcome direct = runInChild({{dir.file("a.txt"), "a.html", "a"},
+                                       {dir.file("b.txt"), "../../dev/full", "b"},
+                                       {dir.file("c.txt"), "c.html", "c"}},
+                                      [] {});
+    expectStoppedAtSecondRow(direct, msg::writeError(dir.file("../../dev/full")));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(RunFaults, OutputFolderWithoutWritePermission) {
+    // a.html exists and may be rewritten; b.html would be a new entry in a
+    // folder that refuses one. Root ignores the folder's mode, so the run
+    // gives up root first.
+    writeBytes(dir.file("a.html"), "old");
+    fs::permissions(dir.file("a.html"), fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const Outcome got = runInChild(rows("b.html"), [] {
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+    });
+    fs::permissions(dir.path(), fs::perms::all);
+    expectStoppedAtSecondRow(got, msg::cannotOpen(dir.file("b.html")));
+    EXPECT_FALSE(fs::exists(dir.file("b.html")));
+}
+
+}  // namespace
+}  // namespace korimbe
