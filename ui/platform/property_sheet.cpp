@@ -204,7 +204,7 @@ void CPropertySheet::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
-        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
         if (focused && isAncestorOf(focused) && focused->isEnabled()) focused->click();
         else pressOK();
         event->accept();
