@@ -20,8 +20,8 @@ using plat::DataExchange;
 
 namespace {
 
-constexpr int kProbe = 9001;      // no default button
-constexpr int kProbeDef = 9002;   // default button 1003
+constexpr int kProbe = 9001;     // no default button
+constexpr int kProbeDef = 9002;  // default button 1003
 
 void addProbeTemplates() {
     using res::Kind;
@@ -165,7 +165,7 @@ private slots:
     void exchangeShowsAndFetches() {
         Probe d;
         d.text = "\x83\x65\x83\x4C\x83\x58\x83\x67";  // テキスト
-        d.combo = QStringLiteral("P");               // first entry beginning with p, any case
+        d.combo = QStringLiteral("P");                // first entry beginning with p, any case
         d.checked = 1;
         d.radioA = 1;
         d.radioB = -1;
@@ -278,11 +278,12 @@ private slots:
 
     void fileChooserTextsAndTitles() {
         plat::FileOpenDialog dlg(QStringLiteral("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||"));
-        QCOMPARE(dlg.filterLabels(), (QStringList{QStringLiteral("テキスト(*.txt)"), QStringLiteral("すべて(*.*)")}));
+        QCOMPARE(dlg.filterLabels(),
+                 (QStringList{QStringLiteral("テキスト(*.txt)"), QStringLiteral("すべて(*.*)")}));
         QCOMPARE(dlg.filterPatterns(), (QStringList{QStringLiteral("*.txt"), QStringLiteral("*.*")}));
         const QList<std::pair<const char*, const char*>> titles = {
-            {"/d/memo.txt", "memo"}, {"/d/a.b.txt", "a.b"}, {"/d/README", "README"}, {"/d.x/noext", "noext"},
-            {"/d/.profile", ""},     {"/d/日本語.TXT", "日本語"}};
+            {"/d/memo.txt", "memo"}, {"/d/a.b.txt", "a.b"}, {"/d/README", "README"},
+            {"/d.x/noext", "noext"}, {"/d/.profile", ""},   {"/d/日本語.TXT", "日本語"}};
         for (const auto& [path, title] : titles)
             QCOMPARE(plat::FileOpenDialog::fileTitleOf(QString::fromUtf8(path)), QString::fromUtf8(title));
     }

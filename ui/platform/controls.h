@@ -35,7 +35,7 @@ public:
     int selectString(const QString& prefix);
     int findStringExact(const QString& text) const;
 
-    QString entryText(int index) const;  // empty beyond the entries
+    QString entryText(int index) const;      // empty beyond the entries
     QByteArray entryBytes(int index) const;  // the raw bytes, empty when none were given
     bool isSorted() const { return m_sorted; }
 
@@ -67,12 +67,15 @@ public:
 signals:
     void filesDropped(const QStringList& paths);
     void deletePressed();
+    // A double-click anywhere in the list, on a row or below the last one.
+    void listDoubleClicked();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 // Progress bar with a step: range, step size, step, position. Every change is

@@ -22,7 +22,8 @@ namespace plat {
 
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics fm(font);
-    const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = std::max(1, (letters / 26 + 1) / 2);
     m_baseY = std::max(1, fm.height());
 }
@@ -34,9 +35,7 @@ static int mulDiv(int value, int mul, int div) {
 int DialogUnits::x(int units) const { return mulDiv(units, m_baseX, 4); }
 int DialogUnits::y(int units) const { return mulDiv(units, m_baseY, 8); }
 
-QRect DialogUnits::rect(int x0, int y0, int cx, int cy) const {
-    return QRect(x(x0), y(y0), x(cx), y(cy));
-}
+QRect DialogUnits::rect(int x0, int y0, int cx, int cy) const { return QRect(x(x0), y(y0), x(cx), y(cy)); }
 
 QFont dialogFont(const char* face, int pointSize) {
     const QString family = QString::fromUtf8(face);
@@ -65,8 +64,10 @@ QWidget* DataExchange::find(int id) {
 void DataExchange::text(int id, QString& member) {
     if (m_failed) return;
     find(id);
-    if (m_save) member = m_dialog.itemText(id);
-    else m_dialog.setItemText(id, member);
+    if (m_save)
+        member = m_dialog.itemText(id);
+    else
+        m_dialog.setItemText(id, member);
 }
 
 static QString refusal(const QString& text) {
@@ -82,16 +83,20 @@ void DataExchange::text(int id, std::string& member) {
         return;
     }
     const QString t = m_dialog.itemText(id);
-    if (auto bytes = korimbe::toCp932(t)) member = std::move(*bytes);
-    else fail(id, refusal(t));
+    if (auto bytes = korimbe::toCp932(t))
+        member = std::move(*bytes);
+    else
+        fail(id, refusal(t));
 }
 
 void DataExchange::comboText(int id, QString& member) {
     if (m_failed) return;
     auto* combo = qobject_cast<ComboBox*>(find(id));
     if (!combo) qFatal("control %d is no combo box", id);
-    if (m_save) member = combo->entryText(combo->curSel());
-    else combo->selectString(member);
+    if (m_save)
+        member = combo->entryText(combo->curSel());
+    else
+        combo->selectString(member);
 }
 
 void DataExchange::comboText(int id, std::string& member) {
@@ -109,23 +114,29 @@ void DataExchange::comboText(int id, std::string& member) {
         return;
     }
     const QString t = combo->entryText(sel);
-    if (auto bytes = korimbe::toCp932(t)) member = std::move(*bytes);
-    else fail(id, refusal(t));
+    if (auto bytes = korimbe::toCp932(t))
+        member = std::move(*bytes);
+    else
+        fail(id, refusal(t));
 }
 
 void DataExchange::comboIndex(int id, int& member) {
     if (m_failed) return;
     auto* combo = qobject_cast<ComboBox*>(find(id));
     if (!combo) qFatal("control %d is no combo box", id);
-    if (m_save) member = combo->curSel();
-    else combo->setCurSel(member);
+    if (m_save)
+        member = combo->curSel();
+    else
+        combo->setCurSel(member);
 }
 
 void DataExchange::check(int id, int& member) {
     if (m_failed) return;
     find(id);
-    if (m_save) member = m_dialog.isButtonChecked(id);
-    else m_dialog.checkButton(id, member);
+    if (m_save)
+        member = m_dialog.isButtonChecked(id);
+    else
+        m_dialog.checkButton(id, member);
 }
 
 void DataExchange::radio(int firstId, int& member) {
@@ -193,7 +204,9 @@ static const res::DialogTemplate& templateFor(int id) {
 }
 
 CDialog::CDialog(int templateId, QWidget* parent)
-    : QDialog(parent), m_templateId(templateId), m_template(&templateFor(templateId)),
+    : QDialog(parent),
+      m_templateId(templateId),
+      m_template(&templateFor(templateId)),
       m_units(dialogFont(m_template->fontFace, m_template->pointSize)) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);

@@ -18,10 +18,13 @@
 // Each control's objectName is its decimal id; statics and group boxes
 // without an id have none. Buttons, check boxes and radio buttons send their
 // id as a command when clicked: a handler bound with onCommand runs, else
-// id 1 runs OnOK and id 2 runs OnCancel. Escape and the close box send 2;
-// Enter presses the focused push button, else sends the default button's id
-// (1 when the template has none). OnOK by default fetches the data and ends
-// with 1; OnCancel ends with 2.
+// id 1 runs OnOK and id 2 runs OnCancel. Escape and the close box send 2
+// (not while control 2 is disabled); Enter sends the default button's id, 1
+// when the template has none, wherever the focus is (Space presses the
+// focused button). OnOK by default fetches the data and ends with 1;
+// OnCancel ends with 2.
+// In a test with the ModalHook started, DoModal hands the built and
+// initialised dialog to the queued answer instead of running exec().
 #pragma once
 
 #include <QDialog>

@@ -60,7 +60,8 @@ int FileOpenDialog::DoModal() {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) choose(dialog.selectedFiles().first());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        choose(dialog.selectedFiles().first());
     return m_result;
 }
 

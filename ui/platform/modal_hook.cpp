@@ -33,7 +33,8 @@ void ModalHook::start() {
 
 QStringList ModalHook::finish() {
     State& s = state();
-    for (const Expected& e : s.queue) s.problems << QStringLiteral("expected prompt never came: %1").arg(e.what);
+    for (const Expected& e : s.queue)
+        s.problems << QStringLiteral("expected prompt never came: %1").arg(e.what);
     QStringList problems = std::move(s.problems);
     s = State{};
     return problems;
