@@ -127,7 +127,7 @@ private slots:
     }
 
     // Leaving a page reads its controls; coming back shows its members; Enter
-    // in an edit is the sheet's OK, Enter on a page's button presses that button.
+    // in a page's edit is the sheet's OK.
     void pagesExchangeAtEveryActivationAndKeysGoToTheSheet() {
         Folder folder;
         writeStore(folder);
@@ -148,12 +148,6 @@ private slots:
             QCOMPARE(format.itemText(1037), QStringLiteral("88"));
 
             s.SetActivePage(1);
-            auto* textButton = s.m_pageDesign.button(1020);
-            textButton->setFocus();
-            ModalHook::expect<plat::ColorDialog>([](plat::ColorDialog& d) { d.cancel(); });
-            QTest::keyClick(textButton, Qt::Key_Return);
-            QVERIFY(!s.isEnded());
-
             s.SetActivePage(2);
             auto* left = format.item<QLineEdit>(1039);
             left->setFocus();

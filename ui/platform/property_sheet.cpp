@@ -204,9 +204,8 @@ void CPropertySheet::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        if (focused && isAncestorOf(focused) && focused->isEnabled()) focused->click();
-        else pressOK();
+        // As in every dialog here: Enter is OK wherever the focus is; Space presses a focused button.
+        pressOK();
         event->accept();
         return;
     }

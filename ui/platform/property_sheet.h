@@ -17,7 +17,7 @@
 // order (the first that refuses becomes the active page and the sheet stays
 // open), then OnOK runs on every created page and the sheet ends with 1.
 // Cancel, Escape and the close box run OnCancel on every created page and end
-// with 2. Enter presses the focused push button of a page, else OK.
+// with 2. Enter is OK wherever the focus is.
 // Tests answer the sheet as a prompt: SetActivePage(i) as a click on tab i,
 // clickButton(1) for OK, clickButton(2) for Cancel.
 #pragma once
