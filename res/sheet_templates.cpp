@@ -122,7 +122,8 @@ const std::vector<DialogTemplate>& sheetTemplates() {
              {1045, Kind::Edit, "", 25, 41, 87, 13, kAutoHScroll},
              {1, Kind::DefPushButton, "OK", 16, 68, 50, 14},
              {2, Kind::PushButton, "ｷｬﾝｾﾙ", 72, 68, 50, 14},
-             {-1, Kind::Static, "現在の設定を以下の名前で、上書き保存、もしくは新規に作成します", 7, 7, 124, 18},
+             {-1, Kind::Static, "現在の設定を以下の名前で、上書き保存、もしくは新規に作成します", 7, 7, 124,
+              18},
              {-1, Kind::GroupBox, "設定名", 16, 29, 106, 33},
          }},
     };

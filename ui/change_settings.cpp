@@ -16,7 +16,8 @@ std::string comboEntryBytes(const plat::ComboBox& combo, int index) {
 namespace {
 
 // Positions 11 to 24 from the pages; an empty one takes the stored value.
-void takeOrStored(korimbe::Setting& out, int position, const std::string& page, const korimbe::Setting& stored) {
+void takeOrStored(korimbe::Setting& out, int position, const std::string& page,
+                  const korimbe::Setting& stored) {
     out.field(position) = page.empty() ? stored.field(position) : page;
 }
 
@@ -97,7 +98,8 @@ void ChangeSettings(SettingsCommandHost& host) {
     if (!saved) plat::fatalCp932(saved.message());
 
     if (saved.value() == korimbe::SaveOutcome::New) {
-        const int index = combo.addString(korimbe::fromCp932(setting.name), QByteArray::fromStdString(setting.name));
+        const int index =
+            combo.addString(korimbe::fromCp932(setting.name), QByteArray::fromStdString(setting.name));
         // The new entry itself, not the first one that begins like it.
         combo.setCurSel(index);
         host.setCurrentSettingName(setting.name);

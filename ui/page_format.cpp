@@ -76,7 +76,8 @@ void CmypageKakkou::paintEvent(QPaintEvent*) { OnPaint(); }
 void CmypageKakkou::OnPaint() {
     if (!s_upDownInit) return;
     s_upDownInit = false;
-    for (plat::UpDown* arrows : {m_marginTopArrows, m_marginLeftArrows, m_marginRightArrows, m_marginBottomArrows}) {
+    for (plat::UpDown* arrows :
+         {m_marginTopArrows, m_marginLeftArrows, m_marginRightArrows, m_marginBottomArrows}) {
         arrows->setRange(0, 500);
         arrows->setPos(0);  // writes 0 into the edit; the margins go back just below
     }
@@ -88,7 +89,10 @@ bool CmypageKakkou::CanApply() {
         int position;
         const std::string& text;
         int edit;
-    } margins[] = {{17, m_marginTop, 1037}, {18, m_marginLeft, 1039}, {19, m_marginRight, 1040}, {20, m_marginBottom, 1038}};
+    } margins[] = {{17, m_marginTop, 1037},
+                   {18, m_marginLeft, 1039},
+                   {19, m_marginRight, 1040},
+                   {20, m_marginBottom, 1038}};
     for (const auto& m : margins) {
         // Empty is fine: the command saves the stored value for it.
         if (m.text.empty()) continue;

@@ -60,8 +60,8 @@ CmypageMode::CmypageMode() : CPropertyPage(res::kModePage) {
 void CmypageMode::setMode(const char* value, bool plain) {
     m_mode = value;
     if (plain) {
-        plat::messageBox(
-            QStringLiteral("<BR>モード、<P>モード、<DIV>モード では\n「フォントと色」、「書式」の設定は無効になります "));
+        plat::messageBox(QStringLiteral(
+            "<BR>モード、<P>モード、<DIV>モード では\n「フォントと色」、「書式」の設定は無効になります "));
     }
 }
 
@@ -99,8 +99,10 @@ bool CmypageMode::OnInitDialog() {
             checkButton(o.control, value == "1");
             valid = true;
         }
-        if (valid) this->*o.member = value;
-        else plat::messageBox(invalidValue(o.word));
+        if (valid)
+            this->*o.member = value;
+        else
+            plat::messageBox(invalidValue(o.word));
     }
     if (!lookup.found) plat::fatalCp932(korimbe::msg::settingNotFound(m_settingName));
     return true;

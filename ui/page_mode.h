@@ -31,13 +31,13 @@ public:
     std::string m_extension;
     std::string m_mode;
 
-    QCheckBox* m_linkBox = nullptr;    // 1027
-    QCheckBox* m_quoteBox = nullptr;   // 1023
-    QCheckBox* m_upperBox = nullptr;   // 1048
-    QCheckBox* m_ltBox = nullptr;      // 1024
-    QCheckBox* m_widenBox = nullptr;   // 1026
-    QCheckBox* m_gtBox = nullptr;      // 1025
-    QCheckBox* m_ampBox = nullptr;     // 1022
+    QCheckBox* m_linkBox = nullptr;   // 1027
+    QCheckBox* m_quoteBox = nullptr;  // 1023
+    QCheckBox* m_upperBox = nullptr;  // 1048
+    QCheckBox* m_ltBox = nullptr;     // 1024
+    QCheckBox* m_widenBox = nullptr;  // 1026
+    QCheckBox* m_gtBox = nullptr;     // 1025
+    QCheckBox* m_ampBox = nullptr;    // 1022
 
 protected:
     void DoDataExchange(plat::DataExchange& dx) override;

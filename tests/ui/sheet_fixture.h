@@ -18,12 +18,13 @@ inline std::string cp(const QString& text) { return korimbe::toCp932(text).value
 
 // Values 1..24 of a valid setting.
 inline QStringList validValues() {
-    return {QStringLiteral("1"),  QStringLiteral("2"),      QStringLiteral("1"),  QStringLiteral("0"),
-            QStringLiteral("1"),  QStringLiteral("0"),      QStringLiteral("1"),  QStringLiteral("0"),
-            QStringLiteral("1"),  QStringLiteral("0"),      QStringLiteral("ＭＳ 明朝"), QStringLiteral("太字"),
-            QStringLiteral("14"), QStringLiteral("12AB56"), QStringLiteral("FFFFF0"), QStringLiteral("3"),
-            QStringLiteral("10"), QStringLiteral("20"),     QStringLiteral("30"), QStringLiteral("40"),
-            QStringLiteral("2"),  QStringLiteral("PT"),     QStringLiteral("5"),  QStringLiteral("em")};
+    return {
+        QStringLiteral("1"),  QStringLiteral("2"),      QStringLiteral("1"),         QStringLiteral("0"),
+        QStringLiteral("1"),  QStringLiteral("0"),      QStringLiteral("1"),         QStringLiteral("0"),
+        QStringLiteral("1"),  QStringLiteral("0"),      QStringLiteral("ＭＳ 明朝"), QStringLiteral("太字"),
+        QStringLiteral("14"), QStringLiteral("12AB56"), QStringLiteral("FFFFF0"),    QStringLiteral("3"),
+        QStringLiteral("10"), QStringLiteral("20"),     QStringLiteral("30"),        QStringLiteral("40"),
+        QStringLiteral("2"),  QStringLiteral("PT"),     QStringLiteral("5"),         QStringLiteral("em")};
 }
 
 // A record with the given values (fewer than 24 end it early); labels as the store writes them.
@@ -50,7 +51,9 @@ public:
         f.write(bytes);
     }
     void writeSettings(const QString& records) const { write("korim2.ini", records); }
-    void writeNames(const QStringList& names) const { write("korim1.ini", names.join(QLatin1Char('\n')) + '\n'); }
+    void writeNames(const QStringList& names) const {
+        write("korim1.ini", names.join(QLatin1Char('\n')) + '\n');
+    }
 
     QByteArray bytes(const char* name) const {
         QFile f(file(name));

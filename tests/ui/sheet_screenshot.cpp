@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     }
     Cmypsheet sheet(QStringLiteral("設定"));
     const std::string name(korimbe::kDefaultSettingName);
-    sheet.m_pageMode.m_settingName = sheet.m_pageDesign.m_settingName = sheet.m_pageKakkou.m_settingName = name;
+    sheet.m_pageMode.m_settingName = sheet.m_pageDesign.m_settingName = sheet.m_pageKakkou.m_settingName =
+        name;
     QTimer::singleShot(200, [&] { sheet.SetActivePage(which.toInt()); });
     QTimer::singleShot(700, [&] {
         status = sheet.grab().save(out) ? 0 : 1;

@@ -29,8 +29,8 @@ using sheet_test::validValues;
 namespace {
 
 const QString kDefault = QStringLiteral("コリンベDEFAULT");
-const QString kPlainModeMessage =
-    QStringLiteral("<BR>モード、<P>モード、<DIV>モード では\n「フォントと色」、「書式」の設定は無効になります ");
+const QString kPlainModeMessage = QStringLiteral(
+    "<BR>モード、<P>モード、<DIV>モード では\n「フォントと色」、「書式」の設定は無効になります ");
 
 // The main window as the command sees it: a sorted combo box of names.
 class Host : public SettingsCommandHost {
@@ -67,8 +67,8 @@ public:
 
 // Values of "A": every one differs from validValues() where it may.
 QStringList valuesOfA() {
-    return {"3", "1", "0", "1", "0", "1", "0", "1", "0", "0", "IPAMincho", "斜体", "20", "0000FF", "FFFF00",
-            "2", "11", "12", "13", "14", "7", "em", "3", "px"};
+    return {"3",  "1",      "0",      "1", "0",  "1",  "0",  "1",  "0", "0",  "IPAMincho", "斜体",
+            "20", "0000FF", "FFFF00", "2", "11", "12", "13", "14", "7", "em", "3",         "px"};
 }
 
 // korim1.ini and korim2.ini with the built-in setting and "A".
@@ -115,7 +115,8 @@ private slots:
             QCOMPARE(s.GetActivePage(), &s.m_pageMode);
             QVERIFY(s.m_pageMode.isVisible());
             QStringList buttons;
-            for (auto* b : s.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) buttons << b->text();
+            for (auto* b : s.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+                buttons << b->text();
             QCOMPARE(buttons, (QStringList{"OK", "キャンセル"}));
             s.clickButton(1);
         });
@@ -132,16 +133,18 @@ private slots:
         Folder folder;
         writeStore(folder);
         auto sheet = std::make_unique<Cmypsheet>(QStringLiteral("設定"));
-        for (auto* p : {&sheet->m_pageDesign.m_folder, &sheet->m_pageKakkou.m_folder, &sheet->m_pageMode.m_folder})
+        for (auto* p :
+             {&sheet->m_pageDesign.m_folder, &sheet->m_pageKakkou.m_folder, &sheet->m_pageMode.m_folder})
             *p = folder.path();
-        sheet->m_pageMode.m_settingName = sheet->m_pageDesign.m_settingName = sheet->m_pageKakkou.m_settingName = "A";
+        sheet->m_pageMode.m_settingName = sheet->m_pageDesign.m_settingName =
+            sheet->m_pageKakkou.m_settingName = "A";
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
             CmypageKakkou& format = s.m_pageKakkou;
             QVERIFY(s.SetActivePage(2));
             QVERIFY(format.isVisible() && !s.m_pageMode.isVisible());
             format.item<QLineEdit>(1037)->setText(QStringLiteral("77"));
             QCOMPARE(format.m_marginTop, std::string("11"));  // still the loaded text
-            s.tabBar()->setCurrentIndex(1);                    // as a click on the tab
+            s.tabBar()->setCurrentIndex(1);                   // as a click on the tab
             QCOMPARE(format.m_marginTop, std::string("77"));
             format.m_marginTop = "88";
             s.tabBar()->setCurrentIndex(2);
@@ -166,7 +169,8 @@ private slots:
         Cmypsheet sheet(QStringLiteral("設定"));
         sheet.m_pageMode.m_folder = folder.path();
         sheet.m_pageMode.m_settingName = "A";
-        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) { QTest::keyClick(s.m_pageMode.item(1048), Qt::Key_Escape); });
+        ModalHook::expect<Cmypsheet>(
+            [](Cmypsheet& s) { QTest::keyClick(s.m_pageMode.item(1048), Qt::Key_Escape); });
         QCOMPARE(sheet.DoModal(), 2);
     }
 
@@ -206,8 +210,9 @@ private slots:
         ChangeSettings(host);
 
         QCOMPARE(folder.values(QStringLiteral("新しい設定")), expectedAfterSave(validValues()));
-        QVERIFY(folder.bytes("korim1.ini").endsWith(QByteArray::fromStdString(cp(QStringLiteral("新しい設定\n")))
-                                                       .replace("\n", "\r\n")));
+        QVERIFY(folder.bytes("korim1.ini")
+                    .endsWith(
+                        QByteArray::fromStdString(cp(QStringLiteral("新しい設定\n"))).replace("\n", "\r\n")));
         QCOMPARE(host.entries(), (QStringList{kDefault, "A", "新しい設定"}));
         QCOMPARE(host.selected(), QStringLiteral("新しい設定"));
         QCOMPARE(korimbe::fromCp932(host.m_name), QStringLiteral("新しい設定"));
@@ -328,8 +333,10 @@ private slots:
             s.clickButton(1);
             QVERIFY(s.isEnded());
         });
-        ModalHook::expectMessage(QStringLiteral("「モード」が設定されていません\n設定してから OK を押してください"));
-        ModalHook::expectMessage(QStringLiteral("「リンク」が設定されていません\n設定してから OK を押してください"));
+        ModalHook::expectMessage(
+            QStringLiteral("「モード」が設定されていません\n設定してから OK を押してください"));
+        ModalHook::expectMessage(
+            QStringLiteral("「リンク」が設定されていません\n設定してから OK を押してください"));
         answerSave(QStringLiteral("A"), QStringLiteral("A"));
         ChangeSettings(host);
         const QStringList saved = folder.values(QStringLiteral("A"));
@@ -374,7 +381,8 @@ private slots:
     void valuesNobodyHoldsAreNotSaved() {
         Folder folder;
         folder.writeNames({kDefault, QStringLiteral("S")});
-        folder.writeSettings(record(kDefault, validValues()) + record(QStringLiteral("S"), valuesOfA().mid(0, 12)));
+        folder.writeSettings(record(kDefault, validValues()) +
+                             record(QStringLiteral("S"), valuesOfA().mid(0, 12)));
         const QByteArray settings = folder.bytes("korim2.ini");
         Host host(folder, {kDefault, QStringLiteral("S")}, QStringLiteral("S"));
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) { s.clickButton(1); });
@@ -389,12 +397,13 @@ private slots:
     void failuresEndTheProgram_data() {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("message");
-        const QString notFound =
-            QStringLiteral("設定名Goneの設定内容が見つかりませんでした\n現在の設定名を一度削除することをお勧めします");
+        const QString notFound = QStringLiteral(
+            "設定名Goneの設定内容が見つかりませんでした\n現在の設定名を一度削除することをお勧めします");
         QTest::newRow("mode page") << "mode" << notFound;
         QTest::newRow("font and colour page") << "design" << notFound;
         QTest::newRow("format page") << "format" << notFound;
-        QTest::newRow("settings file missing") << "nofile" << QStringLiteral("korim2.ini がオープンできませんでした");
+        QTest::newRow("settings file missing")
+            << "nofile" << QStringLiteral("korim2.ini がオープンできませんでした");
     }
     void failuresEndTheProgram() {
         QFETCH(QString, which);
@@ -416,7 +425,8 @@ private slots:
 // inside with exit status 1; reaching the end is a failure (status 3).
 static int openAndFail(const std::string& folderPath, const QString& which) {
     ModalHook::start();
-    if (which == QLatin1String("nofile")) QFile::remove(QFile::decodeName(QByteArray::fromStdString(folderPath + "korim2.ini")));
+    if (which == QLatin1String("nofile"))
+        QFile::remove(QFile::decodeName(QByteArray::fromStdString(folderPath + "korim2.ini")));
     if (which == QLatin1String("mode") || which == QLatin1String("nofile")) {
         const QString name = which == QLatin1String("mode") ? QStringLiteral("Gone") : QStringLiteral("A");
         Host host(folderPath, {name}, name);
@@ -437,7 +447,8 @@ static int openAndFail(const std::string& folderPath, const QString& which) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--open") == 0)
-        return openAndFail(QFile::encodeName(QString::fromLocal8Bit(argv[2])).toStdString(), QString::fromUtf8(argv[3]));
+        return openAndFail(QFile::encodeName(QString::fromLocal8Bit(argv[2])).toStdString(),
+                           QString::fromUtf8(argv[3]));
     SheetTest test;
     return QTest::qExec(&test, argc, argv);
 }

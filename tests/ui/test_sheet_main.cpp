@@ -90,7 +90,8 @@ private slots:
         // Create with it: the line-break document.
         QVERIFY(QDir(QString::fromStdString(m_folder->path())).mkdir(QStringLiteral("out")));
         m_folder->write("memo.txt", QStringLiteral("一行目\n二行目\n"));
-        ModalHook::expect<plat::FileOpenDialog>([this](plat::FileOpenDialog& f) { f.choose(m_folder->file("memo.txt")); });
+        ModalHook::expect<plat::FileOpenDialog>(
+            [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("memo.txt")); });
         d.clickButton(1007);
         d.setItemText(1008, QString::fromStdString(m_folder->path()) + QStringLiteral("out/"));
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });

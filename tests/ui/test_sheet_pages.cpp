@@ -24,15 +24,16 @@ using sheet_test::validValues;
 
 namespace {
 
-const QString kPlainModeMessage =
-    QStringLiteral("<BR>モード、<P>モード、<DIV>モード では\n「フォントと色」、「書式」の設定は無効になります ");
+const QString kPlainModeMessage = QStringLiteral(
+    "<BR>モード、<P>モード、<DIV>モード では\n「フォントと色」、「書式」の設定は無効になります ");
 
 std::unique_ptr<Cmypsheet> sheetFor(const Folder& folder, const QString& name) {
     auto sheet = std::make_unique<Cmypsheet>(QStringLiteral("設定"));
     for (std::string* n : {&sheet->m_pageMode.m_settingName, &sheet->m_pageDesign.m_settingName,
                            &sheet->m_pageKakkou.m_settingName})
         *n = cp(name);
-    for (std::string* f : {&sheet->m_pageMode.m_folder, &sheet->m_pageDesign.m_folder, &sheet->m_pageKakkou.m_folder})
+    for (std::string* f :
+         {&sheet->m_pageMode.m_folder, &sheet->m_pageDesign.m_folder, &sheet->m_pageKakkou.m_folder})
         *f = folder.path();
     return sheet;
 }
@@ -78,11 +79,12 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<int>("modeButton");  // 0: none checked
         QTest::addColumn<int>("extensionButton");
-        QTest::addColumn<QString>("flagBoxes");  // values 3..9: 1 checked, else unchecked
+        QTest::addColumn<QString>("flagBoxes");    // values 3..9: 1 checked, else unchecked
         QTest::addColumn<QStringList>("members");  // values 1..9 as the page holds them
 
         QTest::newRow("paragraphs, htm, all flags off")
-            << withValues({{1, "3"}, {2, "2"}, {3, "0"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}, {8, "0"}, {9, "0"}})
+            << withValues(
+                   {{1, "3"}, {2, "2"}, {3, "0"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}, {8, "0"}, {9, "0"}})
             << QStringList() << 1020 << 1047 << QStringLiteral("0000000")
             << QStringList{"3", "2", "0", "0", "0", "0", "0", "0", "0"};
         QTest::newRow("plain mode loads without its message")
@@ -92,7 +94,8 @@ private slots:
             << withValues({{1, "5"}, {8, "O"}})
             << QStringList{QStringLiteral("error: korim2.ini のモードの設定が不正です"),
                            QStringLiteral("error: korim2.ini のリンクの設定が不正です")}
-            << 0 << 1047 << QStringLiteral("1010101") << QStringList{"", "2", "1", "0", "1", "0", "1", "", "1"};
+            << 0 << 1047 << QStringLiteral("1010101")
+            << QStringList{"", "2", "1", "0", "1", "0", "1", "", "1"};
         QTest::newRow("every check names its field")
             << QStringList{"1", "3", "x", "x", "x", "x", "x", "x", "x"}
             << QStringList{QStringLiteral("error: korim2.ini の拡張子の設定が不正です"),
@@ -124,14 +127,15 @@ private slots:
                 CmypageMode& page = sheet.m_pageMode;
                 for (int id : kModeIds) QCOMPARE(page.isButtonChecked(id), id == modeButton ? 1 : 0);
                 for (int id : {1046, 1047}) QCOMPARE(page.isButtonChecked(id), id == extensionButton ? 1 : 0);
-                for (int i = 0; i < 7; ++i) QCOMPARE(page.isButtonChecked(kFlagIds[i]), flagBoxes[i] == '1' ? 1 : 0);
+                for (int i = 0; i < 7; ++i)
+                    QCOMPARE(page.isButtonChecked(kFlagIds[i]), flagBoxes[i] == '1' ? 1 : 0);
                 sheet.clickButton(2);
             },
             &kept);
         const CmypageMode& page = kept->m_pageMode;
-        const std::string* held[] = {&page.m_mode,      &page.m_extension, &page.m_upperCaseExtension,
+        const std::string* held[] = {&page.m_mode,        &page.m_extension, &page.m_upperCaseExtension,
                                      &page.m_escapeQuote, &page.m_escapeAmp, &page.m_escapeLt,
-                                     &page.m_escapeGt,  &page.m_linkUrls,  &page.m_widenKana};
+                                     &page.m_escapeGt,    &page.m_linkUrls,  &page.m_widenKana};
         for (int i = 0; i < 9; ++i) QCOMPARE(QString::fromStdString(*held[i]), members[i]);
     }
 
@@ -211,9 +215,9 @@ private slots:
             QFont::Weight weight;
             bool italic;
             const char* name;
-        } styles[] = {{QFont::Normal, false, "標準"},        {QFont::Medium, false, "標準"},
-                      {QFont::DemiBold, false, "太字"},      {QFont::Black, false, "太字"},
-                      {QFont::Normal, true, "斜体"},         {QFont::Bold, true, "太字 斜体"},
+        } styles[] = {{QFont::Normal, false, "標準"},   {QFont::Medium, false, "標準"},
+                      {QFont::DemiBold, false, "太字"}, {QFont::Black, false, "太字"},
+                      {QFont::Normal, true, "斜体"},    {QFont::Bold, true, "太字 斜体"},
                       {QFont::Light, true, "斜体"}};
         for (const auto& s : styles) {
             QFont f(QStringLiteral("IPAPGothic"));
@@ -233,14 +237,14 @@ private slots:
         QTest::addColumn<QStringList>("boxes");  // 1024, 1025, 1026, 1022, 1023
         QTest::addColumn<QColor>("text");
         QTest::addColumn<QColor>("back");
-        QTest::newRow("valid") << validValues()
-                               << QStringList{"ＭＳ 明朝", "太字", "14", "12AB56", "FFFFF0"} << QColor(18, 171, 86)
-                               << QColor(255, 255, 240);
+        QTest::newRow("valid") << validValues() << QStringList{"ＭＳ 明朝", "太字", "14", "12AB56", "FFFFF0"}
+                               << QColor(18, 171, 86) << QColor(255, 255, 240);
         QTest::newRow("F and small letters") << withValues({{14, "F"}, {15, "12ab56"}})
                                              << QStringList{"ＭＳ 明朝", "太字", "14", "F", "12AB56"}
                                              << QColor(240, 0, 0) << QColor(18, 171, 86);
-        QTest::newRow("ends after value 12") << validValues().mid(0, 12) << QStringList{"ＭＳ 明朝", "太字", "", "", ""}
-                                             << QColor(0, 0, 0) << QColor(0, 0, 0);
+        QTest::newRow("ends after value 12")
+            << validValues().mid(0, 12) << QStringList{"ＭＳ 明朝", "太字", "", "", ""} << QColor(0, 0, 0)
+            << QColor(0, 0, 0);
     }
     void designPageLoadsAndPaints() {
         QFETCH(QStringList, values);
@@ -278,7 +282,8 @@ private slots:
                 CmypageDesign& page = sheet.m_pageDesign;
                 page.grab();
                 ModalHook::expect<plat::ColorDialog>([](plat::ColorDialog& d) {
-                    QCOMPARE(d.initialColor(), plat::ColorDialog::rgb(255, 255, 255));  // not the black of the file
+                    QCOMPARE(d.initialColor(),
+                             plat::ColorDialog::rgb(255, 255, 255));  // not the black of the file
                     d.choose(QColor(255, 0, 0));
                 });
                 page.clickButton(1020);
@@ -317,7 +322,7 @@ private slots:
             pageFont = page.font();
             ModalHook::expect<plat::FontDialog>([&](plat::FontDialog& d) {
                 QCOMPARE(d.startFont().family(), pageFont.family());  // the first use: the page's font
-                QVERIFY(d.startFont().bold());                         // the page's style "太字"
+                QVERIFY(d.startFont().bold());                        // the page's style "太字"
                 QFont tooSmall = chosen;
                 tooSmall.setPointSize(7);
                 QFont tooLarge = chosen;
@@ -371,16 +376,15 @@ private slots:
         QTest::newRow("centred with aligned starts")
             << validValues() << QStringList() << 1019
             << QStringList{"3", "10", "20", "30", "40", "2", "pt", "5", "em"};
-        QTest::newRow("alignment 0")
-            << withValues({{16, "0"}})
-            << QStringList{QStringLiteral("error: korim2.ini のテキスト配置の設定が不正です")} << 0
-            << QStringList{"", "10", "20", "30", "40", "2", "pt", "5", "em"};
+        QTest::newRow("alignment 0") << withValues({{16, "0"}})
+                                     << QStringList{QStringLiteral(
+                                            "error: korim2.ini のテキスト配置の設定が不正です")}
+                                     << 0 << QStringList{"", "10", "20", "30", "40", "2", "pt", "5", "em"};
         QTest::newRow("no item begins with it")
             << withValues({{16, "4"}, {21, "1.5"}, {22, "倍"}, {24, "倍"}}) << QStringList() << 1020
             << QStringList{"4", "10", "20", "30", "40", "", "倍", "5", ""};
-        QTest::newRow("ends after value 18")
-            << validValues().mid(0, 18) << QStringList() << 1019
-            << QStringList{"3", "10", "20", "", "", "", "", "", ""};
+        QTest::newRow("ends after value 18") << validValues().mid(0, 18) << QStringList() << 1019
+                                             << QStringList{"3", "10", "20", "", "", "", "", "", ""};
     }
     void formatPageLoads() {
         QFETCH(QStringList, values);
@@ -395,7 +399,8 @@ private slots:
                 for (const QString& m : messages) ModalHook::expectMessage(m);
                 sheet.SetActivePage(2);
                 CmypageKakkou& page = sheet.m_pageKakkou;
-                for (int id : {1035, 1036, 1019, 1020}) QCOMPARE(page.isButtonChecked(id), id == alignButton ? 1 : 0);
+                for (int id : {1035, 1036, 1019, 1020})
+                    QCOMPARE(page.isButtonChecked(id), id == alignButton ? 1 : 0);
                 page.grab();  // the first paint: arrows get their range, the margins come back
                 QCOMPARE(page.itemText(1037), members[1]);
                 QCOMPARE(page.itemText(1038), members[4]);
@@ -403,8 +408,8 @@ private slots:
             },
             &kept);
         const CmypageKakkou& p = kept->m_pageKakkou;
-        const std::string* held[] = {&p.m_textAlign,    &p.m_marginTop,   &p.m_marginLeft,
-                                     &p.m_marginRight,  &p.m_marginBottom, &p.m_lineSpacing,
+        const std::string* held[] = {&p.m_textAlign,       &p.m_marginTop,     &p.m_marginLeft,
+                                     &p.m_marginRight,     &p.m_marginBottom,  &p.m_lineSpacing,
                                      &p.m_lineSpacingUnit, &p.m_letterSpacing, &p.m_letterSpacingUnit};
         for (int i = 0; i < 9; ++i) QCOMPARE(korimbe::fromCp932(*held[i]), members[i]);
     }
@@ -476,8 +481,10 @@ private slots:
                     QTest::keyClick(top, Qt::Key_Down);
                     QCOMPARE(top->text(), QStringLiteral("7"));  // from 8, where the arrows left it
                     page.item<QLineEdit>(1039)->setText(QStringLiteral("12.5"));
-                    if (opening == 0) sheet.clickButton(2);
-                    else sheet.clickButton(1);
+                    if (opening == 0)
+                        sheet.clickButton(2);
+                    else
+                        sheet.clickButton(1);
                 },
                 &kept);
             if (opening == 1) QCOMPARE(kept->m_pageKakkou.m_marginLeft, std::string("12.5"));
@@ -489,14 +496,20 @@ private slots:
     void saveNameDialog_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal");  // empty: accepted
-        QTest::newRow("proposed name") << "A" << "";
-        QTest::newRow("empty") << "" << "設定名を入力してください";
-        QTest::newRow("built-in name") << "コリンベDEFAULT" << "別の名前にしてください";
-        QTest::newRow("built-in in small letters") << "コリンベdefault" << "";
-        QTest::newRow("one blank") << " " << "";
-        QTest::newRow("marker")
-            << "END" << korimbe::fromCp932(korimbe::SettingsFile::checkName("END").message());
-        QTest::newRow("label") << "//x" << korimbe::fromCp932(korimbe::SettingsFile::checkName("//x").message());
+        QTest::newRow("proposed name") << "A"
+                                       << "";
+        QTest::newRow("empty") << ""
+                               << "設定名を入力してください";
+        QTest::newRow("built-in name") << "コリンベDEFAULT"
+                                       << "別の名前にしてください";
+        QTest::newRow("built-in in small letters") << "コリンベdefault"
+                                                   << "";
+        QTest::newRow("one blank") << " "
+                                   << "";
+        QTest::newRow("marker") << "END"
+                                << korimbe::fromCp932(korimbe::SettingsFile::checkName("END").message());
+        QTest::newRow("label") << "//x"
+                               << korimbe::fromCp932(korimbe::SettingsFile::checkName("//x").message());
     }
     void saveNameDialog() {
         QFETCH(QString, typed);

@@ -103,7 +103,9 @@ bool FontDialog::sizeAllowed(const QFont& font) const {
 }
 
 QString FontDialog::sizeMessage() const {
-    return QStringLiteral("サイズは %1 から %2 ポイントの間で指定してください").arg(m_minPoints).arg(m_maxPoints);
+    return QStringLiteral("サイズは %1 から %2 ポイントの間で指定してください")
+        .arg(m_minPoints)
+        .arg(m_maxPoints);
 }
 
 bool FontDialog::choose(const QFont& font) {

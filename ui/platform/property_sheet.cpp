@@ -44,7 +44,10 @@ CPropertySheet::CPropertySheet(int captionId, QWidget* parent, int selectPage)
     : CPropertySheet(res::loadString(captionId), parent, selectPage) {}
 
 CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int selectPage)
-    : QDialog(parent), m_startPage(selectPage), m_tabs(new QTabBar(this)), m_frame(new QFrame(this)),
+    : QDialog(parent),
+      m_startPage(selectPage),
+      m_tabs(new QTabBar(this)),
+      m_frame(new QFrame(this)),
       m_ok(new QPushButton(QStringLiteral("OK"), this)),
       m_cancel(new QPushButton(QStringLiteral("キャンセル"), this)) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
