@@ -41,8 +41,9 @@ private:
 
     std::FILE* m_file = nullptr;
     std::vector<char> m_raw;
-    std::string m_out;       // translated bytes handed out by readBlock
-    std::size_t m_pos = 0;   // read position in m_out for readLine
+    std::string m_out;         // translated bytes handed out by readBlock (fixed size)
+    std::size_t m_outLen = 0;  // how many bytes of m_out are valid
+    std::size_t m_pos = 0;     // read position in m_out for readLine
     bool m_pendingCr = false;
     bool m_ended = false;
     bool m_failed = false;
@@ -68,7 +69,8 @@ public:
 
     // Pushes buffered bytes to the file and, with sync, to the device.
     bool flush(bool sync = false);
-    // Flushes and closes; false if any write, the flush or the close failed.
+    // Flushes and closes; false if any write, the flush, the sync or the close
+    // failed, or if the writer was not open.
     bool close(bool sync = false);
 
     // True once any write has failed; later writes are dropped.
@@ -78,7 +80,8 @@ private:
     void drain();
 
     std::FILE* m_file = nullptr;
-    std::string m_buffer;
+    std::string m_buffer;  // fixed-size block, m_used bytes pending
+    std::size_t m_used = 0;
     bool m_failed = false;
 };
 

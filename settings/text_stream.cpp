@@ -1,0 +1,244 @@
+#include "settings/text_stream.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace korimbe {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr char kEndOfText = '\x1A';
+
+bool syncToDevice(std::FILE* file) {
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    if (::fsync(::fileno(file)) == 0) return true;
+    // Pipes and character devices cannot be synchronised; that is no failure
+    // of the data written to them.
+    return errno == EINVAL || errno == ENOTSUP;
+#endif
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TextReader
+
+TextReader::~TextReader() { close(); }
+
+bool TextReader::open(const std::string& path) {
+    close();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    // A directory opens for reading here but can never deliver a line.
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
+    m_file = file;
+    m_raw.resize(kBlockSize);
+    // One byte more than a raw block: a CR held back from the previous block.
+    m_out.resize(kBlockSize + 1);
+    m_outLen = 0;
+    m_pos = 0;
+    m_pendingCr = false;
+    m_ended = false;
+    m_failed = false;
+    return true;
+}
+
+void TextReader::close() {
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
+    m_outLen = 0;
+    m_pos = 0;
+    m_pendingCr = false;
+    m_ended = true;
+}
+
+bool TextReader::isOpen() const { return m_file != nullptr; }
+
+bool TextReader::failed() const { return m_failed; }
+
+bool TextReader::fill() {
+    m_pos = 0;
+    m_outLen = 0;
+    char* out = m_out.data();
+    while (m_outLen == 0) {
+        if (m_ended || !m_file) return false;
+        std::size_t n = std::fread(m_raw.data(), 1, m_raw.size(), m_file);
+        if (n < m_raw.size()) {
+            if (std::ferror(m_file)) m_failed = true;
+            m_ended = true;
+        }
+        const char* p = m_raw.data();
+        if (const void* eot = std::memchr(p, kEndOfText, n)) {
+            n = static_cast<const char*>(eot) - p;
+            m_ended = true;
+        }
+        const char* const end = p + n;
+        char* o = out;
+        if (m_pendingCr) {
+            m_pendingCr = false;
+            if (p != end && *p == '\n') {
+                *o++ = '\n';
+                ++p;
+            } else {
+                *o++ = '\r';
+            }
+        }
+        while (p != end) {
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
+            if (!cr) {
+                std::memcpy(o, p, end - p);
+                o += end - p;
+                break;
+            }
+            std::memcpy(o, p, cr - p);
+            o += cr - p;
+            p = cr + 1;
+            if (p == end) {
+                // Whether this CR pairs with an LF is known only from the next block.
+                if (m_ended)
+                    *o++ = '\r';
+                else
+                    m_pendingCr = true;
+            } else if (*p == '\n') {
+                *o++ = '\n';
+                ++p;
+            } else {
+                *o++ = '\r';
+            }
+        }
+        m_outLen = o - out;
+    }
+    return true;
+}
+
+std::string_view TextReader::readBlock() {
+    if (m_pos == m_outLen && !fill()) return {};
+    std::string_view block(m_out.data() + m_pos, m_outLen - m_pos);
+    m_pos = m_outLen;
+    return block;
+}
+
+bool TextReader::readLine(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (m_pos == m_outLen) {
+            if (!fill()) return any;
+        }
+        const char* start = m_out.data() + m_pos;
+        const std::size_t avail = m_outLen - m_pos;
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
+        if (lf) {
+            line.append(start, lf - start);
+            m_pos += (lf - start) + 1;
+            return true;
+        }
+        line.append(start, avail);
+        m_pos = m_outLen;
+        any = true;
+    }
+}
+
+// ---------------------------------------------------------------- TextWriter
+
+TextWriter::~TextWriter() {
+    if (m_file) std::fclose(m_file);
+}
+
+bool TextWriter::open(const std::string& path, Mode mode) {
+    if (m_file) std::fclose(m_file);
+    m_file = std::fopen(path.c_str(), mode == Mode::Append ? "ab" : "wb");
+    m_failed = false;
+    m_used = 0;
+    if (!m_file) return false;
+    // Our own block buffer already batches the writes; a second copy in stdio
+    // would only cost time.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
+    // Room for a full block plus the CR LF that may straddle its end.
+    m_buffer.resize(kBlockSize + 2);
+    return true;
+}
+
+bool TextWriter::isOpen() const { return m_file != nullptr; }
+
+void TextWriter::write(std::string_view text) {
+    if (m_failed || !m_file) {
+        m_failed = true;
+        return;
+    }
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    char* const buf = m_buffer.data();
+    while (p != end) {
+        const std::size_t room = kBlockSize - m_used;
+        const std::size_t take = std::min<std::size_t>(end - p, room);
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', take));
+        if (lf) {
+            const std::size_t n = lf - p;
+            std::memcpy(buf + m_used, p, n);
+            m_used += n;
+            buf[m_used++] = '\r';
+            buf[m_used++] = '\n';
+            p = lf + 1;
+        } else {
+            std::memcpy(buf + m_used, p, take);
+            m_used += take;
+            p += take;
+        }
+        if (m_used >= kBlockSize) {
+            drain();
+            if (m_failed) return;
+        }
+    }
+}
+
+void TextWriter::writeLine(std::string_view text) {
+    write(text);
+    if (m_failed) return;
+    m_buffer[m_used++] = '\r';
+    m_buffer[m_used++] = '\n';
+    if (m_used >= kBlockSize) drain();
+}
+
+void TextWriter::drain() {
+    if (m_used == 0) return;
+    if (!m_failed && std::fwrite(m_buffer.data(), 1, m_used, m_file) != m_used) m_failed = true;
+    m_used = 0;
+}
+
+bool TextWriter::flush(bool sync) {
+    if (!m_file) {
+        m_failed = true;
+        return false;
+    }
+    drain();
+    if (!m_failed && std::fflush(m_file) != 0) m_failed = true;
+    if (!m_failed && sync && !syncToDevice(m_file)) m_failed = true;
+    return !m_failed;
+}
+
+bool TextWriter::close(bool sync) {
+    if (!m_file) return false;
+    flush(sync);
+    if (std::fclose(m_file) != 0) m_failed = true;
+    m_file = nullptr;
+    m_used = 0;
+    return !m_failed;
+}
+
+}  // namespace korimbe
