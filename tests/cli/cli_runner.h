@@ -30,6 +30,22 @@ struct CliOptions {
     bool stderrIsTerminal = false;  // standard error on a pseudo-terminal
 };
 
+inline CliOptions inFolder(std::string cwd) {
+    CliOptions options;
+    options.cwd = std::move(cwd);
+    return options;
+}
+inline CliOptions withInput(std::string input) {
+    CliOptions options;
+    options.input = std::move(input);
+    return options;
+}
+inline CliOptions onTerminal() {
+    CliOptions options;
+    options.stderrIsTerminal = true;
+    return options;
+}
+
 inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& options = {}) {
     int in[2], out[2], err[2];
     int ptyMaster = -1, ptySlave = -1;

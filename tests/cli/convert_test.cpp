@@ -73,7 +73,7 @@ TEST_F(ConvertTest, WritesOnePagePerFileNamedAndTitledAfterIt) {
 
 TEST_F(ConvertTest, DefaultFolderIsTheCurrentOne) {
     const std::string a = source("memo.txt", "x\r\n");
-    const CliResult r = settings.run({"convert", "memo.txt"}, {.cwd = work.path()});
+    const CliResult r = settings.run({"convert", "memo.txt"}, inFolder(work.path()));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fileHolds(work.file("memo.html"), defaultHead("memo") + "<DIV>x</DIV>\r\n</BODY>\r\n</HTML>\r\n"));
 }
@@ -120,7 +120,7 @@ TEST_F(ConvertTest, ListFileRowsGiveSourceOutputNameAndTitle) {
 TEST_F(ConvertTest, ListFileFromStandardInput) {
     const std::string a = source("a.txt", "one");
     const CliResult r = settings.run({"convert", "-s", "段落モード", "-o", work.file("out"), "--list", "-"},
-                                     {.input = a + "\tz.html\tZ\n"});
+                                     withInput(a + "\tz.html\tZ\n"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fileHolds(out("z.html"), plainPage("Z", "<P>one</P>\r\n")));
 }
@@ -231,10 +231,10 @@ TEST_F(ConvertTest, ParallelRowsWithOneOutputNameEndWithTheLastRow) {
 
 TEST_F(ConvertTest, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
     const std::string a = source("a.txt", "x\r\n");
-    const CliResult shown = settings.run({"convert", "-o", work.file("out"), a}, {.stderrIsTerminal = true});
+    const CliResult shown = settings.run({"convert", "-o", work.file("out"), a}, onTerminal());
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_TRUE(contains(shown.err, "1/1 files")) << shown.err;
-    const CliResult quiet = settings.run({"convert", "-q", "-o", work.file("out"), a}, {.stderrIsTerminal = true});
+    const CliResult quiet = settings.run({"convert", "-q", "-o", work.file("out"), a}, onTerminal());
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "");
 }

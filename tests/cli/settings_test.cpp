@@ -149,7 +149,7 @@ TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {
         std::string shown;
         for (const auto& arg : args) shown += arg + " ";
         SCOPED_TRACE(shown);
-        const CliResult r = runCli(args, {.cwd = work.path()});
+        const CliResult r = runCli(args, inFolder(work.path()));
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_TRUE(contains(r.err, "--help")) << r.err;
     }
