@@ -1,8 +1,8 @@
 #include "cli/console.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstdio>
@@ -13,21 +13,52 @@ namespace korimbe::cli {
 
 namespace {
 
+// The character set of the locale. Qt takes every Unix terminal to be UTF-8;
+// a Japanese locale in EUC-JP or Shift_JIS gets its own encoding here.
+// Without a locale (C, POSIX) UTF-8 is used, as by most terminals.
+QByteArray terminalCodeset() {
+    static const QByteArray codeset = [] {
+        const QByteArray name(::nl_langinfo(CODESET));  // QCoreApplication has called setlocale
+        const QByteArray lower = name.toLower();
+        if (lower.isEmpty() || lower == "utf-8" || lower == "utf8" || lower == "ansi_x3.4-1968") return QByteArray();
+        if (!QStringEncoder(name.constData()).isValid()) return QByteArray();
+        return name;
+    }();
+    return codeset;
+}
+
+}  // namespace
+
+QByteArray toTerminal(const QString& text) {
+    const QByteArray codeset = terminalCodeset();
+    if (codeset.isEmpty()) return text.toUtf8();
+    QStringEncoder encoder(codeset.constData());
+    return encoder.encode(text);
+}
+
+QString fromTerminal(const std::string& bytes, bool* valid) {
+    const QByteArray codeset = terminalCodeset();
+    QStringDecoder decoder = codeset.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(codeset.constData());
+    const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (valid) *valid = !decoder.hasError();
+    return text;
+}
+
+std::string toFileName(const QString& text) {
+    const QByteArray bytes = toTerminal(text);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+namespace {
+
 void writeLine(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = toTerminal(text);
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }
 
 bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-bool validUtf8(const std::string& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    // The decoder works only when its result is taken.
-    const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return !decoder.hasError();
-}
 
 }  // namespace
 
@@ -58,7 +89,7 @@ QString decodeCoreMessage(const std::string& message, const std::vector<std::str
         if (match != pieces.end()) {
             text += fromCp932(pending);
             pending.clear();
-            text += QFile::decodeName(QByteArray(match->data(), static_cast<qsizetype>(match->size())));
+            text += fromTerminal(*match);
             i += match->size();
             continue;
         }
@@ -90,19 +121,23 @@ Encoded encodeForSetting(const QString& text, const QString& what) {
 std::string pageTitle(const QString& text) { return toCp932WithReferences(text); }
 
 std::string pageTitleFromFileName(const std::string& bytes) {
-    if (validUtf8(bytes)) return pageTitle(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    bool valid = false;
+    const QString text = fromTerminal(bytes, &valid);
+    if (valid) return pageTitle(text);
     if (toCp932(fromCp932(bytes)) == bytes) return bytes;
-    return pageTitle(QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))));
+    return pageTitle(text);
 }
 
 RawArguments::RawArguments(int argc, char** argv) {
     auto add = [this](const std::string& bytes) {
-        const QString key = QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        const QString key = fromTerminal(bytes);
         const auto [it, inserted] = m_bytes.try_emplace(key, Bytes{bytes});
         if (!inserted && it->second.bytes != bytes) it->second.ambiguous = true;
     };
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i) {
         const std::string bytes = argv[i];
+        m_arguments << fromTerminal(bytes);
+        if (i == 0) continue;
         add(bytes);
         if (const auto eq = bytes.find('='); bytes.starts_with("--") && eq != std::string::npos) {
             add(bytes.substr(eq + 1));
@@ -113,8 +148,7 @@ RawArguments::RawArguments(int argc, char** argv) {
 std::string RawArguments::path(const QString& argument) const {
     const auto it = m_bytes.find(argument);
     if (it != m_bytes.end() && !it->second.ambiguous) return it->second.bytes;
-    const QByteArray bytes = QFile::encodeName(argument);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return toFileName(argument);
 }
 
 bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }

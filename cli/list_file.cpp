@@ -1,38 +1,31 @@
 #include "cli/list_file.h"
 
-#include <QFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "cli/console.h"
 
 namespace korimbe::cli {
 
-namespace {
-
-std::string fileNameBytes(const QString& text) {
-    const QByteArray bytes = QFile::encodeName(text);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-}  // namespace
-
 ListFile readListFile(const std::string& path, const QString& displayName) {
-    QFile file;
-    bool opened = false;
-    if (path == "-") {
-        opened = file.open(stdin, QIODevice::ReadOnly);
-    } else {
-        file.setFileName(QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size()))));
-        opened = file.open(QIODevice::ReadOnly);
-    }
     ListFile result;
-    if (!opened) {
-        result.problem = QStringLiteral("%1: cannot be opened: %2").arg(displayName, file.errorString());
+    const bool standardInput = path == "-";
+    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file) {
+        result.problem = QStringLiteral("%1: cannot be opened: %2").arg(displayName, QString::fromLocal8Bit(std::strerror(errno)));
         return result;
     }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.problem = QStringLiteral("%1: cannot be read: %2").arg(displayName, file.errorString());
+    QByteArray content;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, static_cast<qsizetype>(n));
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    if (!standardInput) std::fclose(file);
+    if (failed) {
+        result.problem = QStringLiteral("%1: cannot be read: %2").arg(displayName, QString::fromLocal8Bit(std::strerror(error)));
         return result;
     }
     return parseListFile(content, displayName);
@@ -69,7 +62,7 @@ ListFile parseListFile(const QByteArray& content, const QString& displayName) {
         }
         if (fields[0].isEmpty()) return refuse(lineNumber, QStringLiteral("the source path is empty"));
         if (fields[1].isEmpty()) return refuse(lineNumber, QStringLiteral("the output file name is empty"));
-        result.rows.push_back({fileNameBytes(fields[0]), fileNameBytes(fields[1]), pageTitle(fields[2])});
+        result.rows.push_back({toFileName(fields[0]), toFileName(fields[1]), pageTitle(fields[2])});
     }
     result.ok = true;
     return result;

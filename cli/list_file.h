@@ -20,7 +20,7 @@ struct ListFile {
 // Empty lines are skipped; a CR before the LF and a UTF-8 byte order mark are
 // dropped. A line that is not UTF-8, has other than three fields, or an empty
 // source path or output file name is refused, naming the line. Paths become
-// the platform's bytes, titles cp932 (unencodable characters as references).
+// file names in the terminal's encoding, titles cp932 (unencodable characters as references).
 // displayName names the file in messages; "-" reads standard input.
 ListFile readListFile(const std::string& path, const QString& displayName);
 

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("korimbe-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORIMBE_VERSION));
     const RawArguments raw(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    const QStringList& arguments = raw.arguments();
 
     // A first pass finds the command; its own options are unknown here and
     // are checked by the command's parser.
