@@ -47,6 +47,8 @@ public:
     // or "END", not beginning with "//", without LF or 0x1A. The failure names
     // the first offending field.
     static Status checkReadsBack(const Setting& setting);
+    // The same check for a name alone, as the save-name dialog makes it.
+    static Status checkName(std::string_view name);
 
 private:
     std::string m_folder;

@@ -1,0 +1,59 @@
+#include "settings/name_list.h"
+
+#include <utility>
+
+#include "settings/messages.h"
+#include "settings/text_stream.h"
+#include "settings/work_file.h"
+
+namespace korimbe {
+
+namespace {
+
+Failure cannotOpenNameList() { return Failure{msg::cannotOpen(std::string(msg::kNameListFileName) + " ")}; }
+
+}  // namespace
+
+NameList::NameList(std::string programFolder) : m_folder(std::move(programFolder)) {}
+
+std::string NameList::path() const { return m_folder + std::string(msg::kNameListFileName); }
+
+std::string NameList::workPath() const { return m_folder + std::string(msg::kWorkFileName); }
+
+Result<std::vector<std::string>> NameList::load() const {
+    TextReader reader;
+    if (!reader.open(path())) return cannotOpenNameList();
+    std::vector<std::string> names;
+    std::string line;
+    while (reader.readLine(line)) names.push_back(line);
+    if (reader.failed()) return cannotOpenNameList();
+    return names;
+}
+
+Status NameList::appendName(std::string_view name) const {
+    // Written whole through the work file, so a failed write leaves the old
+    // list as it was.
+    Result<detail::RawFile> old = detail::readRaw(path(), msg::kNameListFileName);
+    if (!old) return old.failure();
+    std::string content = std::move(old.value().bytes);
+    // A last line without its LF would take the new name onto it.
+    if (!content.empty() && content.back() != '\n') content += "\r\n";
+    detail::appendAsStored(content, name);
+    content += "\r\n";
+    return detail::WorkFile(m_folder, msg::kNameListFileName).commitBytes(content);
+}
+
+Status NameList::deleteName(std::string_view name) const {
+    TextReader reader;
+    if (!reader.open(path())) return cannotOpenNameList();
+    detail::WorkFile work(m_folder, msg::kNameListFileName);
+    if (Status status = work.open(); !status) return status;
+    std::string line;
+    while (reader.readLine(line)) {
+        if (line != name) work.writer().writeLine(line);
+    }
+    if (reader.failed()) return work.abandon();
+    return work.commit();
+}
+
+}  // namespace korimbe
