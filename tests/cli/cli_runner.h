@@ -71,6 +71,11 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
+        // A sanitizer report must not pass for the program's own failure status.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            const char* old = ::getenv(name);
+            ::setenv(name, ((old ? std::string(old) + ":" : std::string()) + "exitcode=86").c_str(), 1);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
