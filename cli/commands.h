@@ -14,10 +14,11 @@ namespace korimbe::cli {
 
 // The options every command knows.
 struct CommonOptions {
-    QCommandLineOption settingsDir{QStringLiteral("settings-dir"),
-                                   QStringLiteral("Folder of korim1.ini and korim2.ini (default: the program's "
-                                                  "folder)."),
-                                   QStringLiteral("DIR")};
+    QCommandLineOption settingsDir{
+        QStringLiteral("settings-dir"),
+        QStringLiteral("Folder of korim1.ini and korim2.ini (default: the program's "
+                       "folder)."),
+        QStringLiteral("DIR")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 

@@ -20,7 +20,8 @@ QByteArray terminalCodeset() {
     static const QByteArray codeset = [] {
         const QByteArray name(::nl_langinfo(CODESET));  // QCoreApplication has called setlocale
         const QByteArray lower = name.toLower();
-        if (lower.isEmpty() || lower == "utf-8" || lower == "utf8" || lower == "ansi_x3.4-1968") return QByteArray();
+        if (lower.isEmpty() || lower == "utf-8" || lower == "utf8" || lower == "ansi_x3.4-1968")
+            return QByteArray();
         if (!QStringEncoder(name.constData()).isValid()) return QByteArray();
         return name;
     }();
@@ -38,7 +39,8 @@ QByteArray toTerminal(const QString& text) {
 
 QString fromTerminal(const std::string& bytes, bool* valid) {
     const QByteArray codeset = terminalCodeset();
-    QStringDecoder decoder = codeset.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(codeset.constData());
+    QStringDecoder decoder =
+        codeset.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(codeset.constData());
     const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (valid) *valid = !decoder.hasError();
     return text;
@@ -84,8 +86,9 @@ QString decodeCoreMessage(const std::string& message, const std::vector<std::str
     std::string pending;  // cp932 bytes not yet decoded
     std::size_t i = 0;
     while (i < message.size()) {
-        const auto match = std::find_if(pieces.begin(), pieces.end(),
-                                        [&](const std::string& p) { return message.compare(i, p.size(), p) == 0; });
+        const auto match = std::find_if(pieces.begin(), pieces.end(), [&](const std::string& p) {
+            return message.compare(i, p.size(), p) == 0;
+        });
         if (match != pieces.end()) {
             text += fromCp932(pending);
             pending.clear();
@@ -94,7 +97,8 @@ QString decodeCoreMessage(const std::string& message, const std::vector<std::str
             continue;
         }
         // Step over whole characters so a trail byte never starts a match.
-        const std::size_t width = isLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size() ? 2 : 1;
+        const std::size_t width =
+            isLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size() ? 2 : 1;
         pending.append(message, i, width);
         i += width;
     }

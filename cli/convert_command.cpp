@@ -41,13 +41,13 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
         "extension (memo.txt -> memo.html), with the file's name without extension as its title."));
     const CommonOptions common;
     common.addTo(parser);
-    const QCommandLineOption settingOption(
-        {QStringLiteral("s"), QStringLiteral("setting")},
-        QStringLiteral("Setting to convert with (default: %1).").arg(fromCp932(std::string(kDefaultSettingName))),
-        QStringLiteral("NAME"));
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("Folder for the pages (default: the current folder)."),
-                                          QStringLiteral("FOLDER"));
+    const QCommandLineOption settingOption({QStringLiteral("s"), QStringLiteral("setting")},
+                                           QStringLiteral("Setting to convert with (default: %1).")
+                                               .arg(fromCp932(std::string(kDefaultSettingName))),
+                                           QStringLiteral("NAME"));
+    const QCommandLineOption outputOption(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Folder for the pages (default: the current folder)."), QStringLiteral("FOLDER"));
     const QCommandLineOption listOption(
         QStringLiteral("list"),
         QStringLiteral("Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, "
@@ -55,12 +55,13 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
                        "'-' reads standard input."),
         QStringLiteral("FILE"));
     const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")},
-                                        QStringLiteral("Convert on N threads (default: 1)."), QStringLiteral("N"),
-                                        QStringLiteral("1"));
+                                        QStringLiteral("Convert on N threads (default: 1)."),
+                                        QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption quietOption({QStringLiteral("q"), QStringLiteral("quiet")},
                                          QStringLiteral("Show no progress bar."));
     parser.addOptions({settingOption, outputOption, listOption, jobsOption, quietOption});
-    parser.addPositionalArgument(QStringLiteral("convert"), QString(), QStringLiteral("convert"));
+    parser.addPositionalArgument(QStringLiteral("convert"), QStringLiteral("The command."),
+                                 QStringLiteral("convert"));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Text files to convert."),
                                  QStringLiteral("[FILE...]"));
 
@@ -79,11 +80,12 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
                               .arg(parser.value(jobsOption)));
     }
     const bool fromList = parser.isSet(listOption);
-    if (fromList && !files.isEmpty()) return usageError(QStringLiteral("give either FILE arguments or --list, not both"));
+    if (fromList && !files.isEmpty())
+        return usageError(QStringLiteral("give either FILE arguments or --list, not both"));
     if (!fromList && files.isEmpty()) return usageError(QStringLiteral("no files to convert"));
 
-    const QString settingText =
-        parser.isSet(settingOption) ? parser.value(settingOption) : fromCp932(std::string(kDefaultSettingName));
+    const QString settingText = parser.isSet(settingOption) ? parser.value(settingOption)
+                                                            : fromCp932(std::string(kDefaultSettingName));
     const Encoded settingName = encodeForSetting(settingText, QStringLiteral("the setting name"));
     if (!settingName.ok) return usageError(settingName.problem);
 
@@ -142,8 +144,8 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
     ProgressBar bar(!parser.isSet(quietOption) && stderrIsTerminal(), rows.size(),
                     std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0}));
 
-    const std::optional<RowFailure> failure =
-        convertRows(setting, form.value(), outputFolder, rows, jobs, [&](std::size_t row) { bar.rowDone(sizes[row]); });
+    const std::optional<RowFailure> failure = convertRows(setting, form.value(), outputFolder, rows, jobs,
+                                                          [&](std::size_t row) { bar.rowDone(sizes[row]); });
     bar.clear();
     if (failure) {
         const ConversionItem& row = rows[failure->row];

@@ -14,18 +14,21 @@ ListFile readListFile(const std::string& path, const QString& displayName) {
     const bool standardInput = path == "-";
     std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
     if (!file) {
-        result.problem = QStringLiteral("%1: cannot be opened: %2").arg(displayName, QString::fromLocal8Bit(std::strerror(errno)));
+        result.problem = QStringLiteral("%1: cannot be opened: %2")
+                             .arg(displayName, QString::fromLocal8Bit(std::strerror(errno)));
         return result;
     }
     QByteArray content;
     char buffer[65536];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, static_cast<qsizetype>(n));
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, static_cast<qsizetype>(n));
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     if (!standardInput) std::fclose(file);
     if (failed) {
-        result.problem = QStringLiteral("%1: cannot be read: %2").arg(displayName, QString::fromLocal8Bit(std::strerror(error)));
+        result.problem = QStringLiteral("%1: cannot be read: %2")
+                             .arg(displayName, QString::fromLocal8Bit(std::strerror(error)));
         return result;
     }
     return parseListFile(content, displayName);
@@ -56,9 +59,10 @@ ListFile parseListFile(const QByteArray& content, const QString& displayName) {
         if (decoder.hasError()) return refuse(lineNumber, QStringLiteral("the line is not UTF-8 text"));
         const QStringList fields = text.split(u'\t');
         if (fields.size() != 3) {
-            return refuse(lineNumber, QStringLiteral("expected 3 fields separated by tabs (source path, output "
-                                                     "file name, page title), found %1")
-                                          .arg(fields.size()));
+            return refuse(lineNumber,
+                          QStringLiteral("expected 3 fields separated by tabs (source path, output "
+                                         "file name, page title), found %1")
+                              .arg(fields.size()));
         }
         if (fields[0].isEmpty()) return refuse(lineNumber, QStringLiteral("the source path is empty"));
         if (fields[1].isEmpty()) return refuse(lineNumber, QStringLiteral("the output file name is empty"));

@@ -32,7 +32,8 @@ std::vector<long> previousWriters(const std::string& outputFolder, const std::ve
 
 }  // namespace
 
-std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
+                                      const std::string& outputFolder,
                                       const std::vector<ConversionItem>& rows, int jobs,
                                       const std::function<void(std::size_t row)>& onRowDone) {
     const std::size_t count = rows.size();
@@ -61,7 +62,8 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
                 // The earlier writer was handed out before this row, so it is
                 // running or done: waiting cannot deadlock.
                 std::unique_lock lock(mutex);
-                rowFinished.wait(lock, [&] { return finished[static_cast<std::size_t>(previous[i])] || stop.load(); });
+                rowFinished.wait(
+                    lock, [&] { return finished[static_cast<std::size_t>(previous[i])] || stop.load(); });
                 if (stop.load()) {
                     finished[i] = 1;
                     rowFinished.notify_all();

@@ -22,7 +22,8 @@ struct RowFailure {
 // writing the same output file run one after the other in list order, so the
 // last of them wins as it would on one thread.
 // onRowDone is called (from the worker thread) after each converted row.
-std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
+                                      const std::string& outputFolder,
                                       const std::vector<ConversionItem>& rows, int jobs,
                                       const std::function<void(std::size_t row)>& onRowDone);
 

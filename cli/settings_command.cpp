@@ -13,12 +13,15 @@
 
 namespace korimbe::cli {
 
-void CommonOptions::addTo(QCommandLineParser& parser) const { parser.addOptions({settingsDir, help, version}); }
+void CommonOptions::addTo(QCommandLineParser& parser) const {
+    parser.addOptions({settingsDir, help, version});
+}
 
 std::string CommonOptions::settingsFolder(const QCommandLineParser& parser, const RawArguments& raw) const {
     if (!parser.isSet(settingsDir)) return programFolder();
     std::string folder = raw.path(parser.value(settingsDir));
-    if (!folder.ends_with('/')) folder += '/';
+    // An empty DIR is the current folder, as for the output folder.
+    if (!folder.empty() && !folder.ends_with('/')) folder += '/';
     return folder;
 }
 
@@ -50,9 +53,9 @@ const std::vector<Choices>& fieldChoices() {
         const std::vector<std::string> units = {"mm", "cm", "in", "pt", "pc", "em", "ex", "px", "%"};
         std::vector<std::string> lineUnits = units;
         lineUnits.push_back("\x94\x7B");  // 倍
-        std::vector<Choices> all = {{1, {"1", "2", "3", "4"}}, {2, {"1", "2"}}, {10, {"0"}}, {16, {"1", "2", "3", "4"}},
-                                    {21, numberTexts(50)},     {22, lineUnits}, {23, numberTexts(50)},
-                                    {24, units}};
+        std::vector<Choices> all = {
+            {1, {"1", "2", "3", "4"}}, {2, {"1", "2"}}, {10, {"0"}},           {16, {"1", "2", "3", "4"}},
+            {21, numberTexts(50)},     {22, lineUnits}, {23, numberTexts(50)}, {24, units}};
         for (int position = 3; position <= 9; ++position) all.push_back({position, flag});
         return all;
     }();
@@ -123,7 +126,8 @@ int showSetting(const std::string& folder, const std::string& name) {
     }
     const Lookup& record = lookup.value();
     for (int position = 1; position <= record.count; ++position) {
-        printLine(keyText(position) + u'=' + fromCp932(record.values[static_cast<std::size_t>(position - 1)]));
+        printLine(keyText(position) + u'=' +
+                  fromCp932(record.values[static_cast<std::size_t>(position - 1)]));
     }
     if (record.count < Setting::kValueCount) {
         printError(QStringLiteral("the record of %1 holds only %2 of the %3 values")
@@ -153,13 +157,16 @@ int setSetting(const std::string& folder, const std::string& name, const QString
         const int position = fieldPositionForKey(key.toStdString());
         if (position == 0) return usageError(QStringLiteral("the name is given as NAME, not as a field"));
         if (position < 0) {
-            return usageError(QStringLiteral("unknown field \"%1\"; 'korimbe-cli settings --help' lists them").arg(key));
+            return usageError(
+                QStringLiteral("unknown field \"%1\"; 'korimbe-cli settings --help' lists them").arg(key));
         }
-        const Encoded value = encodeForSetting(assignment.mid(eq + 1), QStringLiteral("the value of %1").arg(key));
+        const Encoded value =
+            encodeForSetting(assignment.mid(eq + 1), QStringLiteral("the value of %1").arg(key));
         if (!value.ok) return usageError(value.problem);
         if (const auto* values = choicesFor(position);
             values && std::find(values->begin(), values->end(), value.bytes) == values->end()) {
-            return usageError(QStringLiteral("%1 takes %2, not \"%3\"").arg(key, joined(*values), assignment.mid(eq + 1)));
+            return usageError(
+                QStringLiteral("%1 takes %2, not \"%3\"").arg(key, joined(*values), assignment.mid(eq + 1)));
         }
         changes.emplace_back(position, value.bytes);
     }
@@ -261,9 +268,15 @@ int runSettings(const QStringList& arguments, const RawArguments& raw) {
         fieldHelp());
     const CommonOptions common;
     common.addTo(parser);
-    parser.addPositionalArgument(QStringLiteral("settings"), QString(), QStringLiteral("settings"));
-    parser.addPositionalArgument(QStringLiteral("action"), QString(), QStringLiteral("list|show|set|delete"));
-    parser.addPositionalArgument(QStringLiteral("arguments"), QString(), QStringLiteral("[NAME [FIELD=VALUE...]]"));
+    parser.addPositionalArgument(QStringLiteral("settings"), QStringLiteral("The command."),
+                                 QStringLiteral("settings"));
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("What to do, see above."),
+                                 QStringLiteral("list|show|set|delete"));
+    parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("A setting name."),
+                                 QStringLiteral("[NAME"));
+    parser.addPositionalArgument(QStringLiteral("FIELD=VALUE"),
+                                 QStringLiteral("A value to set, see the fields above."),
+                                 QStringLiteral("[FIELD=VALUE...]]"));
 
     if (!parser.parse(arguments)) return usageError(parser.errorText());
     if (parser.isSet(common.help)) {
@@ -272,7 +285,8 @@ int runSettings(const QStringList& arguments, const RawArguments& raw) {
     }
     QStringList rest = parser.positionalArguments();
     rest.removeFirst();  // "settings"
-    if (rest.isEmpty()) return usageError(QStringLiteral("settings needs an action: list, show, set or delete"));
+    if (rest.isEmpty())
+        return usageError(QStringLiteral("settings needs an action: list, show, set or delete"));
     const QString action = rest.takeFirst();
     const std::string folder = common.settingsFolder(parser, raw);
 
@@ -281,7 +295,8 @@ int runSettings(const QStringList& arguments, const RawArguments& raw) {
         return listSettings(folder);
     }
     if (action != u"show" && action != u"set" && action != u"delete") {
-        return usageError(QStringLiteral("unknown settings action \"%1\" (list, show, set, delete)").arg(action));
+        return usageError(
+            QStringLiteral("unknown settings action \"%1\" (list, show, set, delete)").arg(action));
     }
     if (rest.isEmpty()) return usageError(QStringLiteral("settings %1 needs a setting NAME").arg(action));
     if (action != u"set" && rest.size() > 1) {

@@ -51,7 +51,8 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
     int ptyMaster = -1, ptySlave = -1;
     if (::pipe(in) || ::pipe(out)) throw std::runtime_error("pipe failed");
     if (options.stderrIsTerminal) {
-        if (::openpty(&ptyMaster, &ptySlave, nullptr, nullptr, nullptr)) throw std::runtime_error("openpty failed");
+        if (::openpty(&ptyMaster, &ptySlave, nullptr, nullptr, nullptr))
+            throw std::runtime_error("openpty failed");
         err[0] = ptyMaster;
         err[1] = ptySlave;
     } else if (::pipe(err)) {

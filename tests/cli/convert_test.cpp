@@ -39,7 +39,8 @@ std::string defaultHead(const std::string& title) {
 }
 
 std::string plainPage(const std::string& title, const std::string& body) {
-    return kDoctype + "<TITLE>" + title + "</TITLE>\r\n</HEAD>\r\n<BODY>\r\n" + body + "</BODY>\r\n</HTML>\r\n";
+    return kDoctype + "<TITLE>" + title + "</TITLE>\r\n</HEAD>\r\n<BODY>\r\n" + body +
+           "</BODY>\r\n</HTML>\r\n";
 }
 
 const std::string kOpenFailed = "がオープンできませんでした";
@@ -67,7 +68,8 @@ TEST_F(ConvertTest, WritesOnePagePerFileNamedAndTitledAfterIt) {
     const CliResult r = settings.run({"convert", "-o", work.file("out"), a, b});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");  // standard error is no terminal: no progress bar
-    EXPECT_TRUE(fileHolds(out("memo.html"), defaultHead("memo") + "<DIV>abc</DIV>\r\n</BODY>\r\n</HTML>\r\n"));
+    EXPECT_TRUE(
+        fileHolds(out("memo.html"), defaultHead("memo") + "<DIV>abc</DIV>\r\n</BODY>\r\n</HTML>\r\n"));
     EXPECT_TRUE(fileHolds(out("notes.v2.html"), defaultHead("notes.v2") + "</BODY>\r\n</HTML>\r\n"));
 }
 
@@ -75,7 +77,8 @@ TEST_F(ConvertTest, DefaultFolderIsTheCurrentOne) {
     const std::string a = source("memo.txt", "x\r\n");
     const CliResult r = settings.run({"convert", "memo.txt"}, inFolder(work.path()));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(fileHolds(work.file("memo.html"), defaultHead("memo") + "<DIV>x</DIV>\r\n</BODY>\r\n</HTML>\r\n"));
+    EXPECT_TRUE(
+        fileHolds(work.file("memo.html"), defaultHead("memo") + "<DIV>x</DIV>\r\n</BODY>\r\n</HTML>\r\n"));
 }
 
 TEST_F(ConvertTest, NamedSettingChoosesFormAndExtension) {
@@ -106,8 +109,8 @@ TEST_F(ConvertTest, ListFileRowsGiveSourceOutputNameAndTitle) {
     const std::string a = source("a.txt", "one\r\n");
     const std::string b = source("b.txt", "two\r\n");
     // A byte order mark, CR LF line ends, an empty line and an empty title.
-    writeBytes(work.file("list.txt"), "\xEF\xBB\xBF" + a + "\tfirst page.htm\tタイトル 😀 <&>\r\n\r\n" + b +
-                                          "\tsecond.html\t\r\n");
+    writeBytes(work.file("list.txt"),
+               "\xEF\xBB\xBF" + a + "\tfirst page.htm\tタイトル 😀 <&>\r\n\r\n" + b + "\tsecond.html\t\r\n");
     const CliResult r = settings.run(
         {"convert", "-s", "段落モード", "-o", work.file("out"), "--list", work.file("list.txt")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -132,16 +135,15 @@ TEST_F(ConvertTest, MalformedListFileIsAUsageErrorNamingTheLine) {
         std::string badLine;
         std::string why;
     } cases[] = {
-        {a + "\tonly-two.html", "found 2"},
-        {a + "\tx.html\tX\textra", "found 4"},
-        {"\tx.html\tX", "source path is empty"},
-        {a + "\t\tX", "output file name is empty"},
+        {a + "\tonly-two.html", "found 2"},      {a + "\tx.html\tX\textra", "found 4"},
+        {"\tx.html\tX", "source path is empty"}, {a + "\t\tX", "output file name is empty"},
         {a + "\tx.html\t\x83\x81", "not UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         writeBytes(work.file("list.txt"), good + "\n" + c.badLine + "\n" + good);
-        const CliResult r = settings.run({"convert", "-o", work.file("out"), "--list", work.file("list.txt")});
+        const CliResult r =
+            settings.run({"convert", "-o", work.file("out"), "--list", work.file("list.txt")});
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(contains(r.err, "list.txt:3: ")) << r.err;
         EXPECT_TRUE(contains(r.err, c.why)) << r.err;
@@ -195,7 +197,8 @@ TEST_F(ConvertTest, ParallelRunReportsTheFirstFailingRowAndKeepsFinishedPagesCom
     for (int i = 0; i < 12; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
         // Rows 3 and 7 have no source.
-        args.push_back(i == 3 || i == 7 ? work.file(name) : source(name, "line " + std::to_string(i) + "\r\n"));
+        args.push_back(i == 3 || i == 7 ? work.file(name)
+                                        : source(name, "line " + std::to_string(i) + "\r\n"));
     }
     const CliResult r = settings.run(args);
     EXPECT_EQ(r.status, 1);

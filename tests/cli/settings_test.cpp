@@ -38,7 +38,8 @@ TEST(SettingsCommand, SetNewThenChangeThenDeleteRoundTrip) {
     const std::string originalNames = folder.names();
 
     // A new name starts from the built-in setting's values.
-    CliResult r = folder.run({"settings", "set", "明朝", "fontName=ＭＳ 明朝", "mode=2", "lineSpacingUnit=倍"});
+    CliResult r =
+        folder.run({"settings", "set", "明朝", "fontName=ＭＳ 明朝", "mode=2", "lineSpacingUnit=倍"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(folder.names(), originalNames + "\x96\xBE\x92\xA9\r\n");
     r = folder.run({"settings", "show", "明朝"});
@@ -68,7 +69,8 @@ TEST(SettingsCommand, SavedSettingIsUsedByConvert) {
     const SettingsFolder folder;
     const TempDir work;
     writeBytes(work.file("a.txt"), "x\r\n");
-    ASSERT_EQ(folder.run({"settings", "set", "改行", "mode=2", "extension=2", "upperCaseExtension=1"}).status, 0);
+    ASSERT_EQ(folder.run({"settings", "set", "改行", "mode=2", "extension=2", "upperCaseExtension=1"}).status,
+              0);
     const CliResult r = folder.run({"convert", "-s", "改行", "-o", work.path(), work.file("a.txt")});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto page = readBytes(work.file("a.HTM"));
