@@ -1,5 +1,8 @@
 #include "cli/progress_bar.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -16,6 +19,12 @@ std::string mebibytes(std::uint64_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
     return text;
+}
+
+int terminalColumns() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+    return size.ws_col;
 }
 
 }  // namespace
@@ -53,12 +62,18 @@ void ProgressBar::draw(bool force) {
     // what it costs.
     const double done = m_bytes > 0 ? static_cast<double>(m_bytesDone) / static_cast<double>(m_bytes)
                                     : static_cast<double>(m_rowsDone) / static_cast<double>(m_rows);
-    const int filled = static_cast<int>(std::min(done, 1.0) * kBarWidth + 0.5);
-    std::string line = "\r[";
-    line.append(static_cast<std::size_t>(filled), '#');
-    line.append(static_cast<std::size_t>(kBarWidth - filled), '-');
-    line += "] " + std::to_string(m_rowsDone) + "/" + std::to_string(m_rows) + " files, " +
-            mebibytes(m_bytesDone) + "/" + mebibytes(m_bytes) + " MiB\x1b[K";
+    const std::string figures = std::to_string(m_rowsDone) + "/" + std::to_string(m_rows) + " files, " +
+                                mebibytes(m_bytesDone) + "/" + mebibytes(m_bytes) + " MiB";
+    std::string line = "\r";
+    // A line that wraps could not be drawn over: the bar goes first.
+    if (terminalColumns() > static_cast<int>(figures.size()) + kBarWidth + 3) {
+        const int filled = static_cast<int>(std::min(done, 1.0) * kBarWidth + 0.5);
+        line += '[';
+        line.append(static_cast<std::size_t>(filled), '#');
+        line.append(static_cast<std::size_t>(kBarWidth - filled), '-');
+        line += "] ";
+    }
+    line += figures + "\x1b[K";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     m_shown = true;

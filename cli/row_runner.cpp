@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace korimbe::cli {
@@ -85,7 +86,12 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
     const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(jobs), count);
     std::vector<std::jthread> pool;
     pool.reserve(threads);
-    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
+    try {
+        for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+        // The system gives fewer threads than asked for: go on with those.
+    }
+    if (pool.empty()) worker();
     pool.clear();  // joins
     return failure;
 }
