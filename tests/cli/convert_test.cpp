@@ -175,6 +175,13 @@ TEST_F(ConvertTest, BadModeIsReportedBeforeAnyPageIsWritten) {
     EXPECT_TRUE(outputEmpty());
 }
 
+TEST_F(ConvertTest, MessagesNameFilesAsTheyWereGiven) {
+    // The path is UTF-8, the rest of the message cp932: both must read right.
+    const CliResult r = settings.run({"convert", "-o", work.file("out"), work.file("ない.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, work.file("ない.txt") + kOpenFailed)) << r.err;
+}
+
 TEST_F(ConvertTest, MissingSettingsFile) {
     std::filesystem::remove(settings.file("korim2.ini"));
     const CliResult r = settings.run({"convert", "-o", work.file("out"), source("a.txt", "")});
