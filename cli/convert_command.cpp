@@ -66,7 +66,8 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
     const QCommandLineOption listOption(
         QStringLiteral("list"),
         QStringLiteral("Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, "
-                       "\"source path<TAB>output file name<TAB>page title\"; empty lines are skipped; "
+                       "\"source path<TAB>output file name<TAB>page title\" (LF or CR LF line ends); empty "
+                       "lines are skipped, a line with another number of fields is refused; "
                        "'-' reads standard input."),
         QStringLiteral("FILE"));
     const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")},

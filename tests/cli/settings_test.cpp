@@ -22,6 +22,8 @@ TEST(SettingsCommand, ListAndShow) {
     const CliResult list = folder.run({"settings", "list"});
     ASSERT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out, "コリンベDEFAULT\n段落モード\n中央揃え\n");
+    // Without --settings-dir: the installed copies beside the program.
+    EXPECT_EQ(runCli({"settings", "list"}).out, list.out);
 
     const CliResult show = folder.run({"settings", "show", "コリンベDEFAULT"});
     ASSERT_EQ(show.status, 0) << show.err;
