@@ -1,0 +1,149 @@
+// Throughput of the engine on the generated corpus: the character loop with
+// escaping, widening and line forms over in-memory blocks (per mode, all
+// options on, and mode 1 with all off), and whole rows file to file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/corpus.h"
+#include "convert/conversion.h"
+#include "convert/line_assembler.h"
+#include "convert/row_converter.h"
+
+namespace korimbe {
+namespace {
+
+constexpr std::size_t kCorpusBytes = 32u << 20;
+constexpr std::size_t kBlock = 64 * 1024;
+
+const std::string& rawCorpus() {
+    static const std::string corpus = [] {
+        std::string text;
+        bench::CorpusGenerator(1).append(text, kCorpusBytes);
+        return text;
+    }();
+    return corpus;
+}
+
+// What the text-mode reader hands over: CR LF as LF.
+const std::string& translatedCorpus() {
+    static const std::string text = [] {
+        std::string out;
+        const std::string& raw = rawCorpus();
+        out.reserve(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+            out += raw[i];
+        }
+        return out;
+    }();
+    return text;
+}
+
+Setting makeSetting(const char* mode, bool on) {
+    Setting s;
+    s.mode = mode;
+    const std::string flag = on ? "1" : "0";
+    for (std::string* field : {&s.escapeQuote, &s.escapeAmp, &s.escapeLt, &s.escapeGt, &s.linkUrls, &s.widenKana}) {
+        *field = flag;
+    }
+    s.textAlign = std::string("1");
+    s.fontName = std::string("Serif");
+    s.fontSize = std::string("12");
+    s.lineSpacing = std::string("1.5");
+    s.lineSpacingUnit = std::string("em");
+    s.letterSpacing = std::string("0");
+    s.letterSpacingUnit = std::string("pt");
+    return s;
+}
+
+void Assemble(benchmark::State& state, const char* mode, bool on) {
+    const std::string& text = translatedCorpus();
+    const Setting setting = makeSetting(mode, on);
+    const DocumentForm form = chooseDocumentForm(setting.mode).value();
+    LineAssembler lines;
+    std::string out;
+    std::size_t produced = 0;
+    for (auto _ : state) {
+        lines.configure(setting, form);
+        for (std::size_t at = 0; at < text.size(); at += kBlock) {
+            lines.feed(std::string_view(text).substr(at, kBlock), out);
+            produced += out.size();
+            benchmark::DoNotOptimize(out.data());
+            out.clear();
+        }
+        lines.finish(out);
+        produced += out.size();
+        out.clear();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["out/in"] = static_cast<double>(produced) / static_cast<double>(state.iterations() * text.size());
+}
+
+BENCHMARK_CAPTURE(Assemble, mode1_all_on, "1", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Assemble, mode2_all_on, "2", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Assemble, mode3_all_on, "3", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Assemble, mode4_all_on, "4", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Assemble, mode1_all_off, "1", false)->Unit(benchmark::kMillisecond);
+
+// One option at a time, to see what each costs over the bare loop.
+void AssembleOnly(benchmark::State& state, int which) {
+    const std::string& text = translatedCorpus();
+    Setting setting = makeSetting("1", false);
+    const std::string on = "1";
+    if (which == 0) setting.linkUrls = on;
+    if (which == 1) {
+        for (std::string* flag : {&setting.escapeQuote, &setting.escapeAmp, &setting.escapeLt, &setting.escapeGt}) {
+            *flag = on;
+        }
+    }
+    if (which == 2) setting.widenKana = on;
+    LineAssembler lines;
+    std::string out;
+    for (auto _ : state) {
+        lines.configure(setting, DocumentForm::StyleSheet);
+        for (std::size_t at = 0; at < text.size(); at += kBlock) {
+            lines.feed(std::string_view(text).substr(at, kBlock), out);
+            out.clear();
+        }
+        lines.finish(out);
+        out.clear();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(AssembleOnly, links, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AssembleOnly, escape, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AssembleOnly, widen, 2)->Unit(benchmark::kMillisecond);
+
+// A whole row: text-mode reading, the loop, text-mode writing, the system calls.
+void ConvertFile(benchmark::State& state, const char* mode, bool on) {
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/korimbe-bench-" +
+                               std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    const std::string source = folder + "corpus.txt";
+    if (std::FILE* file = std::fopen(source.c_str(), "wb")) {
+        std::fwrite(rawCorpus().data(), 1, rawCorpus().size(), file);
+        std::fclose(file);
+    }
+    const Setting setting = makeSetting(mode, on);
+    const DocumentForm form = chooseDocumentForm(setting.mode).value();
+    RowConverter converter;
+    for (auto _ : state) {
+        const Status done = converter.convert(setting, form, folder, {source, "out.html", "bench"});
+        if (!done) state.SkipWithError("conversion failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rawCorpus().size()));
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK_CAPTURE(ConvertFile, mode1_all_on, "1", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertFile, mode2_all_on, "2", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertFile, mode1_all_off, "1", false)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korimbe
+
+BENCHMARK_MAIN();

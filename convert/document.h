@@ -1,0 +1,41 @@
+// The text of the four document forms: head, the form of one finished line,
+// and tail. Everything is appended to a byte buffer with LF line ends; the
+// text-mode writer stores them as CR LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/conversion.h"
+#include "settings/setting.h"
+
+namespace korimbe {
+
+// The style-sheet form lays its lines out in a table for textAlign "3".
+bool usesTableLayout(DocumentForm form, const Setting& setting);
+
+// How one finished line is written: prefix + line + suffix, or empty for an
+// empty line.
+struct LineForm {
+    std::string_view prefix;
+    std::string_view suffix;
+    std::string_view empty;
+};
+
+LineForm lineFormFor(DocumentForm form, const Setting& setting);
+
+void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle, const Setting& setting);
+
+inline void appendLine(std::string& out, const LineForm& form, std::string_view line) {
+    if (line.empty()) {
+        out.append(form.empty);
+        return;
+    }
+    out.append(form.prefix);
+    out.append(line);
+    out.append(form.suffix);
+}
+
+void appendTail(std::string& out, DocumentForm form, const Setting& setting);
+
+}  // namespace korimbe

@@ -1,0 +1,56 @@
+// The character loop of a conversion: text-mode bytes in, the finished lines
+// in their document's line form out. Input comes in blocks of any size; the
+// result is the same wherever the blocks are cut.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/conversion.h"
+#include "convert/document.h"
+#include "convert/escape.h"
+#include "settings/setting.h"
+
+namespace korimbe {
+
+class LineAssembler {
+public:
+    LineAssembler() = default;
+    LineAssembler(const Setting& setting, DocumentForm form) { configure(setting, form); }
+
+    // Takes the options of a run and starts a new source.
+    void configure(const Setting& setting, DocumentForm form);
+
+    // Consumes the next block of the source (line feeds already as LF, the
+    // input ending before any 0x1A) and appends the form of every line it
+    // completes to out.
+    void feed(std::string_view block, std::string& out);
+
+    // End of the source: writes the last line if it has no line feed, and
+    // makes the assembler ready for the next source.
+    void finish(std::string& out);
+
+    // Gives back the memory of a very long line once a source is done.
+    void trimBuffers(std::size_t keep);
+
+private:
+    enum class State { Text, AfterH, Address };
+
+    const char* feedText(const char* p, const char* end, std::string& out);
+    void endLine(const char* start, const char* lf, std::string& out);
+    void flush(std::string_view line, std::string& out);
+    void appendLink(std::string_view address);
+
+    bool m_links = false;
+    bool m_widen = false;
+    EscapeFlags m_escape;
+    LineForm m_form;
+
+    State m_state = State::Text;
+    std::string m_line;     // the line so far, when it is not simply a stretch of the block
+    std::string m_address;  // an 'h' and what follows it, while it spans blocks
+    std::string m_escaped;
+    std::string m_widened;
+};
+
+}  // namespace korimbe

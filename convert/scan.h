@@ -1,0 +1,95 @@
+// Byte scanners shared by the engine's passes. Each returns the first
+// position in [p, end) that holds one of the wanted bytes, or end. They work
+// 16 bytes at a time where SSE2 is available; the tails and other machines
+// take the plain loop, which gives the same answer.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace korimbe::scan {
+
+inline const char* findByte(const char* p, const char* end, char a) {
+    const void* hit = std::memchr(p, a, static_cast<std::size_t>(end - p));
+    return hit ? static_cast<const char*>(hit) : end;
+}
+
+inline const char* findEither(const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    while (end - p >= 32) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const int mx = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)));
+        const int my = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(y, va), _mm_cmpeq_epi8(y, vb)));
+        if (mx | my) {
+            const unsigned m = static_cast<unsigned>(mx) | (static_cast<unsigned>(my) << 16);
+            return p + __builtin_ctz(m);
+        }
+        p += 32;
+    }
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)));
+        if (m) return p + __builtin_ctz(static_cast<unsigned>(m));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != a && *p != b) ++p;
+    return p;
+}
+
+// The four bytes that escaping may change: " & < >.
+inline const char* findSpecial(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, amp)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)));
+        const int m = _mm_movemask_epi8(hit);
+        if (m) return p + __builtin_ctz(static_cast<unsigned>(m));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '"' && *p != '&' && *p != '<' && *p != '>') ++p;
+    return p;
+}
+
+// First byte of 0x80 or above (a lead byte, a half-width kana or another
+// non-ASCII byte).
+inline const char* findHigh(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 32) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const int m = _mm_movemask_epi8(_mm_or_si128(x, y));
+        if (m) {
+            const unsigned mm = static_cast<unsigned>(_mm_movemask_epi8(x)) |
+                                (static_cast<unsigned>(_mm_movemask_epi8(y)) << 16);
+            return p + __builtin_ctz(mm);
+        }
+        p += 32;
+    }
+    while (end - p >= 16) {
+        const int m = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        if (m) return p + __builtin_ctz(static_cast<unsigned>(m));
+        p += 16;
+    }
+#endif
+    while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+    return p;
+}
+
+// Lead bytes of double-byte characters in code page 932.
+constexpr bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace korimbe::scan

@@ -1,0 +1,265 @@
+#include "convert/widen.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "convert/scan.h"
+
+namespace korimbe {
+
+namespace {
+
+// Full-width bytes for 0xA1..0xDF, as lead << 8 | trail.
+constexpr std::array<std::uint16_t, 63> kWide = {
+    0x8142, 0x8175, 0x8176, 0x8141, 0x8145,          // ｡ ｢ ｣ ､ ･
+    0x8392,                                          // ｦ
+    0x8340, 0x8342, 0x8344, 0x8346, 0x8348,          // ｧ..ｫ
+    0x8383, 0x8385, 0x8387,                          // ｬ ｭ ｮ
+    0x8362,                                          // ｯ
+    0x815B,                                          // ｰ
+    0x8341, 0x8343, 0x8345, 0x8347, 0x8349,          // ｱ..ｵ
+    0x834A, 0x834C, 0x834E, 0x8350, 0x8352,          // ｶ..ｺ
+    0x8354, 0x8356, 0x8358, 0x835A, 0x835C,          // ｻ..ｿ
+    0x835E, 0x8360, 0x8363, 0x8365, 0x8367,          // ﾀ..ﾄ
+    0x8369, 0x836A, 0x836B, 0x836C, 0x836D,          // ﾅ..ﾉ
+    0x836E, 0x8371, 0x8374, 0x8377, 0x837A,          // ﾊ..ﾎ
+    0x837D, 0x837E, 0x8380, 0x8381, 0x8382,          // ﾏ..ﾓ
+    0x8384, 0x8386, 0x8388,                          // ﾔ ﾕ ﾖ
+    0x8389, 0x838A, 0x838B, 0x838C, 0x838D,          // ﾗ..ﾛ
+    0x838F,                                          // ﾜ
+    0x8393,                                          // ﾝ
+    0x814A,                                          // ﾞ -> ゛
+    0x814B,                                          // ﾟ -> ゜
+};
+
+// For a full-width katakana 0x83 t: the trail byte of its voiced and of its
+// semi-voiced form, 0 where it has none.
+struct MarkTables {
+    std::array<unsigned char, 256> voiced{};
+    std::array<unsigned char, 256> semiVoiced{};
+    constexpr MarkTables() {
+        voiced[0x45] = 0x94;  // ウ -> ヴ
+        for (unsigned char t : {0x4A, 0x4C, 0x4E, 0x50, 0x52, 0x54, 0x56, 0x58, 0x5A, 0x5C, 0x5E, 0x60, 0x63,
+                                0x65, 0x67, 0x6E, 0x71, 0x74, 0x77, 0x7A}) {
+            voiced[t] = static_cast<unsigned char>(t + 1);
+        }
+        for (unsigned char t : {0x6E, 0x71, 0x74, 0x77, 0x7A}) semiVoiced[t] = static_cast<unsigned char>(t + 2);
+    }
+};
+constexpr MarkTables kMarks;
+
+inline bool takesMark(unsigned char lead, unsigned char trail) {
+    return lead == 0x83 && (kMarks.voiced[trail] | kMarks.semiVoiced[trail]);
+}
+
+// Widening only changes a line at a half-width byte 0xA1..0xDF standing as a
+// character of its own, or at a full-width sound mark (0x81 0x4A or 0x4B)
+// that may join the kana before it. Everything between such places is copied
+// unchanged, so the search for them is what has to be fast.
+//
+// Which bytes are second bytes depends on every lead byte before them: in a
+// run of lead-capable bytes the characters pair up from the run's start.
+// This is the same pairing as backslashes escaping the next character, and
+// is found for 64 bytes at once the same way: add the odd-starting runs to
+// the lead mask and let the carries flip the pairing.
+class WorkFinder {
+public:
+    // begin must be the first byte of a character.
+    WorkFinder(const unsigned char* begin, const unsigned char* end) : m_next(begin), m_end(end) {}
+
+    // The next place, in line order, where widening may change something, or
+    // end. pairBefore tells whether the character just before it is two
+    // bytes long.
+    const unsigned char* next(bool& pairBefore);
+
+private:
+    bool loadWindow();
+
+    const unsigned char* m_next;  // where the next window starts
+    const unsigned char* m_end;
+    const unsigned char* m_base = nullptr;  // the current window
+    std::uint64_t m_work = 0;               // its places not yet handed out
+    std::uint64_t m_second = 0;             // its second bytes
+    std::uint64_t m_lastSecond = 0;         // the byte before it is a second byte
+    std::uint64_t m_carry = 0;              // the next window's first byte is a second byte
+};
+
+#if defined(__SSE2__)
+template <class Test>
+inline std::uint64_t mask64(const unsigned char* p, Test test) {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(test(x)))) << (16 * k);
+    }
+    return bits;
+}
+
+// Unsigned lo <= x <= hi, bytewise.
+inline __m128i inRange(__m128i x, unsigned char lo, unsigned char hi) {
+    const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+    const __m128i width = _mm_set1_epi8(static_cast<char>(hi - lo));
+    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, width), shifted);
+}
+
+bool WorkFinder::loadWindow() {
+    if (m_next >= m_end) return false;
+    if (m_base) m_lastSecond = m_second >> 63;
+    m_base = m_next;
+    // A window needs its 64 bytes and the byte after them (which decides a
+    // 0x81 mark); the last window of a line is copied into zeros, which are
+    // plain ASCII and change nothing.
+    const std::size_t left = static_cast<std::size_t>(m_end - m_base);
+    alignas(16) unsigned char padded[80];
+    const unsigned char* window = m_base;
+    std::uint64_t valid = ~0ULL;
+    if (left < 65) {
+        std::memset(padded, 0, sizeof padded);
+        std::memcpy(padded, m_base, left);
+        window = padded;
+        if (left < 64) valid = (1ULL << left) - 1;
+    }
+    const std::uint64_t lead =
+        mask64(window, [](__m128i x) { return _mm_or_si128(inRange(x, 0x81, 0x9F), inRange(x, 0xE0, 0xFC)); });
+    const std::uint64_t half = mask64(window, [](__m128i x) { return inRange(x, 0xA1, 0xDF); });
+    const std::uint64_t mark81 = mask64(window, [](__m128i x) { return _mm_cmpeq_epi8(x, _mm_set1_epi8('\x81')); });
+    const std::uint64_t markTrail = mask64(window + 1, [](__m128i x) {
+        return _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8('\xFE')), _mm_set1_epi8(0x4A));
+    });
+
+    constexpr std::uint64_t kEven = 0x5555555555555555ULL;
+    const std::uint64_t leads = lead & ~m_carry;
+    const std::uint64_t followsLead = leads << 1 | m_carry;
+    const std::uint64_t oddStarts = leads & ~kEven & ~followsLead;
+    std::uint64_t evenRuns;
+    m_carry = __builtin_add_overflow(oddStarts, leads, &evenRuns) ? 1 : 0;
+    m_second = (kEven ^ (evenRuns << 1)) & followsLead;
+    m_work = ~m_second & (half | (mark81 & markTrail)) & valid;
+    m_next = m_base + 64;
+    return true;
+}
+
+const unsigned char* WorkFinder::next(bool& pairBefore) {
+    while (!m_work) {
+        if (!loadWindow()) return m_end;
+    }
+    const int i = __builtin_ctzll(m_work);
+    m_work &= m_work - 1;
+    pairBefore = i > 0 ? (m_second >> (i - 1)) & 1 : m_lastSecond;
+    return m_base + i;
+}
+#else
+// One character at a time; m_next is the next character.
+bool WorkFinder::loadWindow() { return false; }
+
+const unsigned char* WorkFinder::next(bool& pairBefore) {
+    bool pair = m_lastSecond != 0;
+    const unsigned char* p = m_next;
+    while (p < m_end) {
+        const unsigned char c = *p;
+        const std::size_t length = scan::isLeadByte(c) && m_end - p >= 2 ? 2 : 1;
+        if ((c >= 0xA1 && c <= 0xDF) || (c == 0x81 && length == 2 && (p[1] & 0xFE) == 0x4A)) {
+            pairBefore = pair;
+            m_next = p + length;
+            m_lastSecond = length == 2;
+            return p;
+        }
+        p += length;
+        pair = length == 2;
+    }
+    m_next = m_end;
+    pairBefore = pair;
+    return m_end;
+}
+#endif
+
+// Widening and joining in one pass: each character is widened, and a
+// full-width kana is joined with the (widened) mark that follows it. This is
+// the same as widening the whole line and then joining, since a widened
+// character is always two bytes starting with a lead byte, so the
+// character boundaries of both passes agree.
+//
+// p is where copying resumes and q the first place the finder gave (with
+// pairBefore); o must have room for twice the input. Returns the end of the
+// output.
+char* widenFrom(char* o, WorkFinder& finder, const unsigned char* p, const unsigned char* q, bool pairBefore,
+                const unsigned char* end) {
+    bool markable = false;  // the character written last can take a sound mark
+    for (;;) {
+        if (q > p) {
+            std::memcpy(o, p, static_cast<std::size_t>(q - p));
+            o += q - p;
+            markable = pairBefore && takesMark(q[-2], q[-1]);
+        }
+        if (q == end) return o;
+        const unsigned char c = *q;
+        int mark = 0;  // 1 voiced, 2 semi-voiced
+        p = q + 1;
+        if (c == 0x81) {
+            mark = q[1] == 0x4A ? 1 : 2;
+            p = q + 2;
+        } else if (c == 0xDE || c == 0xDF) {
+            mark = c == 0xDE ? 1 : 2;
+        }
+        if (mark) {
+            const unsigned char joined =
+                markable ? (mark == 1 ? kMarks.voiced : kMarks.semiVoiced)[static_cast<unsigned char>(o[-1])] : 0;
+            if (joined) {
+                o[-1] = static_cast<char>(joined);
+            } else {
+                o[0] = '\x81';
+                o[1] = mark == 1 ? '\x4A' : '\x4B';
+                o += 2;
+            }
+            markable = false;
+        } else {
+            const std::uint16_t wide = kWide[c - 0xA1];
+            o[0] = static_cast<char>(wide >> 8);
+            o[1] = static_cast<char>(wide & 0xFF);
+            o += 2;
+            markable = takesMark(static_cast<unsigned char>(o[-2]), static_cast<unsigned char>(o[-1]));
+        }
+        q = finder.next(pairBefore);
+    }
+}
+
+void widenOnto(std::string& out, WorkFinder& finder, const unsigned char* begin, const unsigned char* first,
+               bool pairBefore, const unsigned char* end) {
+    const std::size_t old = out.size();
+    out.resize(old + 2 * static_cast<std::size_t>(end - begin));
+    char* const last = widenFrom(out.data() + old, finder, begin, first, pairBefore, end);
+    out.resize(static_cast<std::size_t>(last - out.data()));
+}
+
+}  // namespace
+
+void WidenKanaInto(std::string& out, std::string_view line) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* end = begin + line.size();
+    WorkFinder finder(begin, end);
+    bool pairBefore = false;
+    const unsigned char* first = finder.next(pairBefore);
+    widenOnto(out, finder, begin, first, pairBefore, end);
+}
+
+std::string WidenKana(std::string_view line) {
+    std::string out;
+    WidenKanaInto(out, line);
+    return out;
+}
+
+std::string_view widenLine(std::string_view line, std::string& buffer) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* end = begin + line.size();
+    if (scan::findHigh(line.data(), line.data() + line.size()) == line.data() + line.size()) return line;
+    WorkFinder finder(begin, end);
+    bool pairBefore = false;
+    const unsigned char* first = finder.next(pairBefore);
+    if (first == end) return line;
+    buffer.clear();
+    widenOnto(buffer, finder, begin, first, pairBefore, end);
+    return buffer;
+}
+
+}  // namespace korimbe

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "convert/conversion.h"
+#include "convert/row_converter.h"
+#include "settings/messages.h"
+#include "support.h"
+
+namespace korimbe {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fixture;
+using testing::readFile;
+using testing::sameBytes;
+using testing::writeFile;
+
+class TempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/korimbe-row-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        m_folder = std::string(pattern) + "/";
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string path(const std::string& name) const { return m_folder + name; }
+    std::string m_folder;
+};
+
+Setting allOn() {
+    Setting s;
+    s.mode = "1";
+    s.escapeQuote = s.escapeAmp = s.escapeLt = s.escapeGt = "1";
+    s.linkUrls = "1";
+    s.widenKana = "1";
+    s.fontName = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
+    s.fontStyle = "\x91\xBE\x8E\x9A \x8E\xCE\x91\xCC";                  // 太字 斜体
+    s.fontSize = "12";
+    s.textColor = "000000";
+    s.backColor = "FFFFFF";
+    s.textAlign = "1";
+    s.marginTop = "10";
+    s.marginLeft = "20";
+    s.marginRight = "30";
+    s.marginBottom = "40";
+    s.lineSpacing = "1.5";
+    s.lineSpacingUnit = "\x94\x7B";  // 倍
+    s.letterSpacing = "0";
+    s.letterSpacingUnit = "pt";
+    return s;
+}
+
+Setting allOff() {
+    Setting s = allOn();
+    s.escapeQuote = s.escapeAmp = s.escapeLt = s.escapeGt = "0";
+    s.linkUrls = "0";
+    s.widenKana = "0";
+    return s;
+}
+
+struct DocumentCase {
+    const char* expectedFile;
+    DocumentForm form;
+    Setting setting;
+    std::string title = "page";
+};
+
+std::vector<DocumentCase> documentCases() {
+    Setting noAlign = allOff();
+    noAlign.textAlign = "";
+    noAlign.fontStyle = "\x91\xBE\x8E\x9A";  // 太字
+    noAlign.fontSize = "";
+    noAlign.fontName = "Serif";
+    noAlign.backColor = "102030";
+    noAlign.textColor = "A0B0C0";
+    noAlign.marginTop = noAlign.marginLeft = noAlign.marginRight = noAlign.marginBottom = "0";
+    noAlign.lineSpacingUnit = "em";
+    noAlign.letterSpacing = "1";
+    noAlign.letterSpacingUnit = "px";
+
+    Setting table = allOn();
+    table.textAlign = "3";
+    table.fontStyle = "\x8E\xCE\x91\xCC";  // 斜体
+    table.fontName = "Mono";
+    table.fontSize = "9";
+    table.marginTop = "1";
+    table.marginLeft = "2";
+    table.marginRight = "3";
+    table.marginBottom = "4";
+    table.lineSpacing = "120";
+    table.lineSpacingUnit = "%";
+    table.letterSpacing = "2";
+    table.letterSpacingUnit = "mm";
+
+    Setting escapeAndWiden = allOn();
+    escapeAndWiden.linkUrls = "0";
+
+    return {
+        {"style_flow_left.html", DocumentForm::StyleSheet, allOn(), "\x91\xE8\x96\xBC <&>"},  // 題名 <&>
+        {"style_flow_noalign.html", DocumentForm::StyleSheet, noAlign},
+        {"style_table.html", DocumentForm::StyleSheet, table},
+        {"plain_breaks.html", DocumentForm::LineBreaks, allOn()},
+        {"plain_paragraphs.html", DocumentForm::Paragraphs, allOff()},
+        {"plain_divisions.html", DocumentForm::Divisions, escapeAndWiden},
+    };
+}
+
+// The source holds CR LF lines, an empty line, a lone CR, a last line without
+// a line feed and, after a 0x1A, bytes that must not appear.
+TEST_F(TempFolder, DocumentsOfEveryModeAndLayout) {
+    const std::string source = std::string(KORIMBE_TEST_DATA) + "/convert/source.txt";
+    for (const DocumentCase& c : documentCases()) {
+        SCOPED_TRACE(c.expectedFile);
+        const Status done = convertRow(c.setting, c.form, m_folder, {source, "out.html", c.title});
+        ASSERT_TRUE(done.ok()) << done.message();
+        EXPECT_TRUE(sameBytes(fixture(c.expectedFile), readFile(path("out.html"))));
+    }
+}
+
+TEST_F(TempFolder, EmptySourceGivesHeadAndTail) {
+    writeFile(path("empty.txt"), "");
+    Setting table = allOn();
+    table.textAlign = "3";
+    table.fontStyle = "\x8E\xCE\x91\xCC";
+    table.fontName = "Mono";
+    table.fontSize = "9";
+    table.marginTop = "1";
+    table.marginLeft = "2";
+    table.marginRight = "3";
+    table.marginBottom = "4";
+    table.lineSpacing = "120";
+    table.lineSpacingUnit = "%";
+    table.letterSpacing = "2";
+    table.letterSpacingUnit = "mm";
+    ASSERT_TRUE(convertRow(table, DocumentForm::StyleSheet, m_folder, {path("empty.txt"), "t.html", "page"}).ok());
+    EXPECT_TRUE(sameBytes(fixture("style_table_empty.html"), readFile(path("t.html"))));
+    for (DocumentForm form : {DocumentForm::LineBreaks, DocumentForm::Paragraphs, DocumentForm::Divisions}) {
+        ASSERT_TRUE(convertRow(allOn(), form, m_folder, {path("empty.txt"), "p.html", "page"}).ok());
+        EXPECT_TRUE(sameBytes(fixture("plain_empty.html"), readFile(path("p.html"))));
+    }
+}
+
+// Output of a long source, in blocks of many sizes, against the literal loop.
+TEST_F(TempFolder, LargeSourceMatchesReference) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) {
+        text += "line " + std::to_string(i) + " \"q\" &amp; <b> http://x.jp/?n=" + std::to_string(i) +
+                "&m \xB6\xDE\xCA\xDF \x83\x68ttp:z\r\n";
+        if (i % 1000 == 0) text += std::string(70000 + i, 'h') + "\r\n";
+        if (i % 777 == 0) text += "\r\n";
+    }
+    writeFile(path("big.txt"), text);
+    const Setting s = allOn();
+    ASSERT_TRUE(convertRow(s, DocumentForm::Paragraphs, m_folder, {path("big.txt"), "big.html", "t"}).ok());
+    const std::string document = readFile(path("big.html"));
+    const std::string expected =
+        testing::lfToCrlf(testing::reference::body(testing::crlfToLf(text), s, DocumentForm::Paragraphs));
+    const std::size_t bodyStart = document.find("<BODY>\r\n") + 8;
+    ASSERT_GT(document.size(), bodyStart + 18);
+    EXPECT_TRUE(sameBytes(expected, std::string_view(document).substr(bodyStart, document.size() - bodyStart - 18)));
+    EXPECT_EQ("</BODY>\r\n</HTML>\r\n", document.substr(document.size() - 18));
+}
+
+TEST_F(TempFolder, OutputThatIsItsSourceIsRefused) {
+    const std::string text = "keep me\r\n";
+    writeFile(path("self.txt"), text);
+    fs::create_hard_link(path("self.txt"), path("hard.txt"));
+    fs::create_symlink(path("self.txt"), path("link.txt"));
+    for (const char* name : {"self.txt", "hard.txt", "link.txt"}) {
+        SCOPED_TRACE(name);
+        const Status done = convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("self.txt"), name, "t"});
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(msg::sameAsSource(path(name)), done.message());
+        EXPECT_EQ(text, readFile(path("self.txt")));
+    }
+    // The same file reached through another spelling of the folder.
+    const Status done = convertRow(allOn(), DocumentForm::Divisions, m_folder + "./", {path("self.txt"), "self.txt", "t"});
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(text, readFile(path("self.txt")));
+}
+
+TEST_F(TempFolder, OpenFailuresNameTheirFile) {
+    writeFile(path("in.txt"), "x\n");
+    const Status noSource = convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("missing.txt"), "o.html", "t"});
+    ASSERT_FALSE(noSource.ok());
+    EXPECT_EQ(msg::cannotOpen(path("missing.txt")), noSource.message());
+    EXPECT_FALSE(fs::exists(path("o.html"))) << "the output is opened only after the source";
+
+    const std::string folder = path("no such folder/");
+    const Status noOutput = convertRow(allOn(), DocumentForm::Divisions, folder, {path("in.txt"), "o.html", "t"});
+    ASSERT_FALSE(noOutput.ok());
+    EXPECT_EQ(msg::cannotOpen(folder + "o.html"), noOutput.message());
+}
+
+TEST_F(TempFolder, OutputFolderIsJoinedWithoutSeparator) {
+    writeFile(path("in.txt"), "x\n");
+    const std::string folderText = m_folder + "box";  // no separator at the end
+    ASSERT_TRUE(convertRow(allOn(), DocumentForm::Divisions, folderText, {path("in.txt"), "o.html", "t"}).ok());
+    EXPECT_TRUE(fs::exists(path("boxo.html")));
+}
+
+TEST_F(TempFolder, WriteErrorOnDeviceIsReportedAndDeviceKept) {
+    writeFile(path("in.txt"), "x\n");
+    const Status done = convertRow(allOn(), DocumentForm::Divisions, "/dev/", {path("in.txt"), "full", "t"});
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(msg::writeError("/dev/full"), done.message());
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// A file-size limit makes the writes of a regular file fail part way.
+TEST_F(TempFolder, HalfWrittenOutputIsRemoved) {
+    writeFile(path("in.txt"), std::string(300000, 'a') + "\n");
+    writeFile(path("old.html"), "an older page");
+    rlimit saved{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 100000;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
+    const Status done = convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("in.txt"), "old.html", "t"});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(msg::writeError(path("old.html")), done.message());
+    EXPECT_FALSE(fs::exists(path("old.html")));
+    EXPECT_EQ(300001u, fs::file_size(path("in.txt")));
+}
+
+// Reading the process's own memory from address 0 fails with an I/O error.
+TEST_F(TempFolder, ReadErrorIsReportedAndOutputRemoved) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+    const Status done = convertRow(allOn(), DocumentForm::Divisions, m_folder, {"/proc/self/mem", "o.html", "t"});
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(msg::readError("/proc/self/mem"), done.message());
+    EXPECT_FALSE(fs::exists(path("o.html")));
+}
+
+TEST(ChooseDocumentForm, ModesAndTheModeMessage) {
+    EXPECT_EQ(DocumentForm::StyleSheet, chooseDocumentForm("1").value());
+    EXPECT_EQ(DocumentForm::LineBreaks, chooseDocumentForm("2").value());
+    EXPECT_EQ(DocumentForm::Paragraphs, chooseDocumentForm("3").value());
+    EXPECT_EQ(DocumentForm::Divisions, chooseDocumentForm("4").value());
+    const std::string badMode =
+        "\x83\x82\x81\x5B\x83\x68\x82\xCC\x90\x55\x82\xE8\x95\xAA\x82\xAF\x8F\x88\x97\x9D\x82\xC5\x95\x73\x90\xB3"
+        "\x82\xC8\x92\x6C\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD";  // モードの振り分け処理で不正な値を読み込みました
+    for (const char* mode : {"", "0", "5", " 1", "1 ", "01"}) {
+        const Result<DocumentForm> form = chooseDocumentForm(mode);
+        ASSERT_FALSE(form.ok()) << mode;
+        EXPECT_EQ(badMode, form.message());
+    }
+}
+
+}  // namespace
+}  // namespace korimbe

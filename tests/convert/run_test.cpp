@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "convert/conversion.h"
+#include "convert/row_converter.h"
+#include "settings/messages.h"
+#include "settings/settings_file.h"
+#include "support.h"
+
+namespace korimbe {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::writeFile;
+
+struct Recorder : ProgressReceiver {
+    std::vector<std::string> events;
+    void stepSize(int step) override { events.push_back("size " + std::to_string(step)); }
+    void stepDone() override { events.push_back("step"); }
+    void completed() override { events.push_back("completed"); }
+};
+
+// One record as the settings file holds it: START, name, values each after
+// a label line, END.
+std::string record(const std::string& name, const std::vector<std::string>& values) {
+    std::string text = "START\r\n//name\r\n" + name + "\r\n";
+    for (const std::string& value : values) text += "//label\r\n" + value + "\r\n";
+    return text + "END\r\n";
+}
+
+const std::vector<std::string> kBreaks = {"2", "1", "0", "1", "1", "1", "1", "1", "0", "0", "F", "normal", "12",
+                                          "000000", "FFFFFF", "1", "0", "0", "0", "0", "1", "em", "0", "pt"};
+
+class Run : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/korimbe-run-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        m_folder = std::string(pattern) + "/";
+        writeFile(m_folder + "korim2.ini", record("breaks", kBreaks) + record("short", {"4", "2", "0", "0", "1"}));
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) writeFile(m_folder + name, std::string(name) + "\r\n");
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    ConversionItem row(const std::string& source, const std::string& output) const {
+        return {source.empty() ? "" : m_folder + source, output, "title"};
+    }
+    Status run(const std::string& name, const std::vector<ConversionItem>& rows) {
+        return ConversionRun(name, m_folder, rows, m_folder, m_setting, m_progress);
+    }
+
+    std::string m_folder;
+    Setting m_setting;
+    Recorder m_progress;
+};
+
+TEST_F(Run, ConvertsEveryRowWithProgress) {
+    const Status done = run("breaks", {row("a.txt", "a.html"), row("b.txt", "b.html"), row("c.txt", "c.html")});
+    ASSERT_TRUE(done.ok()) << done.message();
+    EXPECT_EQ((std::vector<std::string>{"size 33", "step", "step", "step", "completed"}), m_progress.events);
+    for (const char* name : {"a", "b", "c"}) {
+        const std::string document = readFile(m_folder + name + ".html");
+        EXPECT_NE(std::string::npos, document.find("<BODY>\r\n" + std::string(name) + ".txt<BR>\r\n</BODY>\r\n</HTML>\r\n"))
+            << document;
+    }
+    // All 24 values came from the record; the name is the caller's.
+    EXPECT_EQ("2", m_setting.mode);
+    EXPECT_EQ("pt", m_setting.letterSpacingUnit);
+    EXPECT_EQ("", m_setting.name);
+}
+
+TEST_F(Run, EmptySourcePathEndsTheListAndManyRowsGiveStepZero) {
+    std::vector<ConversionItem> rows(101, row("b.txt", "b.html"));
+    rows[0] = row("a.txt", "a.html");
+    rows[1] = row("", "never.html");
+    ASSERT_TRUE(run("breaks", rows).ok());
+    EXPECT_EQ((std::vector<std::string>{"size 0", "step", "completed"}), m_progress.events);
+    EXPECT_TRUE(fs::exists(m_folder + "a.html"));
+    EXPECT_FALSE(fs::exists(m_folder + "b.html"));
+}
+
+TEST_F(Run, NoRowsDividesNothing) {
+    ASSERT_TRUE(run("breaks", {}).ok());
+    EXPECT_EQ((std::vector<std::string>{"size 0", "completed"}), m_progress.events);
+}
+
+TEST_F(Run, MissingSecondSourceStopsAfterACompleteFirstDocument) {
+    const Status done = run("breaks", {row("a.txt", "a.html"), row("gone.txt", "b.html"), row("c.txt", "c.html")});
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(msg::cannotOpen(m_folder + "gone.txt"), done.message());
+    EXPECT_EQ((std::vector<std::string>{"size 33", "step"}), m_progress.events);
+    EXPECT_TRUE(readFile(m_folder + "a.html").ends_with("</BODY>\r\n</HTML>\r\n"));
+    EXPECT_FALSE(fs::exists(m_folder + "b.html"));
+    EXPECT_FALSE(fs::exists(m_folder + "c.html"));
+}
+
+TEST_F(Run, UnknownNameWithEmptyFieldsEndsInTheModeMessage) {
+    const Status done = run("nobody", {row("a.txt", "a.html")});
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(msg::kBadMode, done.message());
+    EXPECT_EQ((std::vector<std::string>{"size 100"}), m_progress.events);
+    EXPECT_FALSE(fs::exists(m_folder + "a.html")) << "the mode is chosen before any file is opened";
+}
+
+TEST_F(Run, UnknownNameKeepsTheEarlierValues) {
+    ASSERT_TRUE(run("breaks", {row("a.txt", "a.html")}).ok());
+    const Setting before = m_setting;
+    ASSERT_TRUE(run("", {row("b.txt", "b.html")}).ok());
+    EXPECT_EQ(before.mode, m_setting.mode);
+    EXPECT_EQ(before.fontSize, m_setting.fontSize);
+    EXPECT_TRUE(fs::exists(m_folder + "b.html"));
+}
+
+// A record of five values changes positions 1..5 and keeps the rest.
+TEST_F(Run, ShortRecordCopiesOnlyWhatItSupplies) {
+    ASSERT_TRUE(run("breaks", {row("a.txt", "a.html")}).ok());
+    ASSERT_TRUE(run("short", {row("b.txt", "b.html")}).ok());
+    EXPECT_EQ("4", m_setting.mode);
+    EXPECT_EQ("2", m_setting.extension);
+    EXPECT_EQ("0", m_setting.escapeQuote);
+    EXPECT_EQ("1", m_setting.escapeAmp) << "position 5 is supplied";
+    EXPECT_EQ("1", m_setting.escapeLt) << "position 6 keeps the earlier value";
+    EXPECT_EQ("12", m_setting.fontSize);
+    const std::string document = readFile(m_folder + "b.html");
+    EXPECT_TRUE(document.ends_with("<BODY>\r\n<DIV>b.txt</DIV>\r\n</BODY>\r\n</HTML>\r\n")) << document;
+}
+
+TEST_F(Run, SettingsFileFailureComesFromTheLookup) {
+    fs::remove(m_folder + "korim2.ini");
+    const Status done = run("breaks", {row("a.txt", "a.html")});
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(SettingsFile(m_folder).find("breaks").message(), done.message());
+    EXPECT_TRUE(m_progress.events.empty());
+}
+
+TEST_F(Run, RowWritingOverItsSourceIsRefusedAndTheRunStops) {
+    const Status done = run("breaks", {row("a.txt", "a.html"), row("b.txt", "b.txt"), row("c.txt", "c.html")});
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(msg::sameAsSource(m_folder + "b.txt"), done.message());
+    EXPECT_EQ("b.txt\r\n", readFile(m_folder + "b.txt"));
+    EXPECT_TRUE(fs::exists(m_folder + "a.html"));
+    EXPECT_FALSE(fs::exists(m_folder + "c.html"));
+}
+
+}  // namespace
+}  // namespace korimbe
