@@ -39,6 +39,6 @@ for name in lines-64 lines-1024 line-256; do
   /usr/bin/time -v -o "$work/$name.time" "$bin/korimbe-bench-convert" "$work/settings" large "$work/out" "$src"
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/$name.time")
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/$name.time")
-  printf '%-16s %10d %10s %14d\n' "$name" $(($(stat -c %s "$src") / 1048576)) "$wall" $((rss / 1024))
+  printf '%-16s %10d %10s %14d\n' "$name" $(($(stat -L -c %s "$src") / 1048576)) "$wall" $((rss / 1024))
   rm -f "$work/out/$name.txt.html"
 done
