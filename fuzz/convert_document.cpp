@@ -39,7 +39,8 @@ Setting makeSetting(std::uint8_t mode, std::uint8_t flags, std::uint8_t align) {
     Setting s;
     s.mode = kModes[mode % std::size(kModes)];
     const std::string off = (flags & 0x40) ? " 1" : "0";
-    std::string* flagFields[] = {&s.linkUrls, &s.widenKana, &s.escapeQuote, &s.escapeAmp, &s.escapeLt, &s.escapeGt};
+    std::string* flagFields[] = {&s.linkUrls,  &s.widenKana, &s.escapeQuote,
+                                 &s.escapeAmp, &s.escapeLt,  &s.escapeGt};
     for (int bit = 0; bit < 6; ++bit) *flagFields[bit] = (flags >> bit) & 1 ? "1" : off;
     s.textAlign = kAligns[align % std::size(kAligns)];
     s.fontName = "F";
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view source(reinterpret_cast<const char*>(data) + 4, size - 4);
 
     const Result<DocumentForm> form = chooseDocumentForm(setting.mode);
-    const bool validMode = setting.mode == "1" || setting.mode == "2" || setting.mode == "3" || setting.mode == "4";
+    const bool validMode =
+        setting.mode == "1" || setting.mode == "2" || setting.mode == "3" || setting.mode == "4";
     FUZZ_CHECK(form.ok() == validMode, "only the modes 1 to 4 choose a form");
     if (!form.ok()) {
         FUZZ_CHECK(form.message() == msg::kBadMode, "an invalid mode gives the mode message");
@@ -115,8 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     appendHead(head, form.value(), row.pageTitle, setting);
     const std::string_view opening = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\n";
     FUZZ_CHECK(head.compare(0, opening.size(), opening) == 0, "the head opens with the document type");
-    const std::string_view headEnd = setting.mode == "1" && setting.textAlign == "3" ? "<BODY>\n<TABLE>\n" : "<BODY>\n";
-    FUZZ_CHECK(head.size() >= headEnd.size() && head.compare(head.size() - headEnd.size(), headEnd.size(), headEnd) == 0,
+    const std::string_view headEnd =
+        setting.mode == "1" && setting.textAlign == "3" ? "<BODY>\n<TABLE>\n" : "<BODY>\n";
+    FUZZ_CHECK(head.size() >= headEnd.size() &&
+                   head.compare(head.size() - headEnd.size(), headEnd.size(), headEnd) == 0,
                "the head ends with the body's opening");
     FUZZ_CHECK(out.compare(0, stored(head).size(), stored(head)) == 0, "the document starts with the head");
     FUZZ_CHECK(out == stored(head + body + std::string(modelTail(setting))),

@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#define FUZZ_CHECK(cond, what)                                                      \
-    do {                                                                            \
-        if (!(cond)) {                                                              \
-            std::fprintf(stderr, "invariant broken: %s\n  (%s) at %s:%d\n", (what), \
-                         #cond, __FILE__, __LINE__);                                \
-            std::abort();                                                           \
-        }                                                                           \
+#define FUZZ_CHECK(cond, what)                                                                       \
+    do {                                                                                             \
+        if (!(cond)) {                                                                               \
+            std::fprintf(stderr, "invariant broken: %s\n  (%s) at %s:%d\n", (what), #cond, __FILE__, \
+                         __LINE__);                                                                  \
+            std::abort();                                                                            \
+        }                                                                                            \
     } while (0)
 
 namespace korimbe::fuzz {

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     record.name = std::string(takeLine(input));
     const std::vector<std::string> values = splitFields(takeLine(input));
     for (int p = 1; p <= Setting::kValueCount; ++p) {
-        record.field(p) = static_cast<std::size_t>(p) <= values.size() ? values[p - 1] : "v" + std::to_string(p);
+        record.field(p) =
+            static_cast<std::size_t>(p) <= values.size() ? values[p - 1] : "v" + std::to_string(p);
     }
     const std::string_view file = input;
 
@@ -79,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string after = readFile(path);
     const std::size_t visible = std::min(file.find('\x1A'), file.size());
     FUZZ_CHECK(after.compare(0, visible, file.substr(0, visible)) == 0, "what readers saw is kept");
-    FUZZ_CHECK(after.size() >= file.size() - visible &&
-                   after.compare(after.size() - (file.size() - visible), std::string::npos,
-                                 file.substr(visible)) == 0,
-               "the bytes from a 0x1A on are kept at the end");
+    FUZZ_CHECK(
+        after.size() >= file.size() - visible && after.compare(after.size() - (file.size() - visible),
+                                                               std::string::npos, file.substr(visible)) == 0,
+        "the bytes from a 0x1A on are kept at the end");
 
     const std::vector<std::string> linesAfter = textLines(after);
     const Result<Lookup> appended = settings.find(record.name);
@@ -94,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(appended.value().values[p - 1] == record.field(p), "the appended values read back");
         }
     } else if (hadRecord) {
-        FUZZ_CHECK(sameLookup(beforeAppended.value(), appended.value()), "an earlier record of the name still wins");
+        FUZZ_CHECK(sameLookup(beforeAppended.value(), appended.value()),
+                   "an earlier record of the name still wins");
     }
     if (wanted != record.name && readsBack(record)) {
         const Result<Lookup> other = settings.find(wanted);

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     record.name = std::string(takeLine(input));
     const std::vector<std::string> values = splitFields(takeLine(input));
     for (int p = 1; p <= Setting::kValueCount; ++p) {
-        record.field(p) = static_cast<std::size_t>(p) <= values.size() ? values[p - 1] : "v" + std::to_string(p);
+        record.field(p) =
+            static_cast<std::size_t>(p) <= values.size() ? values[p - 1] : "v" + std::to_string(p);
     }
     const std::string_view file = input;
     const std::vector<std::string> lines = textLines(file);
@@ -83,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(settings.replaceRecord(record).ok(), "replaceRecord succeeds");
         FUZZ_CHECK(!exists(workPath), "no work file after replaceRecord");
         const std::string after = readFile(settingsPath);
-        FUZZ_CHECK(after == storedLines(replaced(lines, record)), "replaceRecord changes only the value lines");
+        FUZZ_CHECK(after == storedLines(replaced(lines, record)),
+                   "replaceRecord changes only the value lines");
         if (!recordsNamed(lines, record.name).empty()) {
             const Result<Lookup> found = settings.find(record.name);
             FUZZ_CHECK(found.ok() && found.value().found && found.value().count == Setting::kValueCount,

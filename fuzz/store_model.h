@@ -112,7 +112,8 @@ inline ModelLookup lookup(const std::vector<std::string>& lines, std::string_vie
 inline bool readsBack(const Setting& s) {
     for (int p = 0; p < Setting::kFieldCount; ++p) {
         const std::string& f = s.field(p);
-        if (!isValue(f) || f.find('\n') != std::string::npos || f.find('\x1A') != std::string::npos) return false;
+        if (!isValue(f) || f.find('\n') != std::string::npos || f.find('\x1A') != std::string::npos)
+            return false;
     }
     return true;
 }

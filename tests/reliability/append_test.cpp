@@ -28,7 +28,12 @@ TEST(Append, RecordIsFoundAfterAnyEarlierContent) {
         // the bytes from the 0x1A on stay as they were, behind the new record.
         {"0x1A after the last record", a + "\x1A", a + record + "\x1A"},
         {"0x1A with bytes behind it", a + "\x1Ajunk\r\nEND", a + record + "\x1Ajunk\r\nEND"},
-        {"0x1A inside the last line", a + "ab\x1A" "cd", a + "ab\r\n" + record + "\x1A" "cd"},
+        {"0x1A inside the last line",
+         a + "ab\x1A"
+             "cd",
+         a + "ab\r\n" + record +
+             "\x1A"
+             "cd"},
         {"0x1A after a lone CR", "ab\r\x1A", "ab\r\r\n" + record + "\x1A"},
         {"0x1A first", "\x1A" + a, record + "\x1A" + a},
         {"two 0x1A", a + "\x1A\x1A", a + record + "\x1A\x1A"},
@@ -59,8 +64,14 @@ TEST(Append, NameIsTheLastNameLoaded) {
     };
     const Case cases[] = {
         {"A\r\n\x1A", "A\r\nB\r\n\x1A"},
-        {"A\r\nC\x1A" "D\r\n", "A\r\nC\r\nB\r\n\x1A" "D\r\n"},
-        {"\x1A" "A\r\n", "B\r\n\x1A" "A\r\n"},
+        {"A\r\nC\x1A"
+         "D\r\n",
+         "A\r\nC\r\nB\r\n\x1A"
+         "D\r\n"},
+        {"\x1A"
+         "A\r\n",
+         "B\r\n\x1A"
+         "A\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hexLine(c.before, 0, 16));

@@ -47,8 +47,8 @@ const struct {
     CrashStep step;
     const char* what;
 } kSteps[] = {
-    {CrashStep::Opened, "opened"},          {CrashStep::HalfWritten, "half written"},
-    {CrashStep::Synced, "synced"},          {CrashStep::BeforeRename, "before rename"},
+    {CrashStep::Opened, "opened"},   {CrashStep::HalfWritten, "half written"},
+    {CrashStep::Synced, "synced"},   {CrashStep::BeforeRename, "before rename"},
     {CrashStep::Renamed, "renamed"},
 };
 

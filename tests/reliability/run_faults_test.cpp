@@ -53,8 +53,9 @@ protected:
         TempDir clean;
         Setting setting;
         Steps steps;
-        ASSERT_TRUE(ConversionRun("B", clean.path(), {{dir.file("a.txt"), "a.html", "a"}}, dir.path(), setting, steps)
-                        .ok());
+        ASSERT_TRUE(
+            ConversionRun("B", clean.path(), {{dir.file("a.txt"), "a.html", "a"}}, dir.path(), setting, steps)
+                .ok());
         firstDocument = readBytes(clean.file("a.html")).value();
     }
 
@@ -83,7 +84,8 @@ protected:
             Steps steps;
             const Status status = ConversionRun("B", dir.path(), list, dir.path(), setting, steps);
             const std::string reply = std::string(1, status.ok() ? '1' : '0') + std::to_string(steps.done) +
-                                      (steps.completedSeen ? "c" : "-") + (status.ok() ? "" : status.message());
+                                      (steps.completedSeen ? "c" : "-") +
+                                      (status.ok() ? "" : status.message());
             (void)!::write(fds[1], reply.data(), reply.size());
             ::_exit(0);
         }

@@ -41,8 +41,10 @@ struct Op {
 
 const Op kOps[] = {
     {"appendRecord", false, true, [](auto& f) { return SettingsFile(f).appendRecord(sampleSetting("N")); }},
-    {"save new", false, true, [](auto& f) { return Status(SettingsFile(f).save(sampleSetting("N"), {}).failure()); }},
-    {"replaceRecord", false, false, [](auto& f) { return SettingsFile(f).replaceRecord(sampleSetting("A")); }},
+    {"save new", false, true,
+     [](auto& f) { return Status(SettingsFile(f).save(sampleSetting("N"), {}).failure()); }},
+    {"replaceRecord", false, false,
+     [](auto& f) { return SettingsFile(f).replaceRecord(sampleSetting("A")); }},
     {"deleteRecord", false, false, [](auto& f) { return SettingsFile(f).deleteRecord("A"); }},
     {"appendName", true, true, [](auto& f) { return NameList(f).appendName("N"); }},
     {"deleteName", true, false, [](auto& f) { return NameList(f).deleteName("A"); }},
@@ -166,7 +168,8 @@ bool setImmutable(const std::string& path, bool on) {
 
 TEST_F(StoreFaults, ImmutableFilesAreNotReplaced) {
     if (!setImmutable(dir.file("korim2.ini"), true)) {
-        GTEST_SKIP() << "the immutable attribute is not available here (needs root and a file system that has it)";
+        GTEST_SKIP()
+            << "the immutable attribute is not available here (needs root and a file system that has it)";
     }
     ASSERT_TRUE(setImmutable(dir.file("korim1.ini"), true));
     for (const Op& op : kOps) {
