@@ -31,11 +31,11 @@ inline const char* findStop(const char* p, const char* end) {
 
 }  // namespace
 
-void LineAssembler::configure(const Setting& setting, DocumentForm form) {
+void LineAssembler::configure(const Setting& setting, DocumentForm form, bool fileLineEnds) {
     m_links = setting.linkUrls == "1";
     m_widen = setting.widenKana == "1";
     m_escape = EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt);
-    m_form = lineFormFor(form, setting);
+    m_form = lineFormFor(form, setting, fileLineEnds);
     m_state = State::Text;
     m_line.clear();
     m_address.clear();

@@ -1,7 +1,13 @@
 #include "convert/row_converter.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "convert/document.h"
 #include "settings/messages.h"
@@ -43,9 +49,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Enough to keep the writer's blocks full without holding more than a block
-// or so of output.
-constexpr std::size_t kDrainSize = 64 * 1024;
 // Buffers grown past this by one very long line are given back after the row.
 constexpr std::size_t kKeepCapacity = 1024 * 1024;
 
@@ -61,7 +64,166 @@ bool removableOutput(const std::string& output) {
     return fs::symlink_status(output, error).type() == fs::file_type::regular;
 }
 
+// The next run of whole lines: at least target bytes unless the source ends
+// first. The bytes after its last line feed wait in carry for the next chunk.
+bool readChunk(TextReader& reader, std::string& chunk, std::string& carry, std::size_t target) {
+    // Each buffer keeps its capacity from chunk to chunk: no reallocation,
+    // no fresh pages once the first chunks are through.
+    chunk.reserve(std::min<std::size_t>(target, 1u << 20) + 64 * 1024);
+    chunk.assign(carry);
+    carry.clear();
+    std::size_t searched = 0;
+    for (;;) {
+        if (chunk.size() >= target) {
+            const std::size_t lf = std::string_view(chunk).substr(searched).rfind('\n');
+            if (lf != std::string_view::npos) {
+                const std::size_t cut = searched + lf + 1;
+                carry.assign(chunk, cut, std::string::npos);
+                chunk.resize(cut);
+                return true;
+            }
+            searched = chunk.size();
+        }
+        const std::string_view block = reader.readBlock();
+        if (block.empty()) return !chunk.empty();
+        chunk.append(block);
+    }
+}
+
+// Chunks converted on worker threads and written in source order. A chunk
+// ends after a line feed, where the character loop holds no state, so each
+// is converted on its own.
+class ChunkPipeline {
+public:
+    ChunkPipeline(const Setting& setting, DocumentForm form, unsigned workers)
+        : m_setting(setting), m_form(form), m_slots(2 * workers) {
+        for (unsigned i = 0; i < workers; ++i) m_threads.emplace_back([this] { work(); });
+    }
+
+    ~ChunkPipeline() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_workReady.notify_all();
+        for (std::thread& thread : m_threads) thread.join();
+    }
+
+    // first and second are the source's first two chunks; carry what follows.
+    void run(TextReader& reader, TextWriter& writer, std::string& first, std::string& second, std::string& carry,
+             std::size_t chunkSize) {
+        m_slots[0].input.swap(first);
+        m_slots[1].input.swap(second);
+        issue(0);
+        issue(1);
+        std::size_t issued = 2;
+        std::size_t written = 0;
+        const std::size_t depth = m_slots.size();
+        while (!writer.failed()) {
+            if (issued - written == depth) {
+                writeOut(written++, writer);
+                continue;
+            }
+            Slot& slot = m_slots[issued % depth];
+            slot.output.clear();
+            slot.ready = false;
+            if (!readChunk(reader, slot.input, carry, chunkSize)) break;
+            issue(issued % depth);
+            ++issued;
+            while (written < issued && isReady(written % depth)) writeOut(written++, writer);
+        }
+        // Every slot handed out is finished before the slots go away.
+        while (written < issued) writeOut(written++, writer);
+    }
+
+private:
+    struct Slot {
+        std::string input;
+        std::string output;
+        bool ready = false;
+    };
+
+    void issue(std::size_t index) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(index);
+        }
+        m_workReady.notify_one();
+    }
+
+    bool isReady(std::size_t index) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_slots[index].ready;
+    }
+
+    void writeOut(std::size_t sequence, TextWriter& writer) {
+        Slot& slot = m_slots[sequence % m_slots.size()];
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_slotDone.wait(lock, [&] { return slot.ready; });
+        }
+        writer.writeRaw(slot.output);
+    }
+
+    void work() {
+        LineAssembler lines;
+        for (;;) {
+            std::size_t index;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_workReady.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+                if (m_queue.empty()) return;
+                index = m_queue.front();
+                m_queue.pop_front();
+            }
+            Slot& slot = m_slots[index];
+            lines.configure(m_setting, m_form, true);
+            lines.feed(slot.input, slot.output);
+            lines.finish(slot.output);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                slot.ready = true;
+            }
+            m_slotDone.notify_one();
+        }
+    }
+
+    const Setting& m_setting;
+    const DocumentForm m_form;
+    std::vector<Slot> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_workReady;
+    std::condition_variable m_slotDone;
+    std::deque<std::size_t> m_queue;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
 }  // namespace
+
+unsigned RowConverter::defaultWorkers() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors <= 2 ? 0 : std::min(8u, processors - 1);
+}
+
+void RowConverter::writeBody(const Setting& setting, DocumentForm form, TextReader& reader, TextWriter& writer) {
+    m_carry.clear();
+    if (!readChunk(reader, m_chunk, m_carry, m_chunkSize)) return;
+    std::string second;
+    if (m_workers > 0 && readChunk(reader, second, m_carry, m_chunkSize)) {
+        ChunkPipeline pipeline(setting, form, m_workers);
+        pipeline.run(reader, writer, m_chunk, second, m_carry, m_chunkSize);
+        return;
+    }
+    // One chunk (or no workers): convert here.
+    m_lines.configure(setting, form, true);
+    do {
+        m_out.clear();
+        m_lines.feed(m_chunk, m_out);
+        m_lines.finish(m_out);
+        writer.writeRaw(m_out);
+    } while (!writer.failed() && readChunk(reader, m_chunk, m_carry, m_chunkSize));
+}
 
 Status RowConverter::convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
                              const ConversionItem& row) {
@@ -75,26 +237,22 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     if (!writer.open(outputPath)) return Failure{msg::cannotOpen(outputPath)};
     const bool removable = removableOutput(outputPath);
 
+    // Head and tail go through the text-mode translation; the body's line
+    // forms already end in CR LF.
     m_out.clear();
     appendHead(m_out, form, row.pageTitle, setting);
-    m_lines.configure(setting, form);
-    for (std::string_view block = reader.readBlock(); !block.empty(); block = reader.readBlock()) {
-        m_lines.feed(block, m_out);
-        if (m_out.size() >= kDrainSize) {
-            writer.write(m_out);
-            m_out.clear();
-            if (writer.failed()) break;
-        }
-    }
+    writer.write(m_out);
+    writeBody(setting, form, reader, writer);
     const bool readFailed = reader.failed();
-    m_lines.finish(m_out);
+    m_out.clear();
     appendTail(m_out, form, setting);
     writer.write(m_out);
-    m_out.clear();
     reader.close();
     const bool written = writer.close();
     m_lines.trimBuffers(kKeepCapacity);
-    if (m_out.capacity() > kKeepCapacity) std::string().swap(m_out);
+    for (std::string* buffer : {&m_out, &m_chunk, &m_carry}) {
+        if (buffer->capacity() > kKeepCapacity) std::string().swap(*buffer);
+    }
 
     if (written && !readFailed) return success();
     if (removable) {

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <random>
 
 #include "convert/conversion.h"
 #include "convert/row_converter.h"
@@ -164,6 +165,46 @@ TEST_F(TempFolder, LargeSourceMatchesReference) {
     ASSERT_GT(document.size(), bodyStart + 18);
     EXPECT_TRUE(sameBytes(expected, std::string_view(document).substr(bodyStart, document.size() - bodyStart - 18)));
     EXPECT_EQ("</BODY>\r\n</HTML>\r\n", document.substr(document.size() - 18));
+}
+
+// Chunks on worker threads, of every size down to a few bytes, give the same
+// document as one pass on the caller's thread.
+TEST_F(TempFolder, ChunkedConversionMatchesOnePass) {
+    std::mt19937 rng(5);
+    const std::string pieces[] = {"abc ", "http://a.jp/?q=1&r ", "\r\n", "\r\n\r\n", "\"<&>", "\xB6\xDE", "\x83\x68ttp:x",
+                                  "\x88\x9F", "h", "\r"};
+    std::string text;
+    while (text.size() < 300000) {
+        text += pieces[rng() % std::size(pieces)];
+        if (rng() % 5000 == 0) text += std::string(20000, 'y');  // lines longer than a chunk
+    }
+    text += "no final line feed";
+    writeFile(path("in.txt"), text);
+    Setting s = allOn();
+    s.textAlign = "3";
+    const std::string expected =
+        testing::lfToCrlf(testing::reference::body(testing::crlfToLf(text), s, DocumentForm::StyleSheet));
+    const struct {
+        unsigned workers;
+        std::size_t chunk;
+    } configurations[] = {{0, 1u << 30}, {0, 1000}, {3, 1000}, {3, 7}, {8, 64 * 1024}, {1, 1}};
+    for (const auto& c : configurations) {
+        SCOPED_TRACE(std::to_string(c.workers) + " workers, chunks of " + std::to_string(c.chunk));
+        RowConverter converter(c.workers, c.chunk);
+        ASSERT_TRUE(converter.convert(s, DocumentForm::StyleSheet, m_folder, {path("in.txt"), "o.html", "t"}).ok());
+        const std::string document = readFile(path("o.html"));
+        const std::size_t bodyStart = document.find("<TABLE>\r\n") + 9;
+        ASSERT_TRUE(document.ends_with("</TABLE>\r\n</BODY>\r\n</HTML>\r\n"));
+        EXPECT_TRUE(sameBytes(expected, std::string_view(document).substr(bodyStart, document.size() - bodyStart - 28)));
+    }
+}
+
+TEST_F(TempFolder, WriteErrorStopsTheWorkers) {
+    writeFile(path("in.txt"), std::string(3000000, 'a') + "\n" + std::string(3000000, 'b'));
+    RowConverter converter(4, 4096);
+    const Status done = converter.convert(allOn(), DocumentForm::Divisions, "/dev/", {path("in.txt"), "full", "t"});
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(msg::writeError("/dev/full"), done.message());
 }
 
 TEST_F(TempFolder, OutputThatIsItsSourceIsRefused) {
