@@ -1,6 +1,7 @@
 #include "convert/row_converter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -90,14 +91,15 @@ bool readChunk(TextReader& reader, std::string& chunk, std::string& carry, std::
     }
 }
 
-// Chunks converted on worker threads and written in source order. A chunk
-// ends after a line feed, where the character loop holds no state, so each
-// is converted on its own.
+// Chunks converted on worker threads and written in source order by a
+// thread of their own, so that reading, converting and writing overlap. A
+// chunk ends after a line feed, where the character loop holds no state, so
+// each is converted on its own.
 class ChunkPipeline {
 public:
     ChunkPipeline(const Setting& setting, DocumentForm form, unsigned workers)
-        : m_setting(setting), m_form(form), m_slots(2 * workers) {
-        for (unsigned i = 0; i < workers; ++i) m_threads.emplace_back([this] { work(); });
+        : m_setting(setting), m_form(form), m_slots(workers + 2) {
+        for (unsigned i = 0; i < workers; ++i) m_threads.emplace_back([this] { convertChunks(); });
     }
 
     ~ChunkPipeline() {
@@ -110,30 +112,27 @@ public:
     }
 
     // first and second are the source's first two chunks; carry what follows.
+    // The writer is used only by the pipeline until run returns.
     void run(TextReader& reader, TextWriter& writer, std::string& first, std::string& second, std::string& carry,
              std::size_t chunkSize) {
-        m_slots[0].input.swap(first);
-        m_slots[1].input.swap(second);
-        issue(0);
-        issue(1);
-        std::size_t issued = 2;
-        std::size_t written = 0;
-        const std::size_t depth = m_slots.size();
-        while (!writer.failed()) {
-            if (issued - written == depth) {
-                writeOut(written++, writer);
-                continue;
-            }
-            Slot& slot = m_slots[issued % depth];
-            slot.output.clear();
-            slot.ready = false;
+        std::thread output([&] { writeChunks(writer); });
+        std::size_t issued = 0;
+        acquire(issued).input.swap(first);
+        issue(issued++);
+        acquire(issued).input.swap(second);
+        issue(issued++);
+        while (!m_writeFailed.load(std::memory_order_relaxed)) {
+            Slot& slot = acquire(issued);
             if (!readChunk(reader, slot.input, carry, chunkSize)) break;
-            issue(issued % depth);
-            ++issued;
-            while (written < issued && isReady(written % depth)) writeOut(written++, writer);
+            issue(issued++);
         }
-        // Every slot handed out is finished before the slots go away.
-        while (written < issued) writeOut(written++, writer);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_issued = issued;
+            m_allIssued = true;
+        }
+        m_slotDone.notify_all();
+        output.join();
     }
 
 private:
@@ -143,29 +142,25 @@ private:
         bool ready = false;
     };
 
-    void issue(std::size_t index) {
+    // The slot for chunk number sequence, once the chunk that used it
+    // before is written.
+    Slot& acquire(std::size_t sequence) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_slotFree.wait(lock, [&] { return m_written + m_slots.size() > sequence; });
+        Slot& slot = m_slots[sequence % m_slots.size()];
+        slot.output.clear();
+        return slot;
+    }
+
+    void issue(std::size_t sequence) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue.push_back(index);
+            m_queue.push_back(sequence % m_slots.size());
         }
         m_workReady.notify_one();
     }
 
-    bool isReady(std::size_t index) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_slots[index].ready;
-    }
-
-    void writeOut(std::size_t sequence, TextWriter& writer) {
-        Slot& slot = m_slots[sequence % m_slots.size()];
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_slotDone.wait(lock, [&] { return slot.ready; });
-        }
-        writer.writeRaw(slot.output);
-    }
-
-    void work() {
+    void convertChunks() {
         LineAssembler lines;
         for (;;) {
             std::size_t index;
@@ -184,7 +179,28 @@ private:
                 std::lock_guard<std::mutex> lock(m_mutex);
                 slot.ready = true;
             }
-            m_slotDone.notify_one();
+            m_slotDone.notify_all();
+        }
+    }
+
+    // Every chunk handed out is waited for, even after a write failed, so
+    // that no worker is left with a slot when the pipeline goes away.
+    void writeChunks(TextWriter& writer) {
+        for (std::size_t sequence = 0;; ++sequence) {
+            Slot& slot = m_slots[sequence % m_slots.size()];
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_slotDone.wait(lock, [&] { return slot.ready || (m_allIssued && sequence >= m_issued); });
+                if (!slot.ready) return;
+            }
+            writer.writeRaw(slot.output);
+            if (writer.failed()) m_writeFailed.store(true, std::memory_order_relaxed);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                slot.ready = false;
+                m_written = sequence + 1;
+            }
+            m_slotFree.notify_one();
         }
     }
 
@@ -192,10 +208,15 @@ private:
     const DocumentForm m_form;
     std::vector<Slot> m_slots;
     std::mutex m_mutex;
-    std::condition_variable m_workReady;
-    std::condition_variable m_slotDone;
+    std::condition_variable m_workReady;  // a chunk waits in m_queue
+    std::condition_variable m_slotDone;   // a chunk is converted, or all are issued
+    std::condition_variable m_slotFree;   // a chunk is written
     std::deque<std::size_t> m_queue;
+    std::size_t m_written = 0;
+    std::size_t m_issued = 0;
+    bool m_allIssued = false;
     bool m_stop = false;
+    std::atomic<bool> m_writeFailed{false};
     std::vector<std::thread> m_threads;
 };
 
