@@ -1,0 +1,88 @@
+// Dialog templates, string and icon resources by number. A template lists a
+// dialog's controls in tab order with positions in dialog units; the platform
+// layer (ui/platform/dialog.h) turns it into widgets.
+//
+// To add a dialog: append a DialogTemplate to the table in templates.cpp.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace res {
+
+enum class Kind {
+    PushButton,
+    DefPushButton,  // the dialog's default button (Enter presses it)
+    Edit,
+    Static,        // left-aligned text
+    CenterStatic,  // centred text
+    GroupBox,
+    Icon,      // text holds the icon number, e.g. "128"
+    ComboBox,  // drop-down list: entries cannot be typed
+    ListView,  // report view
+    Progress,
+    RadioButton,  // automatic radio button
+    CheckBox,     // automatic check box
+    UpDown,       // arrows that step the number in the edit before it
+};
+
+enum Style : unsigned {
+    kGroup = 1u << 0,          // first control of a group (radio buttons)
+    kAutoHScroll = 1u << 1,    // edit scrolls horizontally
+    kReadOnly = 1u << 2,       // edit cannot be typed into
+    kSort = 1u << 3,           // combo box: names added by sort go to their sorted place
+    kMultiSelect = 1u << 4,    // list view: several rows selectable
+    kClientEdge = 1u << 5,     // sunken frame
+    kUdWrap = 1u << 6,         // up-down: wraps from one end of its range to the other
+    kUdSetBuddyInt = 1u << 7,  // up-down: writes its position into the edit
+    kUdAlignRight = 1u << 8,   // up-down: sits against the edit's right edge
+    kUdAutoBuddy = 1u << 9,    // up-down: partner is the control before it
+    kUdArrowKeys = 1u << 10,   // up-down: arrow keys in the edit step it
+    kTabStop = 1u << 11,       // statics and groups never take focus; other kinds always do
+};
+
+struct ControlTemplate {
+    int id;  // control id; -1 for statics and group boxes without one
+    Kind kind;
+    const char* text;  // UTF-8; '&' marks the access key, "&&" is one '&'
+    int x, y, cx, cy;  // dialog units
+    unsigned style = 0;
+    std::vector<std::string> items = {};  // drop-down entries that belong to the template (UTF-8)
+};
+
+struct DialogTemplate {
+    int id;
+    const char* caption;   // UTF-8
+    int cx, cy;            // dialog units
+    const char* fontFace;  // UTF-8
+    int pointSize;
+    std::vector<ControlTemplate> controls;  // tab order
+};
+
+// Null when no template has the number.
+const DialogTemplate* findDialog(int id);
+// Adds a template at run time (tests build dialogs of their own); it takes
+// the place of a built-in one with the same number.
+void addDialog(DialogTemplate dialog);
+
+// String resource, UTF-8; empty when there is none.
+QString loadString(int id);
+
+// Icon resource; a null icon when there is none.
+QIcon loadIcon(int id);
+
+// Resource numbers.
+constexpr int kAboutDialog = 100;
+constexpr int kAboutString = 101;
+constexpr int kMainDialog = 102;
+constexpr int kModePage = 106;
+constexpr int kAppIcon = 128;
+constexpr int kEditDialog = 129;
+constexpr int kDesignPage = 130;
+constexpr int kFormatPage = 131;
+constexpr int kSaveDialog = 133;
+constexpr int kDoneDialog = 134;
+
+}  // namespace res

@@ -1,0 +1,510 @@
+// The main window end to end over real settings files in a fresh folder per
+// test: start-up, the list commands, the item edit dialog, Create, Delete,
+// the keys, and the failures that end the program (in a child process).
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+#include "modal_test.h"
+#include "settings/name_list.h"
+#include "settings/settings_file.h"
+#include "ui/cp932.h"
+#include "ui/main_dialog.h"
+#include "ui/platform/controls.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/small_dialogs.h"
+
+using plat::ModalHook;
+
+namespace {
+
+QByteArray cp932(const char* utf8) {
+    return QByteArray::fromStdString(*korimbe::toCp932(QString::fromUtf8(utf8)));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::string folderBytes(const QTemporaryDir& dir) {
+    return QFile::encodeName(dir.path()).toStdString() + "/";
+}
+
+// The installed default record, as the base of every test setting.
+korimbe::Setting defaultSetting() {
+    const std::string installed =
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
+    auto found = korimbe::SettingsFile(installed).find(korimbe::kDefaultSettingName);
+    korimbe::Setting s;
+    if (found) found.value().copyInto(s);
+    s.name = std::string(korimbe::kDefaultSettingName);
+    return s;
+}
+
+struct Record {
+    const char* name;
+    const char* extension;
+    const char* upper;
+};
+
+// A settings folder: korim1.ini with the given lines, korim2.ini with the
+// default record and one record per entry of records.
+void makeSettings(const QTemporaryDir& dir, const QStringList& names, const QList<Record>& records) {
+    QByteArray list;
+    for (const QString& n : names) list += QByteArray::fromStdString(*korimbe::toCp932(n)) + "\r\n";
+    writeFile(dir.filePath("korim1.ini"), list);
+    writeFile(dir.filePath("korim2.ini"), readFile(QCoreApplication::applicationDirPath() + "/korim2.ini"));
+    const korimbe::SettingsFile file(folderBytes(dir));
+    for (const Record& r : records) {
+        korimbe::Setting s = defaultSetting();
+        s.name = cp932(r.name).toStdString();
+        s.extension = r.extension;
+        s.upperCaseExtension = r.upper;
+        QVERIFY2(file.appendRecord(s).ok(), r.name);
+    }
+}
+
+const QString kDefault = QStringLiteral("コリンベDEFAULT");
+
+QStringList comboEntries(const plat::ComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+}
+
+QStringList row(const plat::ListView* list, int r) {
+    return {list->text(r, 0), list->text(r, 1), list->text(r, 2)};
+}
+
+void answerChooser(const QString& path) {
+    ModalHook::expect<plat::FileOpenDialog>([path](plat::FileOpenDialog& d) {
+        if (path.isEmpty())
+            d.cancel();
+        else
+            d.choose(path);
+    });
+}
+
+constexpr int kListButtons[] = {1016, 1006, 1044};
+constexpr int kRunControls[] = {1007, 1016, 1006, 1009, 1044, 1011, 2, 1005, 1010};
+
+}  // namespace
+
+class MainDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CMainDlg> m_dlg;
+
+    // A main window over the settings folder, initialised and shown.
+    CMainDlg& open() {
+        m_dlg = std::make_unique<CMainDlg>(folderBytes(*m_dir));
+        m_dlg->Create();
+        m_dlg->show();
+        return *m_dlg;
+    }
+    plat::ListView* list() { return m_dlg->item<plat::ListView>(1005); }
+    plat::ComboBox* combo() { return m_dlg->item<plat::ComboBox>(1010); }
+    void select(const QString& name) { combo()->setCurSel(combo()->findStringExact(name)); }
+    QString addFile(const char* name) {
+        const QString path = m_dir->filePath(QString::fromUtf8(name));
+        answerChooser(path);
+        m_dlg->clickButton(1007);
+        return path;
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        KORIMBE_START_PROMPTS();
+    }
+    void cleanup() {
+        m_dlg.reset();
+        KORIMBE_FINISH_PROMPTS();
+        m_dir.reset();
+    }
+
+    void columnWidthsAreTruncatedShares() {
+        const ColumnWidths w = listColumnWidths(400);
+        QCOMPARE(QList<int>({w.source, w.output, w.title}), QList<int>({155, 133, 111}));
+    }
+
+    void startUp_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("file order") << QStringList{kDefault, "B", "A"} << 0;
+        QTest::newRow("first that begins with it") << QStringList{kDefault + "2", kDefault, "", "x"} << 0;
+        QTest::newRow("lower case still matches") << QStringList{"A", "コリンベdefault"} << 1;
+        QTest::newRow("none matches") << QStringList{"A", "B"} << -1;
+    }
+    void startUp() {
+        QFETCH(QStringList, names);
+        QFETCH(int, selected);
+        makeSettings(*m_dir, names, {});
+        CMainDlg& d = open();
+        QCOMPARE(d.windowTitle(), QStringLiteral("コリンベ"));
+        QCOMPARE(comboEntries(combo()), names);
+        QCOMPARE(combo()->curSel(), selected);
+        QCOMPARE(d.itemText(1008), m_dir->path() + "/YourBox/");
+        for (int id : kListButtons) QVERIFY2(!d.isItemEnabled(id), qPrintable(QString::number(id)));
+        for (int id : {1007, 1009, 1011, 2, 1005, 1010}) QVERIFY(d.isItemEnabled(id));
+        QCOMPARE(d.focusWidget(), d.item(1007));
+
+        const ColumnWidths w = listColumnWidths(list()->clientWidth());
+        QVERIFY(list()->clientWidth() > 200);
+        QCOMPARE(list()->columnCount(), 3);
+        QCOMPARE(QList<int>({list()->columnWidth(0), list()->columnWidth(1), list()->columnWidth(2)}),
+                 QList<int>({w.source, w.output, w.title}));
+        QCOMPARE(list()->headerItem()->text(1), QStringLiteral("変換後のファイル名"));
+        QCOMPARE(d.aboutAction()->objectName(), QStringLiteral("16"));
+        QCOMPARE(d.aboutAction()->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(コリンベ) (&A)..."));
+    }
+
+    void addNamesTheOutputByTheSelectedSetting_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("1 0") << "E10"
+                             << "memo.txt"
+                             << "memo.html"
+                             << "memo";
+        QTest::newRow("2 1") << "E21"
+                             << "memo.txt"
+                             << "memo.HTM"
+                             << "memo";
+        QTest::newRow("1 1") << "E11"
+                             << "memo.txt"
+                             << "memo.HTML"
+                             << "memo";
+        QTest::newRow("2 0") << "E20"
+                             << "memo.txt"
+                             << "memo.htm"
+                             << "memo";
+        QTest::newRow("no record yet") << "missing"
+                                       << "memo.txt"
+                                       << "memo.HTM"
+                                       << "memo";
+        QTest::newRow("several dots") << "E10"
+                                      << "a.b.txt"
+                                      << "a.b.html"
+                                      << "a.b";
+        QTest::newRow("no dot") << "E10"
+                                << "日本語"
+                                << "日本語.html"
+                                << "日本語";
+    }
+    void addNamesTheOutputByTheSelectedSetting() {
+        QFETCH(QString, setting);
+        QFETCH(QString, file);
+        QFETCH(QString, output);
+        QFETCH(QString, title);
+        makeSettings(*m_dir, {kDefault, "E10", "E21", "E11", "E20", "missing"},
+                     {{"E10", "1", "0"}, {"E21", "2", "1"}, {"E11", "1", "1"}, {"E20", "2", "0"}});
+        CMainDlg& d = open();
+        select(setting);
+        const QString path = addFile(file.toUtf8().constData());
+        QCOMPARE(list()->rowCount(), 1);
+        QCOMPARE(row(list(), 0), (QStringList{path, output, title}));
+        for (int id : kListButtons) QVERIFY(d.isItemEnabled(id));
+    }
+
+    void addPutsNewRowsOnTopAndCancelChangesNothing() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        answerChooser({});
+        d.clickButton(1007);
+        QCOMPARE(list()->rowCount(), 0);
+        for (int id : kListButtons) QVERIFY(!d.isItemEnabled(id));
+
+        const QString a = addFile("a.txt");
+        const QString b = addFile("b.txt");
+        addFile("b.txt");
+        answerChooser({});
+        d.clickButton(1007);
+        QCOMPARE(list()->rowCount(), 3);
+        QCOMPARE(row(list(), 0), row(list(), 1));
+        QCOMPARE(list()->text(1, 0), b);
+        QCOMPARE(list()->text(2, 0), a);
+        QCOMPARE(list()->text(2, 1), QStringLiteral("a.html"));  // the default setting: html, small letters
+        for (int id : kListButtons) QVERIFY(d.isItemEnabled(id));
+    }
+
+    void droppedFilesAreAddedLikeAdd() {
+        makeSettings(*m_dir, {kDefault, "E21"}, {{"E21", "2", "1"}});
+        open();
+        select("E21");
+        const QString a = m_dir->filePath("a.txt"), b = m_dir->filePath("b.txt");
+        writeFile(a, "a");
+        writeFile(b, "b");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(m_dir->path()), QUrl::fromLocalFile(b)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &drop);
+        QCOMPARE(list()->rowCount(), 2);  // the folder is skipped
+        QCOMPARE(row(list(), 0), (QStringList{b, "b.HTM", "b"}));
+        QCOMPARE(row(list(), 1), (QStringList{a, "a.HTM", "a"}));
+        QVERIFY(m_dlg->isItemEnabled(1006));
+    }
+
+    void removeTakesEverySelectedRow() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        for (const char* f : {"4.txt", "3.txt", "2.txt", "1.txt", "0.txt"}) addFile(f);
+        for (int r : {0, 1, 3}) list()->setRowSelected(r, true);
+        d.clickButton(1016);
+        QCOMPARE(list()->rowCount(), 2);
+        QCOMPARE(list()->text(0, 2), QStringLiteral("2"));
+        QCOMPARE(list()->text(1, 2), QStringLiteral("4"));
+        for (int id : kListButtons) QVERIFY(d.isItemEnabled(id));
+
+        d.clickButton(1016);  // nothing selected: nothing happens
+        QCOMPARE(list()->rowCount(), 2);
+
+        list()->setRowSelected(0, true);
+        list()->setRowSelected(1, true);
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_Delete);
+        QCOMPARE(list()->rowCount(), 0);
+        for (int id : kListButtons) QVERIFY(!d.isItemEnabled(id));
+    }
+
+    void editOpensOncePerSelectedRowFromTheTop() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        for (const char* f : {"2.txt", "1.txt", "0.txt"}) addFile(f);
+        const QStringList before1 = row(list(), 1);
+        list()->setRowSelected(1, true);
+        list()->setRowSelected(2, true);
+        QStringList shownPaths;
+        ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
+            shownPaths << e.itemText(1017);
+            e.item<QLineEdit>(1013)->setText("changed.html");
+            e.clickButton(1016);
+        });
+        ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
+            shownPaths << e.itemText(1017);
+            QVERIFY(e.item<QLineEdit>(1017)->isReadOnly());
+            QCOMPARE(e.itemText(1013), QStringLiteral("2.html"));
+            QCOMPARE(e.focusWidget(), e.item(1013));
+            e.item<QLineEdit>(1017)->setText("not written back");
+            e.item<QLineEdit>(1013)->setText("two.htm");
+            e.item<QLineEdit>(1014)->setText("");  // an empty title is accepted
+            e.clickButton(1015);
+        });
+        d.clickButton(1044);
+        QCOMPARE(shownPaths, (QStringList{list()->text(1, 0), list()->text(2, 0)}));
+        QCOMPARE(row(list(), 1), before1);
+        QCOMPARE(row(list(), 2), (QStringList{m_dir->filePath("2.txt"), "two.htm", ""}));
+
+        // A double-click edits the row it selects; Escape leaves the row as it was.
+        const QStringList before0 = row(list(), 0);
+        int result = 0;
+        ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
+            QCOMPARE(e.itemText(1017), before0[0]);
+            e.item<QLineEdit>(1014)->setText("x");
+            QTest::keyClick(e.item(1014), Qt::Key_Escape);
+            result = e.modalResult();
+        });
+        const QPoint onRow0 = list()->visualItemRect(list()->topLevelItem(0)).center();
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, onRow0);
+        QCOMPARE(result, 2);
+        QCOMPARE(row(list(), 0), before0);
+    }
+
+    void editDialogRefusesAnEmptyOutputName() {
+        CmydlgEdit e;
+        e.m_sourcePath = "/d/memo.txt";
+        e.m_outputName = "memo.html";
+        e.m_pageTitle = "memo";
+        ModalHook::expect<CmydlgEdit>([](CmydlgEdit& dlg) {
+            QTest::keyClick(dlg.item(1013), Qt::Key_Return);
+            QTest::keyClick(dlg.item(1014), Qt::Key_Return);
+            QVERIFY(!dlg.isEnded());
+            dlg.item<QLineEdit>(1013)->clear();
+            ModalHook::expectMessage(QStringLiteral("変換後のファイル名を入力してください"));
+            dlg.clickButton(1015);
+            QVERIFY(!dlg.isEnded());
+            QCOMPARE(dlg.itemText(1014), QStringLiteral("memo"));
+            dlg.item<QLineEdit>(1013)->setText(" ");
+            dlg.clickButton(1015);
+        });
+        QCOMPARE(e.DoModal(), 1015);
+        QCOMPARE(e.m_outputName, QStringLiteral(" "));
+    }
+
+    void createConvertsEveryRowWithProgressAndCompletion() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        QDir(m_dir->path()).mkdir("out");
+        const QByteArray texts[] = {cp932("一行目です\nｶﾀｶﾅ"), cp932("二つ目"), cp932("三つ目")};
+        for (int i = 0; i < 3; ++i) writeFile(m_dir->filePath(QString("s%1.txt").arg(i)), texts[i]);
+        for (int i = 2; i >= 0; --i) addFile(QString("s%1.txt").arg(i).toUtf8().constData());
+        list()->setText(0, 2, QStringLiteral("題😀"));  // cp932 cannot hold the emoji
+        d.setItemText(1008, m_dir->path() + "/out/");
+
+        QList<int> values;
+        QList<bool> enabledDuringRun;
+        connect(d.m_progress, &QProgressBar::valueChanged, this, [&](int v) {
+            values << v;
+            if (values.size() == 1)
+                for (int id : kRunControls) enabledDuringRun << d.isItemEnabled(id);
+        });
+        bool folderAndBarEnabled = false;
+        ModalHook::expect<CmydlgDone>([&](CmydlgDone& done) {
+            QCOMPARE(d.m_progress->pos(), 100);
+            QCOMPARE(done.windowTitle(), QStringLiteral("コリンベ"));
+            folderAndBarEnabled = d.isItemEnabled(1008) && d.isItemEnabled(1002);
+            QTest::keyClick(&done, Qt::Key_Return);
+            QCOMPARE(done.modalResult(), 1);
+        });
+        d.clickButton(1006);
+        QCOMPARE(values, (QList<int>{33, 66, 99, 100, 0}));
+        QCOMPARE(enabledDuringRun, QList<bool>(9, false));
+        QVERIFY(folderAndBarEnabled);
+        for (int id : kRunControls) QVERIFY(d.isItemEnabled(id));
+        QCOMPARE(d.m_storedCopy.mode, std::string("1"));  // the run filled the stored copy
+
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray page = readFile(m_dir->filePath(QString("out/s%1.html").arg(i)));
+            QVERIFY2(page.contains(texts[i].split('\n').first()), qPrintable(QString::number(i)));
+        }
+        QVERIFY(readFile(m_dir->filePath("out/s0.html")).contains(cp932("題") + "&#x1F600;"));
+    }
+
+    void deleteRemovesTheSettingAndSelectsTheEntryAbove() {
+        makeSettings(*m_dir, {"A", kDefault, "B", "C"}, {{"A", "1", "0"}, {"B", "1", "0"}, {"C", "1", "0"}});
+        CMainDlg& d = open();
+        const korimbe::SettingsFile file(folderBytes(*m_dir));
+
+        const QByteArray names = readFile(m_dir->filePath("korim1.ini"));
+        const QByteArray records = readFile(m_dir->filePath("korim2.ini"));
+        ModalHook::expectMessage(QStringLiteral("コリンベDEFAULT は削除できません"));
+        d.clickButton(1011);
+        QCOMPARE(readFile(m_dir->filePath("korim1.ini")), names);
+        QCOMPARE(readFile(m_dir->filePath("korim2.ini")), records);
+        QCOMPARE(combo()->count(), 4);
+
+        select("C");
+        d.clickButton(1011);
+        QCOMPARE(comboEntries(combo()), (QStringList{"A", kDefault, "B"}));
+        QCOMPARE(combo()->currentText(), QStringLiteral("B"));
+        QCOMPARE(readFile(m_dir->filePath("korim1.ini")),
+                 QByteArray("A\r\n") + cp932("コリンベDEFAULT") + "\r\nB\r\n");
+        QVERIFY(!file.find("C").value().found);
+        QVERIFY(file.find("B").value().found);
+
+        select("A");
+        d.clickButton(1011);
+        QCOMPARE(combo()->curSel(), -1);
+        QCOMPARE(comboEntries(combo()), (QStringList{kDefault, "B"}));
+        QVERIFY(!file.find("A").value().found);
+
+        // With nothing selected the files are rewritten unchanged and the box stays.
+        d.clickButton(1011);
+        QCOMPARE(comboEntries(combo()), (QStringList{kDefault, "B"}));
+        QVERIFY(file.find("B").value().found);
+    }
+
+    void enterLeavesTheWindowOpenAndEscapeClosesIt() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        addFile("a.txt");
+        for (int id : {1008, 1005, 1010}) {
+            d.item(id)->setFocus();
+            QTest::keyClick(d.item(id), Qt::Key_Return);
+        }
+        QTest::keyClick(&d, Qt::Key_Enter);
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.isEnded());
+        QCOMPARE(list()->rowCount(), 1);
+        QTest::keyClick(d.item(1008), Qt::Key_Escape);
+        QVERIFY(d.isEnded());
+        QCOMPARE(d.modalResult(), 2);
+    }
+
+    void aboutOpensFromItsItem() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        QString caption;
+        ModalHook::expect<CAboutDlg>([&](CAboutDlg& about) {
+            caption = about.windowTitle();
+            about.clickButton(1);
+        });
+        d.aboutAction()->trigger();
+        QCOMPARE(caption, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 コリンベ"));
+    }
+
+    void failuresEndTheProgramAfterTheirMessage_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no name list") << "start"
+                                      << "korim1.ini がオープンできませんでした";
+        QTest::newRow("no settings file at Add") << "add"
+                                                 << "korim2.ini がオープンできませんでした";
+        QTest::newRow("missing source at Create") << "create"
+                                                  << "missing.txtがオープンできませんでした";
+    }
+    void failuresEndTheProgramAfterTheirMessage() {
+        QFETCH(QString, scenario);
+        QFETCH(QString, message);
+        makeSettings(*m_dir, {kDefault}, {});
+        if (scenario == "start") QFile::remove(m_dir->filePath("korim1.ini"));
+        if (scenario == "add") QFile::remove(m_dir->filePath("korim2.ini"));
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--child", scenario, m_dir->path()});
+        QVERIFY(child.waitForFinished(30000));
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY2(!err.contains("survived"), qPrintable(err));
+    }
+};
+
+// The child side of the failure tests: each scenario must end in exit(1).
+static int runChild(const QString& scenario, const QString& folder) {
+    ModalHook::start();
+    if (scenario == "create") answerChooser(folder + "/missing.txt");
+    ModalHook::expectMessage();
+    CMainDlg d(QFile::encodeName(folder).toStdString() + "/");
+    d.Create();
+    if (scenario == "add") {
+        d.clickButton(1007);
+    } else if (scenario == "create") {
+        d.clickButton(1007);
+        d.clickButton(1006);
+    }
+    std::fprintf(stderr, "survived %s\n", qPrintable(scenario));
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--child")
+        return runChild(argv[2], QString::fromLocal8Bit(argv[3]));
+    MainDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_main_dialog.moc"

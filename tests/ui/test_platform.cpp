@@ -1,0 +1,329 @@
+// The platform layer on its own: dialog units, the dialog lifecycle and its
+// keys, data exchange, the combo box, the progress bar, the up-down control,
+// the file chooser's texts and the modal hook.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "modal_test.h"
+#include "res/templates.h"
+#include "ui/platform/controls.h"
+#include "ui/platform/dialog.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/platform/message_box.h"
+
+using plat::CDialog;
+using plat::ComboBox;
+using plat::DataExchange;
+
+namespace {
+
+constexpr int kProbe = 9001;     // no default button
+constexpr int kProbeDef = 9002;  // default button 1003
+
+void addProbeTemplates() {
+    using res::Kind;
+    res::addDialog({kProbe,
+                    "probe",
+                    200,
+                    100,
+                    "ＭＳ Ｐゴシック",
+                    9,
+                    {
+                        {1001, Kind::Edit, "", 10, 10, 80, 14, res::kAutoHScroll},
+                        {1002, Kind::ComboBox, "", 10, 30, 80, 60, 0, {"mm", "cm", "PT", "pt"}},
+                        {1003, Kind::CheckBox, "check", 10, 50, 60, 10},
+                        {1004, Kind::RadioButton, "r0", 100, 10, 40, 10, res::kGroup},
+                        {1005, Kind::RadioButton, "r1", 100, 22, 40, 10},
+                        {1006, Kind::RadioButton, "s0", 100, 40, 40, 10, res::kGroup},
+                        {1007, Kind::RadioButton, "s1", 100, 52, 40, 10},
+                        {2, Kind::PushButton, "cancel", 100, 70, 40, 14},
+                        {-1, Kind::Static, "&label && more", 10, 70, 60, 10},
+                    }});
+    res::addDialog({kProbeDef,
+                    "probe with default",
+                    100,
+                    50,
+                    "ＭＳ Ｐゴシック",
+                    9,
+                    {
+                        {1001, Kind::Edit, "", 10, 10, 80, 14},
+                        {1003, Kind::DefPushButton, "go", 10, 30, 40, 14},
+                    }});
+}
+
+class Probe : public CDialog {
+public:
+    explicit Probe(int id = kProbe) : CDialog(id) {
+        onCommand(1003, [this] { commands << 1003; });
+    }
+    std::string text;
+    QString combo;
+    std::string comboBytes;
+    int checked = 0;
+    int radioA = -1;
+    int radioB = -1;
+    int okCalls = 0;
+    QList<int> commands;
+
+protected:
+    void DoDataExchange(DataExchange& dx) override {
+        if (templateId() != kProbe) return;
+        dx.text(1001, text);
+        dx.comboText(1002, combo);
+        dx.comboText(1002, comboBytes);
+        dx.check(1003, checked);
+        dx.radio(1004, radioA);
+        dx.radio(1006, radioB);
+    }
+    void OnOK() override { ++okCalls; }
+};
+
+}  // namespace
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { addProbeTemplates(); }
+    void init() { KORIMBE_START_PROMPTS(); }
+    void cleanup() { KORIMBE_FINISH_PROMPTS(); }
+
+    void dialogUnitsRoundLikeMulDiv_data() {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("px");
+        QTest::addColumn<int>("py");
+        // base units 6 x 13: x = units * 6 / 4, y = units * 13 / 8, rounded half up
+        QTest::newRow("0") << 0 << 0 << 0;
+        QTest::newRow("1") << 1 << 2 << 2;
+        QTest::newRow("3") << 3 << 5 << 5;
+        QTest::newRow("8") << 8 << 12 << 13;
+        QTest::newRow("299") << 299 << 449 << 486;
+    }
+    void dialogUnitsRoundLikeMulDiv() {
+        QFETCH(int, units);
+        QFETCH(int, px);
+        QFETCH(int, py);
+        const plat::DialogUnits u(6, 13);
+        QCOMPARE(u.x(units), px);
+        QCOMPARE(u.y(units), py);
+    }
+
+    void templateBecomesWidgetsInTabOrder() {
+        Probe d;
+        const plat::DialogUnits& u = d.units();
+        QVERIFY(u.baseX() > 2 && u.baseY() > 8);
+        QCOMPARE(d.size(), QSize(u.x(200), u.y(100)));
+        QCOMPARE(d.item(1001)->geometry(), u.rect(10, 10, 80, 14));
+        QCOMPARE(d.item(1001)->objectName(), QStringLiteral("1001"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("probe"));
+        // Access marks of statics: '&' alone disappears, "&&" is one '&'.
+        QList<QLabel*> labels = d.findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0]->text(), QStringLiteral("label & more"));
+        QVERIFY(labels[0]->objectName().isEmpty());
+        QCOMPARE(d.item(1002)->nextInFocusChain(), d.item(1003));
+    }
+
+    void enterSendsDefaultCommandOrOk() {
+        Probe plain;
+        plain.Create();
+        plain.show();
+        QTest::keyClick(plain.item(1001), Qt::Key_Return);
+        QCOMPARE(plain.okCalls, 1);
+        QVERIFY(plain.isVisible());
+
+        Probe withDefault(kProbeDef);
+        withDefault.Create();
+        withDefault.show();
+        QTest::keyClick(withDefault.item(1001), Qt::Key_Enter);
+        QCOMPARE(withDefault.commands, QList<int>{1003});
+        QCOMPARE(withDefault.okCalls, 0);
+    }
+
+    void escapeAndCloseBoxCancelUnlessCancelIsDisabled() {
+        Probe d;
+        d.Create();
+        d.show();
+        d.enableItem(2, false);
+        QTest::keyClick(d.item(1001), Qt::Key_Escape);
+        d.close();
+        QVERIFY(!d.isEnded());
+        d.enableItem(2, true);
+        QTest::keyClick(d.item(1001), Qt::Key_Escape);
+        QVERIFY(d.isEnded());
+        QCOMPARE(d.modalResult(), 2);
+
+        Probe e;
+        e.Create();
+        e.show();
+        e.close();
+        QCOMPARE(e.modalResult(), 2);
+    }
+
+    void exchangeShowsAndFetches() {
+        Probe d;
+        d.text = "\x83\x65\x83\x4C\x83\x58\x83\x67";  // テキスト
+        d.combo = QStringLiteral("P");                // first entry beginning with p, any case
+        d.checked = 1;
+        d.radioA = 1;
+        d.radioB = -1;
+        d.Create();
+        QCOMPARE(d.itemText(1001), QStringLiteral("テキスト"));
+        auto* combo = d.item<ComboBox>(1002);
+        QCOMPARE(combo->curSel(), 2);
+        QVERIFY(d.item<QCheckBox>(1003)->isChecked());
+        QVERIFY(d.item<QRadioButton>(1005)->isChecked());
+        QVERIFY(!d.item<QRadioButton>(1006)->isChecked() && !d.item<QRadioButton>(1007)->isChecked());
+
+        d.item<QLineEdit>(1001)->setText(QStringLiteral("ｶﾅ"));
+        combo->setCurSel(1);
+        d.item<QRadioButton>(1007)->click();
+        d.item<QRadioButton>(1004)->click();
+        QVERIFY(d.UpdateData(true));
+        QCOMPARE(d.text, std::string("\xB6\xC5"));
+        QCOMPARE(d.combo, QStringLiteral("cm"));
+        QCOMPARE(d.comboBytes, std::string("cm"));
+        QCOMPARE(d.radioA, 0);
+        QCOMPARE(d.radioB, 1);  // the groups are independent
+
+        combo->setCurSel(-1);
+        QVERIFY(d.UpdateData(true));
+        QCOMPARE(d.combo, QString());
+    }
+
+    void fetchRefusesTextThatCp932CannotHold() {
+        Probe d;
+        d.text = "old";
+        d.Create();
+        d.show();
+        d.item<QLineEdit>(1001)->setText(QStringLiteral("a😀bé"));
+        plat::ModalHook::expectMessage();
+        QVERIFY(!d.UpdateData(true));
+        QCOMPARE(d.text, std::string("old"));
+        const QStringList shown = plat::ModalHook::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("😀")) && !shown[0].contains(QLatin1Char('a')),
+                 qPrintable(shown[0]));
+    }
+
+    void comboBoxInsertsSelectsAndDeletes() {
+        ComboBox sorted(true);
+        for (const char* n : {"コリンベDEFAULT2", "コリンベDEFAULT", "b", "Abc", "abd", ""})
+            sorted.insertString(-1, QString::fromUtf8(n));
+        QCOMPARE(sorted.curSel(), -1);
+        QCOMPARE(sorted.selectString(QStringLiteral("コリンベdefault")), 0);
+        QCOMPARE(sorted.selectString(QStringLiteral("ABD")), 4);
+        QCOMPARE(sorted.selectString(QStringLiteral("zz")), -1);
+        QCOMPARE(sorted.curSel(), 4);
+        QCOMPARE(sorted.selectString(QString()), -1);
+        QCOMPARE(sorted.curSel(), 4);
+        QCOMPARE(sorted.entryText(5), QString());
+        QCOMPARE(sorted.entryText(6), QString());
+
+        ComboBox box(true);
+        for (const char* n : {"a", "c"}) box.insertString(-1, QString::fromUtf8(n));
+        QCOMPARE(box.addString(QStringLiteral("B")), 1);
+        QCOMPARE(box.addString(QStringLiteral("d")), 3);
+        ComboBox unsorted(false);
+        for (const char* n : {"a", "c"}) unsorted.insertString(-1, QString::fromUtf8(n));
+        QCOMPARE(unsorted.addString(QStringLiteral("b")), 2);
+
+        box.setCurSel(1);
+        box.deleteString(1);
+        QCOMPARE(box.count(), 3);
+        box.setCurSel(-1);
+        QCOMPARE(box.currentIndex(), -1);
+    }
+
+    void progressSteps() {
+        plat::ProgressBar bar;
+        QCOMPARE(bar.pos(), 0);
+        bar.setRangeTo(0, 100);
+        bar.setStep(33);
+        QList<int> seen;
+        for (int i = 0; i < 3; ++i) {
+            bar.stepIt();
+            seen << bar.pos();
+        }
+        QCOMPARE(seen, (QList<int>{33, 66, 99}));
+        bar.setStep(0);
+        bar.stepIt();
+        QCOMPARE(bar.pos(), 99);
+        bar.setPos(100);
+        QCOMPARE(bar.pos(), 100);
+    }
+
+    void upDownWrapsAndLeavesTypedText() {
+        QWidget parent;
+        auto* edit = new QLineEdit(&parent);
+        edit->setGeometry(0, 0, 60, 20);
+        auto* ud = new plat::UpDown(true, true, &parent);
+        ud->resize(12, 20);
+        ud->setBuddy(edit, true);
+        QCOMPARE(edit->width(), 48);
+        QCOMPARE(ud->x(), 48);
+        ud->setRange(0, 500);
+        ud->setPos(500);
+        ud->stepBy(1);
+        QCOMPARE(edit->text(), QStringLiteral("0"));
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(edit->text(), QStringLiteral("500"));
+        edit->setText(QStringLiteral("12.5"));
+        QCOMPARE(edit->text(), QStringLiteral("12.5"));
+        ud->stepBy(-1);  // not a whole number: steps from the last position
+        QCOMPARE(edit->text(), QStringLiteral("499"));
+    }
+
+    void fileChooserTextsAndTitles() {
+        plat::FileOpenDialog dlg(QStringLiteral("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||"));
+        QCOMPARE(dlg.filterLabels(),
+                 (QStringList{QStringLiteral("テキスト(*.txt)"), QStringLiteral("すべて(*.*)")}));
+        QCOMPARE(dlg.filterPatterns(), (QStringList{QStringLiteral("*.txt"), QStringLiteral("*.*")}));
+        const QList<std::pair<const char*, const char*>> titles = {
+            {"/d/memo.txt", "memo"}, {"/d/a.b.txt", "a.b"}, {"/d/README", "README"},
+            {"/d.x/noext", "noext"}, {"/d/.profile", ""},   {"/d/日本語.TXT", "日本語"}};
+        for (const auto& [path, title] : titles)
+            QCOMPARE(plat::FileOpenDialog::fileTitleOf(QString::fromUtf8(path)), QString::fromUtf8(title));
+    }
+
+    void hookAnswersDialogsAndReportsSurprises() {
+        plat::ModalHook::expect<Probe>([](Probe& d) {
+            QVERIFY(d.isVisible());
+            d.clickButton(2);
+        });
+        Probe d;
+        QCOMPARE(d.DoModal(), 2);
+
+        // A session with every kind of problem.
+        QVERIFY(plat::ModalHook::finish().isEmpty());
+        plat::ModalHook::start();
+        plat::messageBox(QStringLiteral("nobody asked"));
+        plat::ModalHook::expect<Probe>([](Probe&) {});  // leaves it open
+        Probe open;
+        QCOMPARE(open.DoModal(), 2);
+        plat::ModalHook::expect<plat::FileOpenDialog>([](plat::FileOpenDialog& f) { f.choose("/x"); });
+        plat::messageBox(QStringLiteral("wrong kind"));
+        plat::ModalHook::expectMessage(QStringLiteral("this"));
+        plat::messageBox(QStringLiteral("that"));
+        plat::ModalHook::expectMessage();
+        const QStringList problems = plat::ModalHook::finish();
+        QCOMPARE(problems.size(), 5);
+        QVERIFY(problems[0].contains(QStringLiteral("unexpected prompt")));
+        QVERIFY(problems[1].contains(QStringLiteral("left open")));
+        QVERIFY(problems[2].contains(QStringLiteral("another kind")));
+        QVERIFY(problems[3].contains(QStringLiteral("\"that\"")));
+        QVERIFY(problems[4].contains(QStringLiteral("never came")));
+        plat::ModalHook::start();  // for cleanup()
+    }
+
+    void applicationTitleIsTheProgramName() {
+        QCOMPARE(plat::applicationTitle(), QStringLiteral("ui_test_platform"));
+        QVERIFY(!res::loadIcon(res::kAppIcon).isNull());
+        QCOMPARE(res::loadString(res::kAboutString), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(コリンベ) (&A)..."));
+    }
+};
+
+QTEST_MAIN(PlatformTest)
+#include "test_platform.moc"

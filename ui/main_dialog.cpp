@@ -1,0 +1,251 @@
+#include "ui/main_dialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include "res/templates.h"
+#include "settings/name_list.h"
+#include "settings/program_folder.h"
+#include "settings/settings_file.h"
+#include "ui/cp932.h"
+#include "ui/platform/controls.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/platform/message_box.h"
+#include "ui/small_dialogs.h"
+
+namespace {
+
+// Source paths and output names are file names of this platform: bytes for
+// the core come from the file system's own encoding, not from cp932.
+std::string fileNameBytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
+QString fileNameText(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+
+// The controls a Create run disables and enables, in this order.
+constexpr int kRunControls[] = {1007, 1016, 1006, 1009, 1044, 1011, 2, 1005, 1010};
+
+class BarProgress : public korimbe::ProgressReceiver {
+public:
+    explicit BarProgress(plat::ProgressBar& bar) : m_bar(bar) {}
+    void stepSize(int step) override { m_bar.setStep(step); }
+    void stepDone() override { m_bar.stepIt(); }
+    void completed() override { m_bar.setPos(100); }
+
+private:
+    plat::ProgressBar& m_bar;
+};
+
+}  // namespace
+
+ColumnWidths listColumnWidths(int w) { return {w * 7 / 18, w * 6 / 18, w * 5 / 18}; }
+
+CMainDlg::CMainDlg(QWidget* parent) : CMainDlg(korimbe::programFolder(), parent) {}
+
+CMainDlg::CMainDlg(std::string folder, QWidget* parent)
+    : CDialog(res::kMainDialog, parent), m_folder(std::move(folder)) {
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
+    m_hIcon = res::loadIcon(res::kAppIcon);
+
+    onCommand(1007, [this] { AddFiles(); });
+    onCommand(1016, [this] { RemoveFromList(); });
+    onCommand(1006, [this] { OnCreate(); });
+    onCommand(1009, [this] { OnChangeSettings(); });
+    onCommand(1044, [this] { EditItems(); });
+    onCommand(1011, [this] { OnDeleteSetting(); });
+
+    auto* list = item<plat::ListView>(1005);
+    connect(list, &plat::ListView::listDoubleClicked, this, [this] { EditItems(); });
+    connect(list, &plat::ListView::filesDropped, this, &CMainDlg::AddDroppedFiles);
+    connect(list, &plat::ListView::deletePressed, this, [this] {
+        if (isItemEnabled(1016)) RemoveFromList();
+    });
+}
+
+void CMainDlg::DoDataExchange(plat::DataExchange& dx) {
+    dx.control(1002, m_progress);
+    dx.control(1011, m_deleteButton);
+    dx.control(2, m_cancelButton);
+    dx.control(1009, m_changeButton);
+    dx.control(1007, m_addButton);
+    dx.control(1044, m_editButton);
+    dx.control(1010, m_settingCombo);
+    dx.control(1006, m_createButton);
+    dx.control(1016, m_removeButton);
+    dx.control(1005, m_fileList);
+    dx.text(1008, m_outputFolder);
+    dx.comboText(1010, m_currentSettingName);
+}
+
+bool CMainDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    // The window has no menu of its own here: the About item lives in the
+    // window's context menu (right button on any free spot) and on F1.
+    const QString about = res::loadString(res::kAboutString);
+    if (!about.isEmpty()) {
+        m_aboutAction = new QAction(about, this);
+        m_aboutAction->setObjectName(QStringLiteral("16"));
+        m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
+        m_aboutAction->setShortcutContext(Qt::WindowShortcut);
+        connect(m_aboutAction, &QAction::triggered, this, [this] { OnSysCommand(16); });
+        addAction(m_aboutAction);
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+
+    setWindowIcon(m_hIcon);
+
+    const ColumnWidths widths = listColumnWidths(m_fileList->clientWidth());
+    m_fileList->insertColumn(0, QStringLiteral("変換対象ファイル"), widths.source);
+    m_fileList->insertColumn(1, QStringLiteral("変換後のファイル名"), widths.output);
+    m_fileList->insertColumn(2, QStringLiteral("ページのタイトル"), widths.title);
+
+    m_removeButton->setEnabled(false);
+    m_createButton->setEnabled(false);
+    m_editButton->setEnabled(false);
+
+    const auto names = korimbe::NameList(m_folder).load();
+    if (!names) plat::fatalCp932(names.message());
+    for (const std::string& name : names.value())
+        m_settingCombo->insertString(-1, korimbe::fromCp932(name), QByteArray::fromStdString(name));
+
+    m_currentSettingName = std::string(korimbe::kDefaultSettingName);
+    UpdateData(false);
+
+    m_outputFolder =
+        fileNameText(m_folder) + QStringLiteral("YourBox") + QString::fromLatin1(korimbe::kPathSeparator);
+    UpdateData(false);
+    return true;
+}
+
+void CMainDlg::OnSysCommand(int id) {
+    if ((id & 0xFFF0) == 16) {
+        CAboutDlg dlg;
+        dlg.DoModal();
+    }
+}
+
+int CMainDlg::rowCount() const { return m_fileList ? m_fileList->rowCount() : 0; }
+
+korimbe::ConversionItem CMainDlg::conversionItem(int row) const {
+    return {fileNameBytes(m_fileList->text(row, 0)), fileNameBytes(m_fileList->text(row, 1)),
+            korimbe::toCp932WithReferences(m_fileList->text(row, 2))};
+}
+
+void CMainDlg::enableListButtons(bool enable) {
+    m_removeButton->setEnabled(enable);
+    m_createButton->setEnabled(enable);
+    m_editButton->setEnabled(enable);
+}
+
+void CMainDlg::lookUpExtension() {
+    const auto found = korimbe::SettingsFile(m_folder).find(m_currentSettingName);
+    if (!found) plat::fatalCp932(found.message());
+    found.value().copyInto(m_storedCopy, 2, 3);
+}
+
+void CMainDlg::addRow(const QString& path, const QString& fileTitle) {
+    const std::string name = korimbe::OutputFileName(fileNameBytes(fileTitle), m_storedCopy.extension,
+                                                     m_storedCopy.upperCaseExtension);
+    m_fileList->insertRow(0, {path, fileNameText(name), fileTitle});
+}
+
+void CMainDlg::AddFiles() {
+    if (!UpdateData(true)) return;
+    lookUpExtension();
+    plat::FileOpenDialog dlg(QStringLiteral("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||"));
+    if (dlg.DoModal() == 1) addRow(dlg.pathName(), dlg.fileTitle());
+    if (m_fileList->rowCount() > 0) enableListButtons(true);
+}
+
+void CMainDlg::AddDroppedFiles(const QStringList& paths) {
+    if (!isItemEnabled(1007)) return;  // not during a run
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) continue;
+        if (!UpdateData(true)) return;
+        lookUpExtension();
+        addRow(info.absoluteFilePath(), plat::FileOpenDialog::fileTitleOf(path));
+    }
+    if (m_fileList->rowCount() > 0) enableListButtons(true);
+}
+
+void CMainDlg::RemoveFromList() {
+    const int n = m_fileList->rowCount();
+    for (int i = 0; i < n;) {
+        if (m_fileList->isRowSelected(i))
+            m_fileList->deleteRow(i);
+        else
+            ++i;
+    }
+    if (m_fileList->rowCount() == 0) enableListButtons(false);
+}
+
+void CMainDlg::EditItems() {
+    const int n = m_fileList->rowCount();
+    for (int i = 0; i < n; ++i) {
+        if (!m_fileList->isRowSelected(i)) continue;
+        CmydlgEdit dlg;
+        dlg.m_sourcePath = m_fileList->text(i, 0);
+        dlg.m_outputName = m_fileList->text(i, 1);
+        dlg.m_pageTitle = m_fileList->text(i, 2);
+        if (dlg.DoModal() == 1015) {
+            m_fileList->setText(i, 1, dlg.m_outputName);
+            m_fileList->setText(i, 2, dlg.m_pageTitle);
+            m_fileList->updateRow(i);
+        }
+    }
+}
+
+void CMainDlg::OnCreate() {
+    for (int id : kRunControls) enableItem(id, false);
+    m_progress->setRangeTo(0, 100);
+    if (!UpdateData(true)) {
+        for (int id : kRunControls) enableItem(id, true);
+        return;
+    }
+    std::vector<korimbe::ConversionItem> rows;
+    const int n = m_fileList->rowCount();
+    rows.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) rows.push_back(conversionItem(i));
+
+    BarProgress progress(*m_progress);
+    const korimbe::Status run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder),
+                                                       rows, m_folder, m_storedCopy, progress);
+    if (!run) plat::fatalCp932(run.message());
+
+    CmydlgDone done;
+    done.DoModal();
+    m_progress->setPos(0);
+    for (int id : kRunControls) enableItem(id, true);
+}
+
+void CMainDlg::OnChangeSettings() {
+    // NOT BUILT YET: the settings sheet and its save-name dialog open here.
+}
+
+void CMainDlg::OnDeleteSetting() {
+    if (!UpdateData(true)) return;
+    if (m_currentSettingName == korimbe::kDefaultSettingName) {
+        plat::messageBox(QStringLiteral("コリンベDEFAULT は削除できません"));
+        return;
+    }
+    const korimbe::Status record = korimbe::SettingsFile(m_folder).deleteRecord(m_currentSettingName);
+    if (!record) plat::fatalCp932(record.message());
+    const korimbe::Status name = korimbe::NameList(m_folder).deleteName(m_currentSettingName);
+    if (!name) plat::fatalCp932(name.message());
+    const int i = m_settingCombo->curSel();
+    if (i < 0) return;
+    m_settingCombo->deleteString(i);
+    m_settingCombo->setCurSel(i - 1);
+}
+
+CMainApp::CMainApp(std::string folder) : m_folder(std::move(folder)) {}
+CMainApp::CMainApp() : CMainApp(korimbe::programFolder()) {}
+
+bool CMainApp::InitInstance() {
+    CMainDlg dlg(m_folder);
+    dlg.DoModal();
+    return false;
+}

@@ -1,0 +1,99 @@
+// The main window: the conversion list, the output folder, the setting
+// names and the commands on them. The program ends when it closes.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <string>
+
+#include "convert/conversion.h"
+#include "settings/setting.h"
+#include "ui/platform/dialog.h"
+
+class QAction;
+class QPushButton;
+
+namespace plat {
+class ComboBox;
+class ListView;
+class ProgressBar;
+}  // namespace plat
+
+class CMainDlg : public plat::CDialog {
+    Q_OBJECT
+public:
+    // folder stands for the program folder: the settings files are read and
+    // written there and the default output folder lies in it. It ends with
+    // a path separator.
+    explicit CMainDlg(std::string folder, QWidget* parent = nullptr);
+    explicit CMainDlg(QWidget* parent = nullptr);
+
+    const std::string& folder() const { return m_folder; }
+
+    // The value fields of the current setting, refreshed in part by Add
+    // (2, 3), Create (1..24) and Change settings (11..24); the name is unused.
+    korimbe::Setting m_storedCopy;
+
+    plat::ProgressBar* m_progress = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_changeButton = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_editButton = nullptr;
+    plat::ComboBox* m_settingCombo = nullptr;
+    QPushButton* m_createButton = nullptr;
+    QPushButton* m_removeButton = nullptr;
+    plat::ListView* m_fileList = nullptr;
+    QString m_outputFolder;            // a folder path of this platform
+    std::string m_currentSettingName;  // cp932 bytes
+    QIcon m_hIcon;
+
+    // Commands.
+    void AddFiles();
+    void AddDroppedFiles(const QStringList& paths);
+    void RemoveFromList();
+    void EditItems();
+    void OnCreate();
+    virtual void OnChangeSettings();
+    void OnDeleteSetting();
+    void OnSysCommand(int id);
+
+    // Row i of the list as the conversion run takes it; empty texts beyond the last row.
+    korimbe::ConversionItem conversionItem(int row) const;
+    int rowCount() const;
+
+    // The action that opens the About box (objectName "16").
+    QAction* aboutAction() const { return m_aboutAction; }
+
+protected:
+    void DoDataExchange(plat::DataExchange& dx) override;
+    bool OnInitDialog() override;
+    void OnOK() override {}  // Enter never closes the window nor fetches its data
+
+private:
+    void lookUpExtension();
+    void addRow(const QString& path, const QString& fileTitle);
+    void enableListButtons(bool enable);
+
+    std::string m_folder;
+    QAction* m_aboutAction = nullptr;
+};
+
+// Widths of the three list columns for a client width: 7/18, 6/18, 5/18, truncated.
+struct ColumnWidths {
+    int source, output, title;
+};
+ColumnWidths listColumnWidths(int clientWidth);
+
+// The application object: shows the main window modally; the program then ends.
+class CMainApp {
+public:
+    explicit CMainApp(std::string folder);
+    CMainApp();
+    // Returns false: there is no message loop of the application's own.
+    bool InitInstance();
+
+private:
+    std::string m_folder;
+};

@@ -1,0 +1,201 @@
+// The dialog base. A dialog class derives from plat::CDialog, names its
+// template, binds its command handlers and exchanges its members:
+//
+//   class CmydlgEdit : public plat::CDialog {
+//   public:
+//       CmydlgEdit() : CDialog(res::kEditDialog) { onCommand(1015, [this] { OnButtonOk(); }); }
+//   protected:
+//       void DoDataExchange(plat::DataExchange& dx) override { dx.text(1013, m_outputName); }
+//       void OnOK() override {}  // Enter does nothing
+//   };
+//   CmydlgEdit dlg; dlg.m_outputName = ...; if (dlg.DoModal() == 1015) ...
+//
+// Lifecycle: the widgets are built from the template and OnInitDialog runs
+// once, when the dialog is first shown (DoModal), created modelessly
+// (Create) or placed inside another widget as a page (CreateAsChild).
+// The default OnInitDialog shows the members (UpdateData(false)); returning
+// true puts the focus on the first control of the tab order.
+// Each control's objectName is its decimal id; statics and group boxes
+// without an id have none. Buttons, check boxes and radio buttons send their
+// id as a command when clicked: a handler bound with onCommand runs, else
+// id 1 runs OnOK and id 2 runs OnCancel. Escape and the close box send 2
+// (not while control 2 is disabled); Enter sends the default button's id, 1
+// when the template has none, wherever the focus is (Space presses the
+// focused button). OnOK by default fetches the data and ends with 1;
+// OnCancel ends with 2.
+// In a test with the ModalHook started, DoModal hands the built and
+// initialised dialog to the queued answer instead of running exec().
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QRect>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "res/templates.h"
+#include "ui/platform/modal_hook.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QPushButton;
+
+namespace plat {
+
+class CDialog;
+
+// Pixel sizes of dialog units for one font: horizontal units are a quarter of
+// the font's average character width, vertical units an eighth of its height.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font);
+    DialogUnits(int baseX, int baseY) : m_baseX(baseX), m_baseY(baseY) {}
+    int baseX() const { return m_baseX; }
+    int baseY() const { return m_baseY; }
+    int x(int units) const;
+    int y(int units) const;
+    QRect rect(int x, int y, int cx, int cy) const;
+
+private:
+    int m_baseX;
+    int m_baseY;
+};
+
+// The font a template asks for, with Japanese gothic faces of this machine as
+// substitutes when the family itself is not installed.
+QFont dialogFont(const char* face, int pointSize);
+
+// One run of data exchange between a dialog's controls and its members.
+// A failed fetch shows its message, puts the focus on the control and stops
+// the run; later calls do nothing and UpdateData returns false.
+class DataExchange {
+public:
+    DataExchange(CDialog& dialog, bool saveAndValidate) : m_dialog(dialog), m_save(saveAndValidate) {}
+    bool saving() const { return m_save; }
+    bool failed() const { return m_failed; }
+    CDialog& dialog() const { return m_dialog; }
+
+    // Attaches the control to a member pointer (once).
+    template <class T>
+    void control(int id, T*& member);
+
+    // Edit box or static text.
+    void text(int id, QString& member);
+    // The same as code page 932 bytes; text that cp932 cannot hold is refused.
+    void text(int id, std::string& member);
+
+    // Drop-down list: fetch gives the selected entry's text (empty when none
+    // is selected); show selects the first entry that begins with the text,
+    // letter case ignored, and keeps the selection when none does.
+    void comboText(int id, QString& member);
+    void comboText(int id, std::string& member);
+    // Index of the selected entry, -1 for none.
+    void comboIndex(int id, int& member);
+
+    // Check box: 0 clear, 1 checked.
+    void check(int id, int& member);
+    // Radio group that starts at firstId: index of the checked button in the
+    // group, -1 when none is checked.
+    void radio(int firstId, int& member);
+
+    // Ends the run with a message (for a dialog's own checks).
+    void fail(int id, const QString& message);
+
+private:
+    QWidget* find(int id);
+
+    CDialog& m_dialog;
+    bool m_save;
+    bool m_failed = false;
+};
+
+class CDialog : public QDialog, public Prompt {
+    Q_OBJECT
+public:
+    explicit CDialog(int templateId, QWidget* parent = nullptr);
+    ~CDialog() override;
+
+    // Shows the dialog modally; returns the value given to EndDialog.
+    int DoModal();
+    // Builds and initialises the dialog without a modal loop (shown by the caller).
+    void Create();
+    // Builds and initialises the dialog as a child widget (a property page).
+    void CreateAsChild(QWidget* parent);
+    bool isCreated() const { return m_built; }
+    void EndDialog(int result);
+    bool isEnded() const { return m_ended; }
+    int modalResult() const { return m_result; }
+
+    // saveAndValidate: controls to members, else members to controls.
+    bool UpdateData(bool saveAndValidate = true);
+
+    int templateId() const { return m_templateId; }
+    const DialogUnits& units() const { return m_units; }
+    QSize templateSize() const;  // pixels
+
+    QWidget* item(int id) const;
+    template <class T>
+    T* item(int id) const {
+        return qobject_cast<T*>(item(id));
+    }
+    QPushButton* button(int id) const;
+    void enableItem(int id, bool enable);
+    bool isItemEnabled(int id) const;
+    QString itemText(int id) const;
+    void setItemText(int id, const QString& text);
+
+    int isButtonChecked(int id) const;  // 0 or 1
+    void checkButton(int id, int state);
+    // Checks checkId and clears the other buttons from firstId to lastId in
+    // template order; checkId 0 clears them all.
+    void checkRadioButton(int firstId, int lastId, int checkId);
+
+    // Binds a handler to the commands of a control.
+    void onCommand(int id, std::function<void()> handler);
+    // Sends a command as a click of control id would.
+    void command(int id);
+    // Clicks an enabled button (tests use this); false when it is disabled or missing.
+    bool clickButton(int id);
+
+    QString promptDescription() const override;
+    void answerByDefault() override;
+
+protected:
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(DataExchange& dx);
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+    void accept() override;
+    void done(int result) override;
+
+private:
+    void build();
+    void initialise();
+    void focusFirstControl();
+    int defaultCommandId() const;
+
+    int m_templateId;
+    const res::DialogTemplate* m_template;
+    DialogUnits m_units;
+    bool m_built = false;
+    bool m_initialised = false;
+    bool m_inExec = false;
+    bool m_ended = false;
+    int m_result = -1;
+    std::map<int, QWidget*> m_items;
+    std::vector<QWidget*> m_tabOrder;  // every created control, template order
+    std::map<int, std::function<void()>> m_handlers;
+    std::vector<QButtonGroup*> m_radioGroups;
+};
+
+template <class T>
+void DataExchange::control(int id, T*& member) {
+    if (!member) member = m_dialog.item<T>(id);
+}
+
+}  // namespace plat

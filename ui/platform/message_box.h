@@ -1,0 +1,25 @@
+// Message boxes with one OK button and the application's title as caption.
+//
+//   plat::messageBox(QStringLiteral("変換後のファイル名を入力してください"));
+//   if (!status) plat::fatalCp932(status.message());  // shows it, then exit(1)
+//
+// The fatal form also writes the text to standard error, so a run without a
+// display (or a test's child process) still tells why it ended.
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace plat {
+
+// The program file's name without its extension ("korimbe").
+QString applicationTitle();
+
+void messageBox(const QString& text);
+void messageBoxCp932(const std::string& bytes);
+
+// Shows the text (nothing when it is empty) and ends the process with exit status 1.
+[[noreturn]] void fatal(const QString& text);
+[[noreturn]] void fatalCp932(const std::string& bytes);
+
+}  // namespace plat
