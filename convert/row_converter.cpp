@@ -97,25 +97,34 @@ bool readChunk(TextReader& reader, std::string& chunk, std::string& carry, std::
 // each is converted on its own.
 class ChunkPipeline {
 public:
-    ChunkPipeline(const Setting& setting, DocumentForm form, unsigned workers)
+    // The writer is used only by the pipeline until run returns.
+    ChunkPipeline(const Setting& setting, DocumentForm form, unsigned workers, TextWriter& writer)
         : m_setting(setting), m_form(form), m_slots(workers + 2) {
-        for (unsigned i = 0; i < workers; ++i) m_threads.emplace_back([this] { convertChunks(); });
+        // Without threads to be had the caller converts on its own.
+        try {
+            m_output = std::thread([this, &writer] { writeChunks(writer); });
+            for (unsigned i = 0; i < workers; ++i) m_threads.emplace_back([this] { convertChunks(); });
+        } catch (const std::system_error&) {
+        }
     }
 
     ~ChunkPipeline() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
+            m_allIssued = true;
         }
         m_workReady.notify_all();
+        m_slotDone.notify_all();
+        if (m_output.joinable()) m_output.join();
         for (std::thread& thread : m_threads) thread.join();
     }
 
+    bool usable() const { return m_output.joinable() && !m_threads.empty(); }
+
     // first and second are the source's first two chunks; carry what follows.
-    // The writer is used only by the pipeline until run returns.
-    void run(TextReader& reader, TextWriter& writer, std::string& first, std::string& second, std::string& carry,
+    void run(TextReader& reader, std::string& first, std::string& second, std::string& carry,
              std::size_t chunkSize) {
-        std::thread output([&] { writeChunks(writer); });
         std::size_t issued = 0;
         acquire(issued).input.swap(first);
         issue(issued++);
@@ -132,7 +141,7 @@ public:
             m_allIssued = true;
         }
         m_slotDone.notify_all();
-        output.join();
+        m_output.join();
     }
 
 private:
@@ -217,6 +226,7 @@ private:
     bool m_allIssued = false;
     bool m_stop = false;
     std::atomic<bool> m_writeFailed{false};
+    std::thread m_output;
     std::vector<std::thread> m_threads;
 };
 
@@ -231,19 +241,30 @@ void RowConverter::writeBody(const Setting& setting, DocumentForm form, TextRead
     m_carry.clear();
     if (!readChunk(reader, m_chunk, m_carry, m_chunkSize)) return;
     std::string second;
-    if (m_workers > 0 && readChunk(reader, second, m_carry, m_chunkSize)) {
-        ChunkPipeline pipeline(setting, form, m_workers);
-        pipeline.run(reader, writer, m_chunk, second, m_carry, m_chunkSize);
-        return;
+    const bool more = readChunk(reader, second, m_carry, m_chunkSize);
+    if (more && m_workers > 0) {
+        ChunkPipeline pipeline(setting, form, m_workers, writer);
+        if (pipeline.usable()) {
+            pipeline.run(reader, m_chunk, second, m_carry, m_chunkSize);
+            return;
+        }
     }
-    // One chunk (or no workers): convert here.
+    // One chunk, or no workers: convert here.
     m_lines.configure(setting, form, true);
-    do {
+    bool pending = more;
+    for (;;) {
         m_out.clear();
         m_lines.feed(m_chunk, m_out);
         m_lines.finish(m_out);
         writer.writeRaw(m_out);
-    } while (!writer.failed() && readChunk(reader, m_chunk, m_carry, m_chunkSize));
+        if (writer.failed()) return;
+        if (pending) {
+            m_chunk.swap(second);
+            pending = false;
+        } else if (!readChunk(reader, m_chunk, m_carry, m_chunkSize)) {
+            return;
+        }
+    }
 }
 
 Status RowConverter::convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
