@@ -6,10 +6,10 @@ namespace korimbe {
 
 namespace {
 
-constexpr std::string_view kBold = "\x91\xBE\x8E\x9A";                       // 太字
-constexpr std::string_view kItalic = "\x8E\xCE\x91\xCC";                     // 斜体
+constexpr std::string_view kBold = "\x91\xBE\x8E\x9A";                         // 太字
+constexpr std::string_view kItalic = "\x8E\xCE\x91\xCC";                       // 斜体
 constexpr std::string_view kBoldItalic = "\x91\xBE\x8E\x9A \x8E\xCE\x91\xCC";  // 太字 斜体
-constexpr std::string_view kTimes = "\x94\x7B";                              // 倍
+constexpr std::string_view kTimes = "\x94\x7B";                                // 倍
 
 constexpr std::string_view kIndent = "      ";
 

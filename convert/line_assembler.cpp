@@ -17,7 +17,8 @@ constexpr std::string_view kScheme = "http:";
 struct StopTable {
     std::array<bool, 256> stop{};
     constexpr StopTable() {
-        for (unsigned char c : {'\n', '\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '}) stop[c] = true;
+        for (unsigned char c : {'\n', '\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '})
+            stop[c] = true;
         for (int c = 0x81; c <= 0x9F; ++c) stop[c] = true;
         for (int c = 0xE0; c <= 0xFC; ++c) stop[c] = true;
     }
