@@ -238,8 +238,11 @@ private:
 }  // namespace
 
 unsigned RowConverter::defaultWorkers() {
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors <= 2 ? 0 : std::min(8u, processors - 1);
+    static const unsigned workers = [] {
+        const unsigned processors = std::thread::hardware_concurrency();
+        return processors <= 2 ? 0 : std::min(8u, processors - 1);
+    }();
+    return workers;
 }
 
 void RowConverter::writeBody(const Setting& setting, DocumentForm form, TextReader& reader,
