@@ -74,8 +74,8 @@ bool removableOutput(const std::string& output) {
 // first. The bytes after its last line feed wait in carry for the next chunk.
 bool readChunk(TextReader& reader, std::string& chunk, std::string& carry, std::size_t target) {
     // Each buffer keeps its capacity from chunk to chunk: no reallocation,
-    // no fresh pages once the first chunks are through.
-    chunk.reserve(std::min<std::size_t>(target, 1u << 20) + 64 * 1024);
+    // no fresh pages once the first chunks are through; a small source
+    // never asks for more than its own size.
     chunk.assign(carry);
     carry.clear();
     std::size_t searched = 0;
