@@ -91,6 +91,8 @@ const DialogTemplate* findDialog(int id) {
         if (d.id == id) return &d;
     for (const DialogTemplate& d : table())
         if (d.id == id) return &d;
+    for (const DialogTemplate& d : sheetTemplates())
+        if (d.id == id) return &d;
     return nullptr;
 }
 

@@ -41,6 +41,7 @@ enum Style : unsigned {
     kUdAutoBuddy = 1u << 9,    // up-down: partner is the control before it
     kUdArrowKeys = 1u << 10,   // up-down: arrow keys in the edit step it
     kTabStop = 1u << 11,       // statics and groups never take focus; other kinds always do
+    kUpperCase = 1u << 12,     // edit: shows and gives back every letter as a capital
 };
 
 struct ControlTemplate {
@@ -63,6 +64,8 @@ struct DialogTemplate {
 
 // Null when no template has the number.
 const DialogTemplate* findDialog(int id);
+// The settings sheet's pages and its save-name dialog (sheet_templates.cpp).
+const std::vector<DialogTemplate>& sheetTemplates();
 // Adds a template at run time (tests build dialogs of their own); it takes
 // the place of a built-in one with the same number.
 void addDialog(DialogTemplate dialog);

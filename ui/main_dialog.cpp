@@ -10,6 +10,7 @@
 #include "settings/name_list.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
+#include "ui/change_settings.h"
 #include "ui/cp932.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/file_dialog.h"
@@ -222,7 +223,22 @@ void CMainDlg::OnCreate() {
 }
 
 void CMainDlg::OnChangeSettings() {
-    // NOT BUILT YET: the settings sheet and its save-name dialog open here.
+    // What the command takes from the window: its data, the names, the stored copy.
+    class Host : public SettingsCommandHost {
+    public:
+        explicit Host(CMainDlg& dlg) : m_dlg(dlg) {}
+        bool fetchData() override { return m_dlg.UpdateData(true); }
+        const std::string& currentSettingName() const override { return m_dlg.m_currentSettingName; }
+        void setCurrentSettingName(const std::string& name) override { m_dlg.m_currentSettingName = name; }
+        plat::ComboBox& settingCombo() override { return *m_dlg.m_settingCombo; }
+        korimbe::Setting& storedCopy() override { return m_dlg.m_storedCopy; }
+        std::string settingsFolder() const override { return m_dlg.m_folder; }
+
+    private:
+        CMainDlg& m_dlg;
+    };
+    Host host(*this);
+    ChangeSettings(host);
 }
 
 void CMainDlg::OnDeleteSetting() {

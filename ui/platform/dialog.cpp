@@ -184,6 +184,19 @@ static QString withoutAccessMarks(const char* utf8) {
     return out;
 }
 
+// Whatever is typed or set becomes capitals at once; one character stays one
+// character, so the cursor keeps its place.
+static void keepUpperCase(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        QString upper = text;
+        for (QChar& c : upper) c = c.toUpper();
+        if (upper == text) return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+}
+
 static const res::DialogTemplate& templateFor(int id) {
     const res::DialogTemplate* t = res::findDialog(id);
     if (!t) qFatal("no dialog template %d", id);
@@ -231,6 +244,7 @@ void CDialog::build() {
             case res::Kind::Edit: {
                 auto* e = new QLineEdit(this);
                 e->setReadOnly(c.style & res::kReadOnly);
+                if (c.style & res::kUpperCase) keepUpperCase(e);
                 w = e;
                 break;
             }

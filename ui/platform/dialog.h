@@ -123,7 +123,7 @@ public:
     void Create();
     // Builds and initialises the dialog as a child widget (a property page).
     void CreateAsChild(QWidget* parent);
-    bool isCreated() const { return m_built; }
+    bool isCreated() const { return m_initialised; }
     void EndDialog(int result);
     bool isEnded() const { return m_ended; }
     int modalResult() const { return m_result; }
@@ -182,7 +182,6 @@ private:
     int m_templateId;
     const res::DialogTemplate* m_template;
     DialogUnits m_units;
-    bool m_built = false;
     bool m_initialised = false;
     bool m_inExec = false;
     bool m_ended = false;

@@ -1,0 +1,160 @@
+#include "cli/console.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstdio>
+
+#include "ui/cp932.h"
+
+namespace korimbe::cli {
+
+namespace {
+
+// The character set of the locale. Qt takes every Unix terminal to be UTF-8;
+// a Japanese locale in EUC-JP or Shift_JIS gets its own encoding here.
+// Without a locale (C, POSIX) UTF-8 is used, as by most terminals.
+QByteArray terminalCodeset() {
+    static const QByteArray codeset = [] {
+        const QByteArray name(::nl_langinfo(CODESET));  // QCoreApplication has called setlocale
+        const QByteArray lower = name.toLower();
+        if (lower.isEmpty() || lower == "utf-8" || lower == "utf8" || lower == "ansi_x3.4-1968")
+            return QByteArray();
+        if (!QStringEncoder(name.constData()).isValid()) return QByteArray();
+        return name;
+    }();
+    return codeset;
+}
+
+}  // namespace
+
+QByteArray toTerminal(const QString& text) {
+    const QByteArray codeset = terminalCodeset();
+    if (codeset.isEmpty()) return text.toUtf8();
+    QStringEncoder encoder(codeset.constData());
+    return encoder.encode(text);
+}
+
+QString fromTerminal(const std::string& bytes, bool* valid) {
+    const QByteArray codeset = terminalCodeset();
+    QStringDecoder decoder =
+        codeset.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(codeset.constData());
+    const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (valid) *valid = !decoder.hasError();
+    return text;
+}
+
+std::string toFileName(const QString& text) {
+    const QByteArray bytes = toTerminal(text);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+namespace {
+
+void writeLine(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = toTerminal(text);
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+void printError(const QString& text) { writeLine(stderr, QStringLiteral("korimbe-cli: ") + text); }
+
+int usageError(const QString& text) {
+    printError(text);
+    writeLine(stderr, QStringLiteral("Try 'korimbe-cli --help' for more information."));
+    return kExitUsage;
+}
+
+void printLine(const QString& text) { writeLine(stdout, text); }
+
+QString decodeCoreMessage(const std::string& message, const std::vector<std::string>& platformPieces) {
+    std::vector<std::string> pieces;
+    for (const auto& piece : platformPieces) {
+        if (!piece.empty()) pieces.push_back(piece);
+    }
+    // Longest first, so a path wins over a shorter path it begins with.
+    std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+
+    QString text;
+    std::string pending;  // cp932 bytes not yet decoded
+    std::size_t i = 0;
+    while (i < message.size()) {
+        const auto match = std::find_if(pieces.begin(), pieces.end(), [&](const std::string& p) {
+            return message.compare(i, p.size(), p) == 0;
+        });
+        if (match != pieces.end()) {
+            text += fromCp932(pending);
+            pending.clear();
+            text += fromTerminal(*match);
+            i += match->size();
+            continue;
+        }
+        // Step over whole characters so a trail byte never starts a match.
+        const std::size_t width =
+            isLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size() ? 2 : 1;
+        pending.append(message, i, width);
+        i += width;
+    }
+    text += fromCp932(pending);
+    return text;
+}
+
+void printCoreMessage(const std::string& message, const std::vector<std::string>& platformPieces) {
+    printError(decodeCoreMessage(message, platformPieces));
+}
+
+Encoded encodeForSetting(const QString& text, const QString& what) {
+    Encoded result;
+    if (auto bytes = toCp932(text)) {
+        result.ok = true;
+        result.bytes = std::move(*bytes);
+    } else {
+        result.problem = QStringLiteral("%1 \"%2\" has characters that code page 932 cannot hold: %3")
+                             .arg(what, text, unencodableCharacters(text));
+    }
+    return result;
+}
+
+std::string pageTitle(const QString& text) { return toCp932WithReferences(text); }
+
+std::string pageTitleFromFileName(const std::string& bytes) {
+    bool valid = false;
+    const QString text = fromTerminal(bytes, &valid);
+    if (valid) return pageTitle(text);
+    if (toCp932(fromCp932(bytes)) == bytes) return bytes;
+    return pageTitle(text);
+}
+
+RawArguments::RawArguments(int argc, char** argv) {
+    auto add = [this](const std::string& bytes) {
+        const QString key = fromTerminal(bytes);
+        const auto [it, inserted] = m_bytes.try_emplace(key, Bytes{bytes});
+        if (!inserted && it->second.bytes != bytes) it->second.ambiguous = true;
+    };
+    for (int i = 0; i < argc; ++i) {
+        const std::string bytes = argv[i];
+        m_arguments << fromTerminal(bytes);
+        if (i == 0) continue;
+        add(bytes);
+        if (const auto eq = bytes.find('='); bytes.starts_with("--") && eq != std::string::npos) {
+            add(bytes.substr(eq + 1));
+        }
+    }
+}
+
+std::string RawArguments::path(const QString& argument) const {
+    const auto it = m_bytes.find(argument);
+    if (it != m_bytes.end() && !it->second.ambiguous) return it->second.bytes;
+    return toFileName(argument);
+}
+
+bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+}  // namespace korimbe::cli

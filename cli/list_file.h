@@ -1,0 +1,30 @@
+// The list file of `convert --list`: one row per line, UTF-8,
+// "source path<TAB>output file name<TAB>page title".
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "convert/conversion.h"
+
+namespace korimbe::cli {
+
+struct ListFile {
+    bool ok = false;
+    bool usage = false;  // the content is wrong (exit 2), not the file unreadable
+    QString problem;
+    std::vector<ConversionItem> rows;
+};
+
+// Empty lines are skipped; a CR before the LF and a UTF-8 byte order mark are
+// dropped. A line that is not UTF-8, has other than three fields, or an empty
+// source path or output file name is refused, naming the line. Paths become
+// file names in the terminal's encoding, titles cp932 (unencodable characters as references).
+// displayName names the file in messages; "-" reads standard input.
+ListFile readListFile(const std::string& path, const QString& displayName);
+
+// The same rules over content already read.
+ListFile parseListFile(const QByteArray& content, const QString& displayName);
+
+}  // namespace korimbe::cli

@@ -1,0 +1,133 @@
+// Templates of the settings sheet's three pages and of the save-name dialog.
+#include "res/templates.h"
+
+namespace res {
+
+namespace {
+
+constexpr const char* kFont = "ＭＳ Ｐゴシック";
+constexpr unsigned kMarginArrows = kUdWrap | kUdSetBuddyInt | kUdAlignRight | kUdAutoBuddy | kUdArrowKeys;
+
+std::vector<std::string> numbers0to50() {
+    std::vector<std::string> items;
+    for (int i = 0; i <= 50; ++i) items.push_back(std::to_string(i));
+    return items;
+}
+
+const std::vector<std::string> kUnits = {"mm", "cm", "in", "pt", "pc", "em", "ex", "px", "%"};
+
+std::vector<std::string> lineUnits() {
+    std::vector<std::string> items = kUnits;
+    items.push_back("倍");
+    return items;
+}
+
+}  // namespace
+
+const std::vector<DialogTemplate>& sheetTemplates() {
+    static const std::vector<DialogTemplate> dialogs = {
+        {kModePage,
+         "動作モード",
+         210,
+         154,
+         kFont,
+         9,
+         {
+             {1017, Kind::RadioButton, "コリンベモード （スタイルシートを使用）", 11, 25, 124, 15, kGroup},
+             {1018, Kind::RadioButton, "<BR>モード    （単純な 改行→<BR> 変換）", 11, 41, 136, 15},
+             {1020, Kind::RadioButton, "<P>モード      （ <P> 段落 </P> ）", 11, 57, 111, 15},
+             {1021, Kind::RadioButton, "<DIV>モード   （ <DIV> 段落 </DIV> ）", 11, 75, 120, 15},
+             {1046, Kind::RadioButton, "html", 160, 28, 32, 12, kGroup},
+             {1047, Kind::RadioButton, "htm", 160, 43, 32, 12},
+             {1048, Kind::CheckBox, "大文字", 167, 64, 33, 11},
+             {1023, Kind::CheckBox, "\" → &&quot;", 14, 115, 46, 11},
+             {1022, Kind::CheckBox, "&& → &&amp; ", 14, 128, 45, 11},
+             {1024, Kind::CheckBox, "< → &&lt;", 64, 114, 38, 11},
+             {1025, Kind::CheckBox, "> → &&gt;", 64, 128, 38, 11},
+             {1027, Kind::CheckBox, "URLにリンクを張る", 114, 106, 83, 11},
+             {1026, Kind::CheckBox, "半角カナを全角に変換", 114, 120, 83, 11},
+             {1049, Kind::GroupBox, "動作モード", 8, 15, 141, 82},
+             {1050, Kind::GroupBox, "拡張子", 156, 15, 47, 67},
+             {1051, Kind::GroupBox, "特殊な文字", 8, 102, 98, 45},
+         }},
+        {kDesignPage,
+         "フォントと色",
+         210,
+         154,
+         kFont,
+         9,
+         {
+             {-1, Kind::GroupBox, "フォント", 9, 9, 177, 51},
+             {-1, Kind::Static, "フォント名", 17, 23, 32, 10},
+             {1024, Kind::Edit, "", 49, 19, 105, 13, kReadOnly | kAutoHScroll},
+             {-1, Kind::Static, "スタイル", 17, 44, 32, 10},
+             {1025, Kind::Edit, "", 49, 42, 45, 13, kReadOnly | kAutoHScroll},
+             {-1, Kind::Static, "サイズ", 102, 43, 23, 10},
+             {1026, Kind::Edit, "", 126, 41, 21, 14, kReadOnly | kAutoHScroll},
+             {-1, Kind::Static, "pt", 149, 45, 8, 8},
+             {1027, Kind::PushButton, "変更", 157, 41, 24, 14},
+             {-1, Kind::GroupBox, "色の設定", 9, 64, 95, 83},
+             {-1, Kind::GroupBox, "", 14, 71, 84, 34},
+             {-1, Kind::Static, "RGB", 60, 78, 16, 8},
+             {1020, Kind::PushButton, "文字", 18, 86, 24, 14},
+             {1033, Kind::Static, "", 45, 86, 11, 13, kClientEdge},
+             {1022, Kind::Edit, "", 59, 86, 34, 14, kReadOnly | kUpperCase | kAutoHScroll},
+             {-1, Kind::GroupBox, "", 14, 107, 84, 34},
+             {-1, Kind::Static, "RGB", 60, 114, 16, 8},
+             {1021, Kind::PushButton, "背景", 18, 122, 24, 14},
+             {1034, Kind::Static, "", 45, 122, 11, 13, kClientEdge},
+             {1023, Kind::Edit, "", 59, 122, 34, 14, kReadOnly | kUpperCase | kAutoHScroll},
+         }},
+        {kFormatPage,
+         "書式",
+         210,
+         154,
+         kFont,
+         9,
+         {
+             {1035, Kind::RadioButton, "左寄せ", 13, 23, 37, 11, kGroup},
+             {1036, Kind::RadioButton, "中央", 13, 40, 37, 11},
+             {1019, Kind::RadioButton, "中央（頭揃えあり）", 13, 57, 63, 11},
+             {1020, Kind::RadioButton, "右寄せ", 13, 75, 37, 11},
+             {1037, Kind::Edit, "", 136, 29, 27, 14, kAutoHScroll},
+             {1043, Kind::UpDown, "", 164, 30, 10, 12, kMarginArrows},
+             {1039, Kind::Edit, "", 108, 44, 27, 14, kAutoHScroll},
+             {1044, Kind::UpDown, "", 136, 45, 10, 12, kMarginArrows},
+             {1040, Kind::Edit, "", 164, 44, 27, 14, kAutoHScroll},
+             {1045, Kind::UpDown, "", 191, 59, 10, 12, kMarginArrows},
+             {1038, Kind::Edit, "", 136, 59, 27, 14, kAutoHScroll},
+             {1046, Kind::UpDown, "", 164, 60, 10, 12, kMarginArrows},
+             {1041, Kind::ComboBox, "", 12, 117, 28, 57, 0, numbers0to50()},
+             {1047, Kind::ComboBox, "", 41, 117, 28, 57, 0, lineUnits()},
+             {1042, Kind::ComboBox, "", 87, 118, 28, 57, 0, numbers0to50()},
+             {1048, Kind::ComboBox, "", 116, 117, 28, 57, 0, kUnits},
+             {-1, Kind::CenterStatic, "右", 192, 47, 8, 8},
+             {-1, Kind::GroupBox, "テキスト配置", 7, 7, 83, 85},
+             {-1, Kind::GroupBox, "マージン < pt >", 96, 7, 107, 85},
+             {-1, Kind::CenterStatic, "上", 145, 18, 8, 8},
+             {-1, Kind::CenterStatic, "下", 145, 78, 8, 8},
+             {-1, Kind::CenterStatic, "左", 99, 47, 8, 8},
+             {-1, Kind::GroupBox, "行間", 7, 100, 68, 38},
+             {-1, Kind::GroupBox, "字間", 81, 100, 68, 38},
+             {-1, Kind::Static, "単位", 47, 107, 14, 8},
+             {-1, Kind::Static, "単位", 122, 107, 14, 8},
+         }},
+        {kSaveDialog,
+         "設定の保存",
+         138,
+         89,
+         kFont,
+         9,
+         {
+             {1045, Kind::Edit, "", 25, 41, 87, 13, kAutoHScroll},
+             {1, Kind::DefPushButton, "OK", 16, 68, 50, 14},
+             {2, Kind::PushButton, "ｷｬﾝｾﾙ", 72, 68, 50, 14},
+             {-1, Kind::Static, "現在の設定を以下の名前で、上書き保存、もしくは新規に作成します", 7, 7, 124,
+              18},
+             {-1, Kind::GroupBox, "設定名", 16, 29, 106, 33},
+         }},
+    };
+    return dialogs;
+}
+
+}  // namespace res

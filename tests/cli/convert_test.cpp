@@ -1,0 +1,253 @@
+// korimbe-cli convert, end to end on a scratch settings folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/cli/cli_runner.h"
+
+namespace korimbe::testing {
+namespace {
+
+const std::string kDoctype =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\r\n"
+    "\"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
+    "<HTML>\r\n"
+    "<HEAD>\r\n";
+
+// The head of a page made with the installed default setting.
+std::string defaultHead(const std::string& title) {
+    return kDoctype + "<TITLE>" + title + "</TITLE>\r\n" +
+           "<STYLE TYPE=\"text/css\">\r\n"
+           "<!--\r\n"
+           "BODY {background-color:#FFFFFF;\r\n"
+           "      color:#000000;\r\n"
+           "      text-align:left;\r\n"
+           "      font-family:\"IPAPGothic\";\r\n"
+           "      font-size:12pt;\r\n"
+           "      font-weight:normal;\r\n"
+           "      font-style:normal;\r\n"
+           "      margin-top:24pt;\r\n"
+           "      margin-left:36pt;\r\n"
+           "      margin-right:36pt;\r\n"
+           "      margin-bottom:24pt;\r\n"
+           "      line-height:18pt;\r\n"
+           "      letter-spacing:0pt;}\r\n"
+           "-->\r\n"
+           "</STYLE>\r\n"
+           "</HEAD>\r\n"
+           "<BODY>\r\n";
+}
+
+std::string plainPage(const std::string& title, const std::string& body) {
+    return kDoctype + "<TITLE>" + title + "</TITLE>\r\n</HEAD>\r\n<BODY>\r\n" + body +
+           "</BODY>\r\n</HTML>\r\n";
+}
+
+const std::string kOpenFailed = "がオープンできませんでした";
+
+class ConvertTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directory(work.file("out")); }
+
+    std::string source(const std::string& name, const std::string& bytes) const {
+        writeBytes(work.file(name), bytes);
+        return work.file(name);
+    }
+    std::string out(const std::string& name) const { return work.file("out/" + name); }
+    bool outputEmpty() const { return std::filesystem::is_empty(work.file("out")); }
+
+    SettingsFolder settings;
+    TempDir work;
+};
+
+TEST_F(ConvertTest, WritesOnePagePerFileNamedAndTitledAfterIt) {
+    const std::string a = source("memo.txt", "abc\r\n");
+    std::filesystem::create_directory(work.file("sub"));
+    const std::string b = source("sub/notes.v2.txt", "");
+    // No separator after the folder: one is added.
+    const CliResult r = settings.run({"convert", "-o", work.file("out"), a, b});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // standard error is no terminal: no progress bar
+    EXPECT_TRUE(
+        fileHolds(out("memo.html"), defaultHead("memo") + "<DIV>abc</DIV>\r\n</BODY>\r\n</HTML>\r\n"));
+    EXPECT_TRUE(fileHolds(out("notes.v2.html"), defaultHead("notes.v2") + "</BODY>\r\n</HTML>\r\n"));
+}
+
+TEST_F(ConvertTest, DefaultFolderIsTheCurrentOne) {
+    const std::string a = source("memo.txt", "x\r\n");
+    const CliResult r = settings.run({"convert", "memo.txt"}, inFolder(work.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(
+        fileHolds(work.file("memo.html"), defaultHead("memo") + "<DIV>x</DIV>\r\n</BODY>\r\n</HTML>\r\n"));
+}
+
+TEST_F(ConvertTest, NamedSettingChoosesFormAndExtension) {
+    // 段落モード: paragraphs, .html, half-width kana widened.
+    const std::string a = source("k.txt", "\xB6\xDE\r\n");  // ｶﾞ
+    const CliResult r = settings.run({"convert", "-s", "段落モード", "-o", work.file("out/"), a});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fileHolds(out("k.html"), plainPage("k", "<P>\x83\x4B</P>\r\n")));  // ガ
+}
+
+TEST_F(ConvertTest, TitlesKeepWhatCodePage932CannotHoldAsReferences) {
+    const std::string a = source("日記😀.txt", "");
+    const CliResult r = settings.run({"convert", "-s", "段落モード", "-o", work.file("out"), a});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The output name is a file name here, so it keeps the platform's bytes.
+    EXPECT_TRUE(fileHolds(out("日記😀.html"), plainPage("\x93\xFA\x8B\x4C&#x1F600;", "")));
+}
+
+TEST_F(ConvertTest, FileNamesThatAreNotUtf8KeepTheirBytes) {
+    // A name copied from Windows: メモ.txt in cp932.
+    const std::string a = source("\x83\x81\x83\x82.txt", "");
+    const CliResult r = settings.run({"convert", "-s", "段落モード", "-o", work.file("out"), a});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fileHolds(out("\x83\x81\x83\x82.html"), plainPage("\x83\x81\x83\x82", "")));
+}
+
+TEST_F(ConvertTest, ListFileRowsGiveSourceOutputNameAndTitle) {
+    const std::string a = source("a.txt", "one\r\n");
+    const std::string b = source("b.txt", "two\r\n");
+    // A byte order mark, CR LF line ends, an empty line and an empty title.
+    writeBytes(work.file("list.txt"),
+               "\xEF\xBB\xBF" + a + "\tfirst page.htm\tタイトル 😀 <&>\r\n\r\n" + b + "\tsecond.html\t\r\n");
+    const CliResult r = settings.run(
+        {"convert", "-s", "段落モード", "-o", work.file("out"), "--list", work.file("list.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fileHolds(out("first page.htm"),
+                          plainPage("\x83\x5E\x83\x43\x83\x67\x83\x8B &#x1F600; <&>", "<P>one</P>\r\n")));
+    EXPECT_TRUE(fileHolds(out("second.html"), plainPage("", "<P>two</P>\r\n")));
+    EXPECT_FALSE(std::filesystem::exists(out("a.html")));
+}
+
+TEST_F(ConvertTest, ListFileFromStandardInput) {
+    const std::string a = source("a.txt", "one");
+    const CliResult r = settings.run({"convert", "-s", "段落モード", "-o", work.file("out"), "--list", "-"},
+                                     withInput(a + "\tz.html\tZ\n"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fileHolds(out("z.html"), plainPage("Z", "<P>one</P>\r\n")));
+}
+
+TEST_F(ConvertTest, MalformedListFileIsAUsageErrorNamingTheLine) {
+    const std::string a = source("a.txt", "one\r\n");
+    const std::string good = a + "\tok.html\tOK\n";
+    const struct {
+        std::string badLine;
+        std::string why;
+    } cases[] = {
+        {a + "\tonly-two.html", "found 2"},      {a + "\tx.html\tX\textra", "found 4"},
+        {"\tx.html\tX", "source path is empty"}, {a + "\t\tX", "output file name is empty"},
+        {a + "\tx.html\t\x83\x81", "not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        writeBytes(work.file("list.txt"), good + "\n" + c.badLine + "\n" + good);
+        const CliResult r =
+            settings.run({"convert", "-o", work.file("out"), "--list", work.file("list.txt")});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(contains(r.err, "list.txt:3: ")) << r.err;
+        EXPECT_TRUE(contains(r.err, c.why)) << r.err;
+        EXPECT_TRUE(outputEmpty()) << "nothing is converted when the list is wrong";
+    }
+}
+
+TEST_F(ConvertTest, UnknownSettingIsAnErrorNamingIt) {
+    const std::string a = source("a.txt", "x\r\n");
+    const CliResult r = settings.run({"convert", "-s", "ないもの", "-o", work.file("out"), a});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "設定名ないものの設定内容が見つかりませんでした")) << r.err;
+    EXPECT_TRUE(outputEmpty());
+}
+
+TEST_F(ConvertTest, BadModeIsReportedBeforeAnyPageIsWritten) {
+    std::string file = settings.settings();
+    // 段落モード's mode line "3" becomes "9".
+    const std::string name = "\x92\x69\x97\x8E\x83\x82\x81\x5B\x83\x68\r\n//\x83\x82\x81\x5B\x83\x68\r\n";
+    const std::size_t at = file.find(name) + name.size();
+    ASSERT_EQ(file.substr(at, 3), "3\r\n");
+    file[at] = '9';
+    writeBytes(settings.file("korim2.ini"), file);
+
+    const std::string a = source("a.txt", "x\r\n");
+    const CliResult r = settings.run({"convert", "-s", "段落モード", "-o", work.file("out"), a});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "モードの振り分け処理で不正な値を読み込みました")) << r.err;
+    EXPECT_TRUE(outputEmpty());
+}
+
+TEST_F(ConvertTest, MessagesNameFilesAsTheyWereGiven) {
+    // The path is UTF-8, the rest of the message cp932: both must read right.
+    const CliResult r = settings.run({"convert", "-o", work.file("out"), work.file("ない.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, work.file("ない.txt") + kOpenFailed)) << r.err;
+}
+
+TEST_F(ConvertTest, MissingSettingsFile) {
+    std::filesystem::remove(settings.file("korim2.ini"));
+    const CliResult r = settings.run({"convert", "-o", work.file("out"), source("a.txt", "")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "korim2.ini " + kOpenFailed)) << r.err;
+}
+
+TEST_F(ConvertTest, SourceIsNeverOverwrittenByItsOwnPage) {
+    // page.html converted into its own folder would be written over itself.
+    const std::string a = source("page.html", "keep me\r\n");
+    const CliResult r = settings.run({"convert", "-o", work.path(), a});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err, "");
+    EXPECT_TRUE(fileHolds(a, "keep me\r\n"));
+}
+
+TEST_F(ConvertTest, ParallelRunReportsTheFirstFailingRowAndKeepsFinishedPagesComplete) {
+    std::vector<std::string> args = {"convert", "-s", "段落モード", "-j", "4", "-o", work.file("out")};
+    std::vector<std::string> rows;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        // Rows 3 and 7 have no source.
+        args.push_back(i == 3 || i == 7 ? work.file(name)
+                                        : source(name, "line " + std::to_string(i) + "\r\n"));
+    }
+    const CliResult r = settings.run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, work.file("f3.txt") + kOpenFailed)) << r.err;
+    EXPECT_FALSE(contains(r.err, "f7.txt")) << r.err;
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_TRUE(fileHolds(out("f" + n + ".html"), plainPage("f" + n, "<P>line " + n + "</P>\r\n")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(out("f3.html")));
+    // Rows after the failure may have run, but only to the end.
+    for (int i = 4; i < 12; ++i) {
+        const std::string n = std::to_string(i);
+        if (i != 7 && std::filesystem::exists(out("f" + n + ".html"))) {
+            EXPECT_TRUE(fileHolds(out("f" + n + ".html"), plainPage("f" + n, "<P>line " + n + "</P>\r\n")));
+        }
+    }
+}
+
+TEST_F(ConvertTest, ParallelRowsWithOneOutputNameEndWithTheLastRow) {
+    // Twenty sources all named n.txt in different folders write out/n.html:
+    // as on one thread, the last row's page is what remains.
+    std::vector<std::string> args = {"convert", "-s", "段落モード", "-j", "8", "-o", work.file("out")};
+    for (int i = 0; i < 20; ++i) {
+        const std::string dir = "d" + std::to_string(i);
+        std::filesystem::create_directory(work.file(dir));
+        args.push_back(source(dir + "/n.txt", std::string(20000, 'a' + static_cast<char>(i % 26)) + "\r\n"));
+    }
+    const CliResult r = settings.run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fileHolds(out("n.html"), plainPage("n", "<P>" + std::string(20000, 't') + "</P>\r\n")));
+}
+
+TEST_F(ConvertTest, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
+    const std::string a = source("a.txt", "x\r\n");
+    const CliResult shown = settings.run({"convert", "-o", work.file("out"), a}, onTerminal());
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(contains(shown.err, "1/1 files")) << shown.err;
+    const CliResult quiet = settings.run({"convert", "-q", "-o", work.file("out"), a}, onTerminal());
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+}
+
+}  // namespace
+}  // namespace korimbe::testing

@@ -1,0 +1,179 @@
+// korimbe-cli settings, and the usage errors of every command.
+#include <gtest/gtest.h>
+
+#include "tests/cli/cli_runner.h"
+
+namespace korimbe::testing {
+namespace {
+
+const std::string kDefaultShow =
+    "mode=1\nextension=1\nupperCaseExtension=0\nescapeQuote=1\nescapeAmp=1\nescapeLt=1\nescapeGt=1\n"
+    "linkUrls=1\nwidenKana=0\neightTag=0\nfontName=IPAPGothic\nfontStyle=標準\nfontSize=12\n"
+    "textColor=000000\nbackColor=FFFFFF\ntextAlign=1\nmarginTop=24\nmarginLeft=36\nmarginRight=36\n"
+    "marginBottom=24\nlineSpacing=18\nlineSpacingUnit=pt\nletterSpacing=0\nletterSpacingUnit=pt\n";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST(SettingsCommand, ListAndShow) {
+    const SettingsFolder folder;
+    const CliResult list = folder.run({"settings", "list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "コリンベDEFAULT\n段落モード\n中央揃え\n");
+    // Without --settings-dir: the installed copies beside the program.
+    EXPECT_EQ(runCli({"settings", "list"}).out, list.out);
+
+    const CliResult show = folder.run({"settings", "show", "コリンベDEFAULT"});
+    ASSERT_EQ(show.status, 0) << show.err;
+    EXPECT_EQ(show.out, kDefaultShow);
+
+    const CliResult unknown = folder.run({"settings", "show", "ないもの"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(contains(unknown.err, "設定名ないものの設定内容が見つかりませんでした")) << unknown.err;
+}
+
+TEST(SettingsCommand, SetNewThenChangeThenDeleteRoundTrip) {
+    const SettingsFolder folder;
+    const std::string originalSettings = folder.settings();
+    const std::string originalNames = folder.names();
+
+    // A new name starts from the built-in setting's values.
+    CliResult r =
+        folder.run({"settings", "set", "明朝", "fontName=ＭＳ 明朝", "mode=2", "lineSpacingUnit=倍"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder.names(), originalNames + "\x96\xBE\x92\xA9\r\n");
+    r = folder.run({"settings", "show", "明朝"});
+    EXPECT_EQ(r.out, replaced(replaced(replaced(kDefaultShow, "mode=1", "mode=2"), "fontName=IPAPGothic",
+                                       "fontName=ＭＳ 明朝"),
+                              "lineSpacingUnit=pt", "lineSpacingUnit=倍"));
+
+    // Changing it again keeps its other values and does not list it twice.
+    const std::string afterNew = folder.settings();
+    r = folder.run({"settings", "set", "明朝", "extension=2", "upperCaseExtension=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder.names(), originalNames + "\x96\xBE\x92\xA9\r\n");
+    EXPECT_EQ(folder.settings().size(), afterNew.size());
+    r = folder.run({"settings", "show", "明朝"});
+    EXPECT_TRUE(contains(r.out, "mode=2\nextension=2\nupperCaseExtension=1\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "fontName=ＭＳ 明朝\n")) << r.out;
+
+    // Deleting it gives back both files byte for byte.
+    r = folder.run({"settings", "delete", "明朝"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(sameBytes(originalSettings, folder.settings()));
+    EXPECT_TRUE(sameBytes(originalNames, folder.names()));
+    EXPECT_EQ(folder.run({"settings", "show", "明朝"}).status, 1);
+}
+
+TEST(SettingsCommand, SavedSettingIsUsedByConvert) {
+    const SettingsFolder folder;
+    const TempDir work;
+    writeBytes(work.file("a.txt"), "x\r\n");
+    ASSERT_EQ(folder.run({"settings", "set", "改行", "mode=2", "extension=2", "upperCaseExtension=1"}).status,
+              0);
+    const CliResult r = folder.run({"convert", "-s", "改行", "-o", work.path(), work.file("a.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto page = readBytes(work.file("a.HTM"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(contains(*page, "<BODY>\r\nx<BR>\r\n</BODY>\r\n")) << *page;
+}
+
+TEST(SettingsCommand, RefusalsLeaveBothFilesUnchanged) {
+    const SettingsFolder folder;
+    const std::string settings = folder.settings();
+    const std::string names = folder.names();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"settings", "set", "コリンベDEFAULT", "mode=2"}, 1, "別の名前にしてください"},
+        {{"settings", "set", "", "mode=2"}, 1, "設定名を入力してください"},
+        {{"settings", "delete", "コリンベDEFAULT"}, 1, "コリンベDEFAULT は削除できません"},
+        {{"settings", "delete", "ないもの"}, 1, "設定名ないものの設定内容が見つかりませんでした"},
+        {{"settings", "set", "A", "colour=1"}, 2, "unknown field \"colour\""},
+        {{"settings", "set", "A", "name=B"}, 2, "NAME"},
+        {{"settings", "set", "A", "mode"}, 2, "FIELD=VALUE"},
+        {{"settings", "set", "A", "mode=5"}, 2, "mode takes 1, 2, 3, 4"},
+        {{"settings", "set", "A", "lineSpacing=51"}, 2, "lineSpacing takes 0 to 50"},
+        {{"settings", "set", "A", "eightTag=1"}, 2, "eightTag"},
+        {{"settings", "set", "A😀"}, 2, "cannot hold: 😀"},
+        {{"settings", "set", "A", "fontName=Noto😀"}, 2, "cannot hold: 😀"},
+        // Values that would not read back are refused by the store.
+        {{"settings", "set", "A", "fontName="}, 1, ""},
+        {{"settings", "set", "END"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        const CliResult r = folder.run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err, "");
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_TRUE(sameBytes(settings, folder.settings()));
+        EXPECT_TRUE(sameBytes(names, folder.names()));
+    }
+}
+
+TEST(SettingsCommand, ListedNameWithoutRecordIsNotReportedAsSaved) {
+    const SettingsFolder folder;
+    writeBytes(folder.file("korim1.ini"), folder.names() + "\x82\xA0\r\n");  // あ, without a record
+    const std::string settings = folder.settings();
+    const CliResult r = folder.run({"settings", "set", "あ", "mode=2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "設定名あの設定内容が見つかりませんでした")) << r.err;
+    EXPECT_TRUE(sameBytes(settings, folder.settings()));
+}
+
+TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {
+    const SettingsFolder folder;
+    const TempDir work;
+    writeBytes(work.file("a.txt"), "x\r\n");
+    const std::string a = work.file("a.txt");
+    const std::vector<std::string> cases[] = {
+        {},
+        {"frobnicate"},
+        {"--no-such-option"},
+        {"convert"},
+        {"convert", "--no-such-option", a},
+        {"convert", "-j", "0", a},
+        {"convert", "-j", "two", a},
+        {"convert", "-s"},
+        {"convert", "--list", work.file("list"), a},
+        {"convert", "-s", "😀", a},
+        {"settings"},
+        {"settings", "rename", "A"},
+        {"settings", "list", "extra"},
+        {"settings", "show"},
+        {"settings", "show", "A", "B"},
+        {"settings", "delete"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& arg : args) shown += arg + " ";
+        SCOPED_TRACE(shown);
+        const CliResult r = runCli(args, inFolder(work.path()));
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_TRUE(contains(r.err, "--help")) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(work.file("a.html")));
+}
+
+TEST(Usage, HelpAndVersion) {
+    CliResult r = runCli({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, "convert [-s NAME]")) << r.out;
+    r = runCli({"convert", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, "--jobs")) << r.out;
+    r = runCli({"settings", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, "letterSpacingUnit")) << r.out;
+    r = runCli({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "korimbe-cli 3.01\n");
+}
+
+}  // namespace
+}  // namespace korimbe::testing

@@ -1,0 +1,43 @@
+// Not a test: pictures of the settings sheet's pages and the save-name dialog
+// over the installed settings, for a look at their layout:
+//   xvfb-run -a build/bin/korimbe-sheet-screenshot OUT.png [0|1|2|save]
+#include <QApplication>
+#include <QTimer>
+
+#include "res/templates.h"
+#include "settings/setting.h"
+#include "ui/dialog_save.h"
+#include "ui/sheet.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: korimbe-sheet-screenshot OUT.png 0|1|2|save\n");
+        return 2;
+    }
+    QApplication::setWindowIcon(res::loadIcon(res::kAppIcon));
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QByteArray which(argv[2]);
+    int status = 1;
+    if (which == "save") {
+        CmydlgSave save;
+        save.m_settingName = "\x90\x56\x82\xB5\x82\xA2\x90\xDD\x92\xE8";  // 新しい設定
+        QTimer::singleShot(500, [&] {
+            status = save.grab().save(out) ? 0 : 1;
+            save.EndDialog(2);
+        });
+        save.DoModal();
+        return status;
+    }
+    Cmypsheet sheet(QStringLiteral("設定"));
+    const std::string name(korimbe::kDefaultSettingName);
+    sheet.m_pageMode.m_settingName = sheet.m_pageDesign.m_settingName = sheet.m_pageKakkou.m_settingName =
+        name;
+    QTimer::singleShot(200, [&] { sheet.SetActivePage(which.toInt()); });
+    QTimer::singleShot(700, [&] {
+        status = sheet.grab().save(out) ? 0 : 1;
+        sheet.EndDialog(2);
+    });
+    sheet.DoModal();
+    return status;
+}

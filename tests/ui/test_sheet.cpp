@@ -1,0 +1,456 @@
+// The settings sheet as a whole and the Change-settings command: which pages
+// load when, what OK and Cancel hand back, the name to save under, what is
+// written, and how the list of names follows. Failures that end the program
+// run in a child process (this binary with --open).
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+#include "modal_test.h"
+#include "settings/messages.h"
+#include "sheet_fixture.h"
+#include "ui/change_settings.h"
+#include "ui/dialog_save.h"
+#include "ui/platform/choosers.h"
+#include "ui/platform/controls.h"
+#include "ui/sheet.h"
+
+using plat::ModalHook;
+using sheet_test::cp;
+using sheet_test::Folder;
+using sheet_test::record;
+using sheet_test::validValues;
+
+namespace {
+
+const QString kDefault = QStringLiteral("コリンベDEFAULT");
+const QString kPlainModeMessage = QStringLiteral(
+    "<BR>モード、<P>モード、<DIV>モード では\n「フォントと色」、「書式」の設定は無効になります ");
+
+// The main window as the command sees it: a sorted combo box of names.
+class Host : public SettingsCommandHost {
+public:
+    Host(const Folder& folder, const QStringList& names, const QString& selected)
+        : Host(folder.path(), names, selected) {}
+    Host(std::string folder, const QStringList& names, const QString& selected)
+        : m_folder(std::move(folder)), m_combo(true) {
+        for (const QString& n : names) m_combo.insertString(-1, n, QByteArray::fromStdString(cp(n)));
+        m_combo.setCurSel(m_combo.findStringExact(selected));
+    }
+    bool fetchData() override {
+        m_name = comboEntryBytes(m_combo, m_combo.curSel());
+        return true;
+    }
+    const std::string& currentSettingName() const override { return m_name; }
+    void setCurrentSettingName(const std::string& name) override { m_name = name; }
+    plat::ComboBox& settingCombo() override { return m_combo; }
+    korimbe::Setting& storedCopy() override { return m_stored; }
+    std::string settingsFolder() const override { return m_folder; }
+
+    QStringList entries() const {
+        QStringList out;
+        for (int i = 0; i < m_combo.count(); ++i) out << m_combo.entryText(i);
+        return out;
+    }
+    QString selected() const { return m_combo.entryText(m_combo.curSel()); }
+
+    std::string m_folder;
+    plat::ComboBox m_combo;
+    korimbe::Setting m_stored;
+    std::string m_name;
+};
+
+// Values of "A": every one differs from validValues() where it may.
+QStringList valuesOfA() {
+    return {"3",  "1",      "0",      "1", "0",  "1",  "0",  "1",  "0", "0",  "IPAMincho", "斜体",
+            "20", "0000FF", "FFFF00", "2", "11", "12", "13", "14", "7", "em", "3",         "px"};
+}
+
+// korim1.ini and korim2.ini with the built-in setting and "A".
+void writeStore(const Folder& folder) {
+    folder.writeNames({kDefault, QStringLiteral("A")});
+    folder.writeSettings(record(kDefault, validValues()) + record(QStringLiteral("A"), valuesOfA()));
+}
+
+QStringList expectedAfterSave(QStringList values) {
+    values[9] = QStringLiteral("0");  // the reserved value is always written as 0
+    return values;
+}
+
+void answerSave(const QString& expectedProposal, const QString& name) {
+    ModalHook::expect<CmydlgSave>([=](CmydlgSave& d) {
+        QCOMPARE(d.itemText(1045), expectedProposal);
+        d.item<QLineEdit>(1045)->setText(name);
+        d.clickButton(1);
+    });
+}
+
+}  // namespace
+
+class SheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { KORIMBE_START_PROMPTS(); }
+    void cleanup() { KORIMBE_FINISH_PROMPTS(); }
+
+    // ---- The sheet
+
+    void sheetShowsThreeTabsModeFirstWithOkAndCancel() {
+        Folder folder;
+        writeStore(folder);
+        Cmypsheet sheet(QStringLiteral("設定"));
+        sheet.m_pageMode.m_folder = folder.path();
+        sheet.m_pageMode.m_settingName = "A";
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            QCOMPARE(s.windowTitle(), QStringLiteral("設定"));
+            QCOMPARE(s.tabBar()->count(), 3);
+            QCOMPARE(s.tabBar()->tabText(0), QStringLiteral("動作モード"));
+            QCOMPARE(s.tabBar()->tabText(1), QStringLiteral("フォントと色"));
+            QCOMPARE(s.tabBar()->tabText(2), QStringLiteral("書式"));
+            QCOMPARE(s.GetActivePage(), &s.m_pageMode);
+            QVERIFY(s.m_pageMode.isVisible());
+            QStringList buttons;
+            for (auto* b : s.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+                buttons << b->text();
+            QCOMPARE(buttons, (QStringList{"OK", "キャンセル"}));
+            s.clickButton(1);
+        });
+        QCOMPARE(sheet.DoModal(), 1);
+        // Never shown: nothing loaded, empty texts handed back.
+        QVERIFY(!sheet.m_pageDesign.isCreated() && !sheet.m_pageKakkou.isCreated());
+        QVERIFY(sheet.m_pageDesign.m_fontName.empty() && sheet.m_pageKakkou.m_marginTop.empty());
+        QCOMPARE(sheet.m_pageMode.m_mode, std::string("3"));
+    }
+
+    // Leaving a page reads its controls; coming back shows its members; Enter
+    // in a page's edit is the sheet's OK.
+    void pagesExchangeAtEveryActivationAndKeysGoToTheSheet() {
+        Folder folder;
+        writeStore(folder);
+        auto sheet = std::make_unique<Cmypsheet>(QStringLiteral("設定"));
+        for (auto* p :
+             {&sheet->m_pageDesign.m_folder, &sheet->m_pageKakkou.m_folder, &sheet->m_pageMode.m_folder})
+            *p = folder.path();
+        sheet->m_pageMode.m_settingName = sheet->m_pageDesign.m_settingName =
+            sheet->m_pageKakkou.m_settingName = "A";
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            CmypageKakkou& format = s.m_pageKakkou;
+            QVERIFY(s.SetActivePage(2));
+            QVERIFY(format.isVisible() && !s.m_pageMode.isVisible());
+            format.item<QLineEdit>(1037)->setText(QStringLiteral("77"));
+            QCOMPARE(format.m_marginTop, std::string("11"));  // still the loaded text
+            s.tabBar()->setCurrentIndex(1);                   // as a click on the tab
+            QCOMPARE(format.m_marginTop, std::string("77"));
+            format.m_marginTop = "88";
+            s.tabBar()->setCurrentIndex(2);
+            QCOMPARE(format.itemText(1037), QStringLiteral("88"));
+
+            s.SetActivePage(1);
+            s.SetActivePage(2);
+            auto* left = format.item<QLineEdit>(1039);
+            left->setFocus();
+            left->setText(QStringLiteral("99"));
+            QTest::keyClick(left, Qt::Key_Return);
+            QVERIFY(s.isEnded());
+        });
+        QCOMPARE(sheet->DoModal(), 1);
+        QCOMPARE(sheet->m_pageKakkou.m_marginLeft, std::string("99"));
+        QCOMPARE(sheet->m_pageDesign.m_fontName, std::string("IPAMincho"));
+    }
+
+    void escapeCancelsTheSheet() {
+        Folder folder;
+        writeStore(folder);
+        Cmypsheet sheet(QStringLiteral("設定"));
+        sheet.m_pageMode.m_folder = folder.path();
+        sheet.m_pageMode.m_settingName = "A";
+        ModalHook::expect<Cmypsheet>(
+            [](Cmypsheet& s) { QTest::keyClick(s.m_pageMode.item(1048), Qt::Key_Escape); });
+        QCOMPARE(sheet.DoModal(), 2);
+    }
+
+    // ---- The command
+
+    void onlyModePageChangedKeepsTheOtherValues() {
+        Folder folder;
+        writeStore(folder);
+        Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
+        host.m_stored.fontName = "stale";
+        // Prompts are answered in the order they come.
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            s.m_pageMode.clickButton(1021);
+            s.m_pageMode.clickButton(1048);
+            s.clickButton(1);
+        });
+        ModalHook::expectMessage(kPlainModeMessage);
+        answerSave(QStringLiteral("A"), QStringLiteral("A"));
+        ChangeSettings(host);
+
+        QStringList want = expectedAfterSave(valuesOfA());
+        want[0] = QStringLiteral("4");
+        want[2] = QStringLiteral("1");
+        QCOMPARE(folder.values(QStringLiteral("A")), want);
+        QCOMPARE(folder.values(kDefault), validValues());
+        QCOMPARE(host.m_stored.fontName, std::string("IPAMincho"));  // refreshed from the file
+        QCOMPARE(host.entries(), (QStringList{kDefault, "A"}));
+        QCOMPARE(host.selected(), QStringLiteral("A"));
+    }
+
+    void builtInSettingProposesANewName() {
+        Folder folder;
+        writeStore(folder);
+        Host host(folder, {kDefault, QStringLiteral("A")}, kDefault);
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) { s.clickButton(1); });
+        answerSave(QStringLiteral("新しい設定"), QStringLiteral("新しい設定"));
+        ChangeSettings(host);
+
+        QCOMPARE(folder.values(QStringLiteral("新しい設定")), expectedAfterSave(validValues()));
+        QVERIFY(folder.bytes("korim1.ini")
+                    .endsWith(
+                        QByteArray::fromStdString(cp(QStringLiteral("新しい設定\n"))).replace("\n", "\r\n")));
+        QCOMPARE(host.entries(), (QStringList{kDefault, "A", "新しい設定"}));
+        QCOMPARE(host.selected(), QStringLiteral("新しい設定"));
+        QCOMPARE(korimbe::fromCp932(host.m_name), QStringLiteral("新しい設定"));
+    }
+
+    void emptiedMarginSavesTheStoredValue() {
+        Folder folder;
+        writeStore(folder);
+        Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            s.SetActivePage(2);
+            s.m_pageKakkou.grab();
+            s.m_pageKakkou.item<QLineEdit>(1037)->clear();
+            s.m_pageKakkou.item<QLineEdit>(1039)->setText(QStringLiteral("12.5"));
+            s.clickButton(1);
+        });
+        answerSave(QStringLiteral("A"), QStringLiteral("A"));
+        ChangeSettings(host);
+        const QStringList saved = folder.values(QStringLiteral("A"));
+        QCOMPARE(saved[16], QStringLiteral("11"));
+        QCOMPARE(saved[17], QStringLiteral("12.5"));
+    }
+
+    // The new entry is selected by itself, also when an older name begins like it.
+    void savingUnderANewNameLeavesTheOriginal_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("B") << "B" << QStringList{"A", "B", kDefault};
+        QTest::newRow("a, like A") << "a" << QStringList{"A", "a", kDefault};
+    }
+    void savingUnderANewNameLeavesTheOriginal() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, entries);
+        Folder folder;
+        writeStore(folder);
+        const QByteArray before = folder.bytes("korim2.ini");
+        Host host(folder, {QStringLiteral("A"), kDefault}, QStringLiteral("A"));
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            s.m_pageMode.clickButton(1046);
+            s.SetActivePage(2);
+            s.m_pageKakkou.clickButton(1035);
+            s.clickButton(1);
+        });
+        answerSave(QStringLiteral("A"), name);
+        ChangeSettings(host);
+
+        QStringList want = expectedAfterSave(valuesOfA());
+        want[1] = QStringLiteral("1");
+        want[15] = QStringLiteral("1");
+        QCOMPARE(folder.values(name), want);
+        QCOMPARE(folder.values(QStringLiteral("A")), valuesOfA());
+        QVERIFY(folder.bytes("korim2.ini").startsWith(before));
+        QCOMPARE(host.entries(), entries);
+        QCOMPARE(host.selected(), name);
+        QCOMPARE(korimbe::fromCp932(host.m_name), name);
+    }
+
+    void cancelWritesNothing_data() {
+        QTest::addColumn<bool>("atSheet");
+        QTest::newRow("sheet") << true;
+        QTest::newRow("save name") << false;
+    }
+    void cancelWritesNothing() {
+        QFETCH(bool, atSheet);
+        Folder folder;
+        writeStore(folder);
+        const QByteArray settings = folder.bytes("korim2.ini");
+        const QByteArray names = folder.bytes("korim1.ini");
+        Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
+        ModalHook::expect<Cmypsheet>([=](Cmypsheet& s) {
+            s.m_pageMode.clickButton(1017);
+            s.clickButton(atSheet ? 2 : 1);
+        });
+        if (!atSheet) {
+            ModalHook::expect<CmydlgSave>([](CmydlgSave& d) {
+                d.item<QLineEdit>(1045)->setText(QStringLiteral("B"));
+                d.clickButton(2);
+            });
+        }
+        ChangeSettings(host);
+        QCOMPARE(folder.bytes("korim2.ini"), settings);
+        QCOMPARE(folder.bytes("korim1.ini"), names);
+        QCOMPARE(host.entries(), (QStringList{kDefault, "A"}));
+        QCOMPARE(host.selected(), QStringLiteral("A"));
+    }
+
+    void noSelectionOpensNothing() {
+        Folder folder;
+        writeStore(folder);
+        Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
+        host.m_combo.setCurSel(-1);
+        ModalHook::expectMessage(QStringLiteral("設定のリストから、変更する設定を選んでください"));
+        ChangeSettings(host);  // a sheet would be an unexpected prompt
+        QCOMPARE(host.m_combo.curSel(), -1);
+    }
+
+    // A value the file held wrongly stays unset; OK waits until the user sets it.
+    void unsetModeOptionRefusesOk() {
+        Folder folder;
+        QStringList bad = valuesOfA();
+        bad[0] = QStringLiteral("5");
+        bad[7] = QStringLiteral("O");
+        folder.writeNames({kDefault, QStringLiteral("A")});
+        folder.writeSettings(record(kDefault, validValues()) + record(QStringLiteral("A"), bad));
+        Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
+        ModalHook::expectMessage(QStringLiteral("error: korim2.ini のモードの設定が不正です"));
+        ModalHook::expectMessage(QStringLiteral("error: korim2.ini のリンクの設定が不正です"));
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            s.SetActivePage(2);
+            s.clickButton(1);
+            QVERIFY(!s.isEnded());
+            QCOMPARE(s.GetActivePage(), &s.m_pageMode);  // the page that refused
+            s.m_pageMode.clickButton(1017);
+            s.clickButton(1);
+            QVERIFY(!s.isEnded());
+            s.m_pageMode.clickButton(1027);
+            s.m_pageMode.clickButton(1027);
+            s.clickButton(1);
+            QVERIFY(s.isEnded());
+        });
+        ModalHook::expectMessage(
+            QStringLiteral("「モード」が設定されていません\n設定してから OK を押してください"));
+        ModalHook::expectMessage(
+            QStringLiteral("「リンク」が設定されていません\n設定してから OK を押してください"));
+        answerSave(QStringLiteral("A"), QStringLiteral("A"));
+        ChangeSettings(host);
+        const QStringList saved = folder.values(QStringLiteral("A"));
+        QCOMPARE(saved.size(), 24);
+        QCOMPARE(saved[0], QStringLiteral("1"));
+        QCOMPARE(saved[7], QStringLiteral("0"));
+        QCOMPARE(saved.mid(10), valuesOfA().mid(10));
+    }
+
+    void marginThatWouldNotReadBackRefusesOk_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("END") << "END";
+        QTest::newRow("//5") << "//5";
+    }
+    void marginThatWouldNotReadBackRefusesOk() {
+        QFETCH(QString, typed);
+        Folder folder;
+        writeStore(folder);
+        const QByteArray settings = folder.bytes("korim2.ini");
+        Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
+        korimbe::Setting probe;
+        for (int p = 0; p < korimbe::Setting::kFieldCount; ++p) probe.field(p) = "0";
+        probe.marginRight = cp(typed);
+        const QString refusal = korimbe::fromCp932(korimbe::SettingsFile::checkReadsBack(probe).message());
+        QVERIFY(refusal.startsWith(QStringLiteral("右マージン")));
+        ModalHook::expect<Cmypsheet>([=](Cmypsheet& s) {
+            s.SetActivePage(2);
+            s.m_pageKakkou.item<QLineEdit>(1040)->setText(typed);
+            s.SetActivePage(0);
+            ModalHook::expectMessage(refusal);
+            s.clickButton(1);
+            QVERIFY(!s.isEnded());
+            QCOMPARE(s.GetActivePage(), &s.m_pageKakkou);
+            s.clickButton(2);
+        });
+        ChangeSettings(host);
+        QCOMPARE(folder.bytes("korim2.ini"), settings);
+    }
+
+    // A record that ends early, with nothing stored for the rest: saving would
+    // write empty values, which would shift the record; nothing is written.
+    void valuesNobodyHoldsAreNotSaved() {
+        Folder folder;
+        folder.writeNames({kDefault, QStringLiteral("S")});
+        folder.writeSettings(record(kDefault, validValues()) +
+                             record(QStringLiteral("S"), valuesOfA().mid(0, 12)));
+        const QByteArray settings = folder.bytes("korim2.ini");
+        Host host(folder, {kDefault, QStringLiteral("S")}, QStringLiteral("S"));
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) { s.clickButton(1); });
+        answerSave(QStringLiteral("S"), QStringLiteral("S"));
+        ModalHook::expectMessage(QStringLiteral("サイズに使えない値です: 空です"));
+        ChangeSettings(host);
+        QCOMPARE(folder.bytes("korim2.ini"), settings);
+    }
+
+    // ---- Failures that end the program
+
+    void failuresEndTheProgram_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("message");
+        const QString notFound = QStringLiteral(
+            "設定名Goneの設定内容が見つかりませんでした\n現在の設定名を一度削除することをお勧めします");
+        QTest::newRow("mode page") << "mode" << notFound;
+        QTest::newRow("font and colour page") << "design" << notFound;
+        QTest::newRow("format page") << "format" << notFound;
+        QTest::newRow("settings file missing")
+            << "nofile" << QStringLiteral("korim2.ini がオープンできませんでした");
+    }
+    void failuresEndTheProgram() {
+        QFETCH(QString, which);
+        QFETCH(QString, message);
+        Folder folder;
+        writeStore(folder);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--open"), QFile::decodeName(folder.path().c_str()), which});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QCOMPARE(child.exitCode(), 1);
+    }
+};
+
+// The child: opens what `which` names on the fixture folder and must end
+// inside with exit status 1; reaching the end is a failure (status 3).
+static int openAndFail(const std::string& folderPath, const QString& which) {
+    ModalHook::start();
+    if (which == QLatin1String("nofile"))
+        QFile::remove(QFile::decodeName(QByteArray::fromStdString(folderPath + "korim2.ini")));
+    if (which == QLatin1String("mode") || which == QLatin1String("nofile")) {
+        const QString name = which == QLatin1String("mode") ? QStringLiteral("Gone") : QStringLiteral("A");
+        Host host(folderPath, {name}, name);
+        ChangeSettings(host);
+        return 3;
+    }
+    Cmypsheet sheet(QStringLiteral("設定"));
+    for (auto* p : {&sheet.m_pageDesign.m_folder, &sheet.m_pageKakkou.m_folder, &sheet.m_pageMode.m_folder})
+        *p = folderPath;
+    sheet.m_pageMode.m_settingName = "A";
+    sheet.m_pageDesign.m_settingName = sheet.m_pageKakkou.m_settingName = "Gone";
+    const int page = which == QLatin1String("design") ? 1 : 2;
+    ModalHook::expect<Cmypsheet>([page](Cmypsheet& s) { s.SetActivePage(page); });
+    sheet.DoModal();
+    return 3;
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--open") == 0)
+        return openAndFail(QFile::encodeName(QString::fromLocal8Bit(argv[2])).toStdString(),
+                           QString::fromUtf8(argv[3]));
+    SheetTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_sheet.moc"

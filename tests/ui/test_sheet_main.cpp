@@ -1,0 +1,151 @@
+// 設定の変更 end to end through the main window: the sheet opens on the
+// selected setting, the saved setting appears selected, and the next Create
+// converts with it.
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "modal_test.h"
+#include "sheet_fixture.h"
+#include "ui/dialog_save.h"
+#include "ui/main_dialog.h"
+#include "ui/platform/controls.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/sheet.h"
+#include "ui/small_dialogs.h"
+
+using plat::ModalHook;
+using sheet_test::cp;
+using sheet_test::Folder;
+using sheet_test::record;
+using sheet_test::validValues;
+
+namespace {
+
+const QString kDefault = QStringLiteral("コリンベDEFAULT");
+
+QStringList valuesOfA() {
+    QStringList v = validValues();
+    v[0] = QStringLiteral("1");  // style sheet mode
+    v[10] = QStringLiteral("IPAMincho");
+    v[16] = QStringLiteral("33");
+    return v;
+}
+
+}  // namespace
+
+class SheetMainTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Folder> m_folder;
+    std::unique_ptr<CMainDlg> m_dlg;
+
+    CMainDlg& open() {
+        m_dlg = std::make_unique<CMainDlg>(m_folder->path());
+        m_dlg->Create();
+        m_dlg->show();
+        return *m_dlg;
+    }
+    plat::ComboBox* combo() { return m_dlg->item<plat::ComboBox>(1010); }
+
+private slots:
+    void init() {
+        m_folder = std::make_unique<Folder>();
+        m_folder->writeNames({kDefault, QStringLiteral("A")});
+        m_folder->writeSettings(record(kDefault, validValues()) + record(QStringLiteral("A"), valuesOfA()));
+        KORIMBE_START_PROMPTS();
+    }
+    void cleanup() {
+        m_dlg.reset();
+        KORIMBE_FINISH_PROMPTS();
+    }
+
+    void newSettingIsSelectedAndUsedByTheNextCreate() {
+        CMainDlg& d = open();
+        combo()->setCurSel(combo()->findStringExact(QStringLiteral("A")));
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            QCOMPARE(s.m_pageMode.m_settingName, std::string("A"));
+            QCOMPARE(s.m_pageKakkou.m_settingName, std::string("A"));
+            s.m_pageMode.clickButton(1018);  // line breaks
+            s.clickButton(1);
+        });
+        ModalHook::expectMessage();  // the plain-mode note
+        ModalHook::expect<CmydlgSave>([](CmydlgSave& save) {
+            QCOMPARE(save.itemText(1045), QStringLiteral("A"));
+            save.item<QLineEdit>(1045)->setText(QStringLiteral("Ｂ改行"));
+            save.clickButton(1);
+        });
+        d.clickButton(1009);
+
+        QCOMPARE(combo()->entryText(combo()->curSel()), QStringLiteral("Ｂ改行"));
+        QCOMPARE(d.m_storedCopy.fontName, std::string("IPAMincho"));  // refreshed from "A"
+        QCOMPARE(d.m_storedCopy.marginTop, std::string("33"));
+        QStringList saved = valuesOfA();
+        saved[0] = QStringLiteral("2");
+        saved[9] = QStringLiteral("0");
+        QCOMPARE(m_folder->values(QStringLiteral("Ｂ改行")), saved);
+        QCOMPARE(m_folder->values(QStringLiteral("A")), valuesOfA());
+
+        // Create with it: the line-break document.
+        QVERIFY(QDir(QString::fromStdString(m_folder->path())).mkdir(QStringLiteral("out")));
+        m_folder->write("memo.txt", QStringLiteral("一行目\n二行目\n"));
+        ModalHook::expect<plat::FileOpenDialog>(
+            [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("memo.txt")); });
+        d.clickButton(1007);
+        d.setItemText(1008, QString::fromStdString(m_folder->path()) + QStringLiteral("out/"));
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+        QCOMPARE(d.m_storedCopy.mode, std::string("2"));
+        QCOMPARE(d.m_fileList->text(0, 1), QStringLiteral("memo.HTM"));  // the extension of "A"
+        QFile page(QString::fromStdString(m_folder->path()) + QStringLiteral("out/memo.HTM"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray html = page.readAll();
+        QVERIFY(html.contains(QByteArray::fromStdString(cp(QStringLiteral("一行目<BR>\r\n")))));
+        QVERIFY(!html.contains("<STYLE"));
+    }
+
+    void builtInSettingSavedUnderTheProposedName() {
+        CMainDlg& d = open();
+        QCOMPARE(combo()->entryText(combo()->curSel()), kDefault);
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) { s.clickButton(1); });
+        ModalHook::expect<CmydlgSave>([](CmydlgSave& save) {
+            QCOMPARE(save.itemText(1045), QStringLiteral("新しい設定"));
+            save.clickButton(1);
+        });
+        d.clickButton(1009);
+        QCOMPARE(combo()->entryText(combo()->curSel()), QStringLiteral("新しい設定"));
+        QVERIFY(d.UpdateData(true));
+        QCOMPARE(korimbe::fromCp932(d.m_currentSettingName), QStringLiteral("新しい設定"));
+        QCOMPARE(m_folder->values(QStringLiteral("新しい設定")).size(), 24);
+    }
+
+    void replacedSettingStaysSelectedAndCancelKeepsEverything() {
+        CMainDlg& d = open();
+        combo()->setCurSel(combo()->findStringExact(QStringLiteral("A")));
+        const QByteArray before = m_folder->bytes("korim2.ini");
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) { s.clickButton(2); });
+        d.clickButton(1009);
+        QCOMPARE(m_folder->bytes("korim2.ini"), before);
+
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            s.m_pageMode.clickButton(1047);
+            s.clickButton(1);
+        });
+        ModalHook::expect<CmydlgSave>([](CmydlgSave& save) { save.clickButton(1); });
+        d.clickButton(1009);
+        QCOMPARE(combo()->count(), 2);
+        QCOMPARE(combo()->entryText(combo()->curSel()), QStringLiteral("A"));
+        QCOMPARE(m_folder->values(QStringLiteral("A"))[1], QStringLiteral("2"));
+    }
+
+    void noSelectionAsksForASetting() {
+        CMainDlg& d = open();
+        combo()->setCurSel(-1);
+        ModalHook::expectMessage(QStringLiteral("設定のリストから、変更する設定を選んでください"));
+        d.clickButton(1009);
+    }
+};
+
+QTEST_MAIN(SheetMainTest)
+#include "test_sheet_main.moc"

@@ -1,0 +1,32 @@
+// The Change-settings command: the sheet for the selected setting, then the
+// name to save under, then the save and the list of names brought up to date.
+#pragma once
+
+#include <string>
+
+#include "settings/setting.h"
+
+namespace plat {
+class ComboBox;
+}
+
+// What the command needs of the main window.
+class SettingsCommandHost {
+public:
+    virtual ~SettingsCommandHost() = default;
+    // Controls to members (the output folder and the current setting name); false when refused.
+    virtual bool fetchData() = 0;
+    // The selected entry's name as last fetched, cp932.
+    virtual const std::string& currentSettingName() const = 0;
+    virtual void setCurrentSettingName(const std::string& name) = 0;
+    virtual plat::ComboBox& settingCombo() = 0;
+    // Values 11 to 24 are refreshed here and stand in for those a page hands back empty.
+    virtual korimbe::Setting& storedCopy() = 0;
+    // Where the settings files lie, ending with a path separator.
+    virtual std::string settingsFolder() const = 0;
+};
+
+void ChangeSettings(SettingsCommandHost& host);
+
+// The entry's exact bytes (cp932), also for an entry added as text only.
+std::string comboEntryBytes(const plat::ComboBox& combo, int index);

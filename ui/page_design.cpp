@@ -1,0 +1,133 @@
+#include "ui/page_design.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cstdio>
+
+#include "settings/messages.h"
+#include "settings/settings_file.h"
+#include "ui/cp932.h"
+#include "ui/platform/choosers.h"
+#include "ui/platform/message_box.h"
+
+QFont CmypageDesign::s_fontRecord;
+bool CmypageDesign::s_fontFirstUse = true;
+
+std::string colorText(unsigned colorRef) {
+    // "%x" of the number reads blue, green, red once padded to six digits.
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", colorRef & 0xFFFFFFu);
+    std::string bgr(hex);
+    bgr.insert(0, 6 - std::min<std::size_t>(6, bgr.size()), '0');
+    return bgr.substr(4, 2) + bgr.substr(2, 2) + bgr.substr(0, 2);
+}
+
+static int digitValue(std::string_view text, std::size_t i) {
+    if (i >= text.size()) return 0;
+    const char c = text[i];
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+QColor colorFromText(std::string_view text) {
+    int parts[3];
+    for (std::size_t pair = 0; pair < 3; ++pair)
+        parts[pair] = 16 * digitValue(text, 2 * pair) + digitValue(text, 2 * pair + 1);
+    return QColor(parts[0], parts[1], parts[2]);
+}
+
+std::string sizeText(int tenths) { return std::to_string(tenths / 10); }
+
+CmypageDesign::CmypageDesign() : CPropertyPage(res::kDesignPage) {
+    m_textSwatch = item<QLabel>(1033);
+    m_backSwatch = item<QLabel>(1034);
+    for (QLabel* swatch : {m_textSwatch, m_backSwatch}) swatch->installEventFilter(this);
+    onCommand(1020, [this] { OnColor(m_textColor); });
+    onCommand(1021, [this] { OnColor(m_backColor); });
+    onCommand(1027, [this] { OnFont(); });
+}
+
+void CmypageDesign::DoDataExchange(plat::DataExchange& dx) {
+    dx.control(1024, m_fontNameEdit);
+    dx.control(1025, m_fontStyleEdit);
+    dx.control(1026, m_fontSizeEdit);
+    dx.control(1022, m_textColorEdit);
+    dx.control(1023, m_backColorEdit);
+    dx.text(1024, m_fontName);
+    dx.text(1025, m_fontStyle);
+    dx.text(1026, m_fontSize);
+    dx.text(1022, m_textColor);
+    dx.text(1023, m_backColor);
+}
+
+bool CmypageDesign::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    const auto found = korimbe::SettingsFile(m_folder).find(m_settingName);
+    if (!found) plat::fatalCp932(found.message());
+    const korimbe::Lookup& lookup = found.value();
+    std::string* members[] = {&m_fontName, &m_fontStyle, &m_fontSize, &m_textColor, &m_backColor};
+    for (int position = 11; position <= 15 && position <= lookup.count; ++position)
+        *members[position - 11] = lookup.values[static_cast<std::size_t>(position - 1)];
+    if (!lookup.found) plat::fatalCp932(korimbe::msg::settingNotFound(m_settingName));
+    return true;
+}
+
+void CmypageDesign::paintEvent(QPaintEvent*) { OnPaint(); }
+
+void CmypageDesign::OnPaint() {
+    // The colour boxes give back capitals, so the members take them here.
+    UpdateData(true);
+    m_textRgb = colorFromText(m_textColor);
+    m_backRgb = colorFromText(m_backColor);
+    // The swatches are children: they are painted after this, with these colours.
+}
+
+bool CmypageDesign::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && (watched == m_textSwatch || watched == m_backSwatch)) {
+        auto* swatch = static_cast<QLabel*>(watched);
+        QPainter painter(swatch);
+        const QRect r = swatch->rect();
+        // A sunken black frame, one pixel, around the solid fill.
+        painter.fillRect(r, Qt::black);
+        painter.fillRect(r.adjusted(1, 1, -1, -1), watched == m_textSwatch ? m_textRgb : m_backRgb);
+        return true;
+    }
+    return CPropertyPage::eventFilter(watched, event);
+}
+
+void CmypageDesign::OnColor(std::string& member) {
+    // Always white at the start, whatever the colour now.
+    plat::ColorDialog dlg(plat::ColorDialog::rgb(255, 255, 255));
+    if (dlg.DoModal() != 1) return;
+    member = colorText(dlg.GetColor());
+    UpdateData(false);
+    update();
+}
+
+void CmypageDesign::OnFont() {
+    if (s_fontFirstUse) {
+        s_fontFirstUse = false;
+        s_fontRecord = font();
+    }
+    QFont record = s_fontRecord;
+    plat::FontDialog dlg(&record, korimbe::fromCp932(m_fontStyle), this);
+    dlg.setSizeRange(8, 72);
+    if (dlg.DoModal() != 1) return;
+    const QString face = dlg.GetFaceName();
+    const auto faceBytes = korimbe::toCp932(face);
+    const auto styleBytes = korimbe::toCp932(dlg.GetStyleName());
+    if (!faceBytes || !styleBytes) {
+        plat::messageBox(QStringLiteral("次の文字はこのプログラムで扱えないため、使えません：%1")
+                             .arg(korimbe::unencodableCharacters(face)));
+        return;
+    }
+    s_fontRecord = record;
+    m_fontName = *faceBytes;
+    m_fontSize = sizeText(dlg.GetSize());
+    m_fontStyle = *styleBytes;
+    UpdateData(false);
+    update();
+}

@@ -1,0 +1,85 @@
+// The platform's colour and font choosers, as prompts tests can answer.
+//
+//   plat::ColorDialog colour(plat::ColorDialog::rgb(255, 255, 255));
+//   if (colour.DoModal() == 1) use(colour.GetColor());   // red in the lowest byte
+//
+//   plat::FontDialog chooser(&record, QStringLiteral("太字"), this);
+//   chooser.setSizeRange(8, 72);
+//   if (chooser.DoModal() == 1) use(chooser.GetFaceName(), chooser.GetSize(), chooser.GetStyleName());
+//
+// In a ModalHook answer: choose(...) or cancel().
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include "ui/platform/modal_hook.h"
+
+class QWidget;
+
+namespace plat {
+
+class ColorDialog : public Prompt {
+public:
+    // A colour as one number: red in the lowest byte, green in the next, blue in the third.
+    static unsigned rgb(int red, int green, int blue);
+
+    explicit ColorDialog(unsigned initial = 0, QWidget* parent = nullptr);
+
+    int DoModal();  // 1 when a colour was chosen, 2 when cancelled
+    unsigned GetColor() const { return m_color; }
+    unsigned initialColor() const { return m_initial; }
+
+    void choose(const QColor& color);
+    void cancel() { m_result = 2; }
+
+    QString promptDescription() const override { return QStringLiteral("colour chooser"); }
+    void answerByDefault() override { cancel(); }
+
+private:
+    unsigned m_initial;
+    unsigned m_color;
+    QWidget* m_parent;
+    int m_result = 2;
+};
+
+// Style names are reported as a Japanese system names them: "標準", "太字",
+// "斜体" or "太字 斜体", from the chosen font's weight and slant.
+class FontDialog : public Prompt {
+public:
+    // record is the starting font and receives the choice on OK; style, when
+    // it is one of the four names, sets the starting weight and slant.
+    FontDialog(QFont* record, const QString& style, QWidget* parent = nullptr);
+    void setSizeRange(int minPoints, int maxPoints);
+
+    int DoModal();  // 1 when a font was chosen, 2 when cancelled
+
+    QString GetFaceName() const { return m_chosen.family(); }
+    int GetSize() const;  // tenths of a point
+    QString GetStyleName() const { return styleName(m_chosen); }
+    static QString styleName(const QFont& font);
+
+    // The font the chooser starts from.
+    QFont startFont() const { return m_start; }
+
+    // Accepts the font, or shows why not (a size outside the range) and returns false.
+    bool choose(const QFont& font);
+    void cancel() { m_result = 2; }
+    bool sizeAllowed(const QFont& font) const;
+    QString sizeMessage() const;
+
+    QString promptDescription() const override { return QStringLiteral("font chooser"); }
+    void answerByDefault() override { cancel(); }
+
+private:
+    QFont* m_record;
+    QFont m_start;
+    QFont m_chosen;
+    QWidget* m_parent;
+    int m_minPoints = 0;
+    int m_maxPoints = 0;  // 0: no limit
+    int m_result = 2;
+};
+
+}  // namespace plat

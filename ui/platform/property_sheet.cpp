@@ -1,0 +1,228 @@
+#include "ui/platform/property_sheet.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+#include "res/templates.h"
+
+namespace plat {
+
+// ---- CPropertyPage
+
+CPropertyPage::CPropertyPage(int templateId) : CDialog(templateId) {}
+
+QString CPropertyPage::caption() const { return windowTitle(); }
+
+bool CPropertyPage::OnSetActive() {
+    UpdateData(false);
+    return true;
+}
+
+bool CPropertyPage::OnKillActive() { return UpdateData(true); }
+
+void CPropertyPage::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->ignore();  // on to the sheet
+        return;
+    }
+    CDialog::keyPressEvent(event);
+}
+
+// ---- CPropertySheet
+
+namespace {
+// Pixels around the page inside its frame, and between the parts of the sheet.
+constexpr int kFrameInset = 2;
+}  // namespace
+
+CPropertySheet::CPropertySheet(int captionId, QWidget* parent, int selectPage)
+    : CPropertySheet(res::loadString(captionId), parent, selectPage) {}
+
+CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int selectPage)
+    : QDialog(parent),
+      m_startPage(selectPage),
+      m_tabs(new QTabBar(this)),
+      m_frame(new QFrame(this)),
+      m_ok(new QPushButton(QStringLiteral("OK"), this)),
+      m_cancel(new QPushButton(QStringLiteral("キャンセル"), this)) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(caption);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_frame->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    m_ok->setObjectName(QStringLiteral("1"));
+    m_cancel->setObjectName(QStringLiteral("2"));
+    for (QPushButton* b : {m_ok, m_cancel}) b->setAutoDefault(false);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, [this] { pressOK(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { pressCancel(); });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index != m_active) SetActivePage(index);
+    });
+}
+
+// The pages are members of the derived sheet and are gone by now; nothing
+// here may touch them.
+CPropertySheet::~CPropertySheet() = default;
+
+void CPropertySheet::AddPage(CPropertyPage* page) {
+    page->m_sheet = this;
+    m_pages.push_back(page);
+    const QSignalBlocker block(m_tabs);
+    m_tabs->addTab(page->caption());
+}
+
+CPropertyPage* CPropertySheet::GetPage(int index) const {
+    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void CPropertySheet::layOut() {
+    if (m_laidOut) return;
+    m_laidOut = true;
+    QSize page(0, 0);
+    for (CPropertyPage* p : m_pages) page = page.expandedTo(p->templateSize());
+    const DialogUnits u = m_pages.empty() ? DialogUnits(6, 13) : m_pages.front()->units();
+    if (!m_pages.empty()) {
+        setFont(m_pages.front()->font());
+        m_tabs->setFont(font());
+        m_ok->setFont(font());
+        m_cancel->setFont(font());
+    }
+    const int margin = u.x(7);
+    const int tabHeight = m_tabs->sizeHint().height();
+    m_tabs->setGeometry(margin, margin, page.width() + 2 * kFrameInset, tabHeight);
+    m_frame->setGeometry(margin, margin + tabHeight, page.width() + 2 * kFrameInset,
+                         page.height() + 2 * kFrameInset);
+    const int buttonWidth = u.x(50);
+    const int buttonHeight = u.y(14);
+    const int buttonsTop = m_frame->geometry().bottom() + 1 + u.y(7);
+    const int right = m_frame->geometry().right() + 1;
+    m_cancel->setGeometry(right - buttonWidth, buttonsTop, buttonWidth, buttonHeight);
+    m_ok->setGeometry(right - 2 * buttonWidth - u.x(4), buttonsTop, buttonWidth, buttonHeight);
+    setFixedSize(right + margin, buttonsTop + buttonHeight + u.y(7));
+}
+
+bool CPropertySheet::SetActivePage(int index) {
+    CPropertyPage* next = GetPage(index);
+    if (!next || index == m_active) return next != nullptr;
+    if (CPropertyPage* current = GetActivePage()) {
+        if (!current->OnKillActive()) {
+            const QSignalBlocker block(m_tabs);
+            m_tabs->setCurrentIndex(m_active);
+            return false;
+        }
+        current->hide();
+    }
+    m_active = index;
+    {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(index);
+    }
+    if (!next->isCreated()) {
+        next->CreateAsChild(m_frame);
+        next->move(kFrameInset, kFrameInset);
+    }
+    next->OnSetActive();
+    next->show();
+    return true;
+}
+
+int CPropertySheet::DoModal() {
+    m_ended = false;
+    m_result = -1;
+    if (!parentWidget()) {
+        // Owned by the active window while it is shown.
+        if (QWidget* owner = QApplication::activeWindow(); owner && owner != this)
+            setParent(owner, windowFlags());
+    }
+    setWindowModality(Qt::ApplicationModal);
+    layOut();
+    if (m_active < 0) SetActivePage(std::clamp(m_startPage, 0, std::max(0, GetPageCount() - 1)));
+    if (m_ended) return m_result;
+    if (ModalHook::active()) {
+        show();
+        ModalHook::answer(*this);
+        if (!m_ended) {
+            ModalHook::problem(QStringLiteral("%1 was left open by its answer").arg(promptDescription()));
+            EndDialog(2);
+        }
+        hide();
+        return m_result;
+    }
+    exec();
+    return m_result;
+}
+
+void CPropertySheet::EndDialog(int result) {
+    m_ended = true;
+    m_result = result;
+    QDialog::done(result);
+}
+
+void CPropertySheet::pressOK() {
+    if (CPropertyPage* current = GetActivePage(); current && !current->OnKillActive()) return;
+    for (int i = 0; i < GetPageCount(); ++i) {
+        CPropertyPage* page = GetPage(i);
+        if (page->isCreated() && !page->CanApply()) {
+            if (i != m_active) SetActivePage(i);
+            return;
+        }
+    }
+    for (CPropertyPage* page : m_pages)
+        if (page->isCreated()) page->OnOK();
+    EndDialog(1);
+}
+
+void CPropertySheet::pressCancel() {
+    for (CPropertyPage* page : m_pages)
+        if (page->isCreated()) page->OnCancel();
+    EndDialog(2);
+}
+
+QPushButton* CPropertySheet::button(int id) const {
+    if (id == 1) return m_ok;
+    if (id == 2) return m_cancel;
+    return nullptr;
+}
+
+bool CPropertySheet::clickButton(int id) {
+    QPushButton* b = button(id);
+    if (!b || !b->isEnabled()) return false;
+    b->click();
+    return true;
+}
+
+void CPropertySheet::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (key == Qt::Key_Escape && plain) {
+        pressCancel();
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+        // As in every dialog here: Enter is OK wherever the focus is; Space presses a focused button.
+        pressOK();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CPropertySheet::reject() { pressCancel(); }  // the close box
+
+void CPropertySheet::accept() { pressOK(); }
+
+QString CPropertySheet::promptDescription() const {
+    return QStringLiteral("property sheet \"%1\"").arg(windowTitle());
+}
+
+void CPropertySheet::answerByDefault() { pressCancel(); }
+
+}  // namespace plat

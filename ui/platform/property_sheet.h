@@ -1,0 +1,118 @@
+// A sheet of pages behind tabs, with OK and Cancel.
+//
+//   class Cmysheet : public plat::CPropertySheet {
+//   public:
+//       Cmysheet() : CPropertySheet(QStringLiteral("設定")) { AddPage(&m_first); AddPage(&m_second); }
+//       CmypageFirst m_first;   // each a plat::CPropertyPage on its own template
+//       CmypageSecond m_second;
+//   };
+//   Cmysheet sheet; if (sheet.DoModal() == 1) use(sheet.m_first.m_value, ...);
+//
+// Lifecycle of a page: its window is created, and OnInitDialog runs, the
+// first time it becomes the active page; a page the user never selects stays
+// uncreated. Every activation, the first included, runs OnSetActive (members
+// to controls); every deactivation (another tab, OK) runs OnKillActive
+// (controls to members), which may refuse and keep the page.
+// OK: the active page is left, every created page is asked CanApply in page
+// order (the first that refuses becomes the active page and the sheet stays
+// open), then OnOK runs on every created page and the sheet ends with 1.
+// Cancel, Escape and the close box run OnCancel on every created page and end
+// with 2. Enter is OK wherever the focus is.
+// Tests answer the sheet as a prompt: SetActivePage(i) as a click on tab i,
+// clickButton(1) for OK, clickButton(2) for Cancel.
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "ui/platform/dialog.h"
+#include "ui/platform/modal_hook.h"
+
+class QFrame;
+class QPushButton;
+class QTabBar;
+
+namespace plat {
+
+class CPropertySheet;
+
+class CPropertyPage : public CDialog {
+    Q_OBJECT
+public:
+    explicit CPropertyPage(int templateId);
+
+    // The tab text: the template's caption.
+    QString caption() const;
+    CPropertySheet* sheet() const { return m_sheet; }
+
+protected:
+    virtual bool OnSetActive();
+    virtual bool OnKillActive();
+    // Whether the sheet may end with OK; a page that refuses tells the user why.
+    virtual bool CanApply() { return true; }
+    // The sheet's OK and Cancel, for a page whose window exists. The page
+    // data was fetched when the page was left, so neither ends anything.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    // Enter and Escape belong to the sheet.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class CPropertySheet;
+    CPropertySheet* m_sheet = nullptr;
+};
+
+class CPropertySheet : public QDialog, public Prompt {
+    Q_OBJECT
+public:
+    // The caption as a string resource number, or as text; selectPage is the
+    // page shown first.
+    CPropertySheet(int captionId, QWidget* parent = nullptr, int selectPage = 0);
+    explicit CPropertySheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0);
+    ~CPropertySheet() override;
+
+    void AddPage(CPropertyPage* page);
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    CPropertyPage* GetPage(int index) const;
+    CPropertyPage* GetActivePage() const { return GetPage(m_active); }
+    int GetActiveIndex() const { return m_active; }
+    // As a click on the tab; false when the active page refused to be left.
+    bool SetActivePage(int index);
+
+    // 1 for OK, 2 for Cancel.
+    int DoModal();
+    void EndDialog(int result);
+    bool isEnded() const { return m_ended; }
+    int modalResult() const { return m_result; }
+
+    QTabBar* tabBar() const { return m_tabs; }
+    QPushButton* button(int id) const;  // 1 OK, 2 Cancel
+    bool clickButton(int id);
+
+    QString promptDescription() const override;
+    void answerByDefault() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+    void accept() override;
+
+private:
+    void layOut();
+    void pressOK();
+    void pressCancel();
+
+    std::vector<CPropertyPage*> m_pages;
+    int m_startPage;
+    int m_active = -1;
+    bool m_laidOut = false;
+    bool m_ended = false;
+    int m_result = -1;
+    QTabBar* m_tabs;
+    QFrame* m_frame;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};
+
+}  // namespace plat
