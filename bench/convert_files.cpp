@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) rows.push_back({argv[i], basename(argv[i]) + ".html", basename(argv[i])});
     korimbe::Setting setting;
     Quiet progress;
-    const korimbe::Status done = korimbe::ConversionRun(argv[2], outFolder, rows, settingsDir, setting, progress);
+    const korimbe::Status done =
+        korimbe::ConversionRun(argv[2], outFolder, rows, settingsDir, setting, progress);
     if (!done) {
         std::fwrite(done.message().data(), 1, done.message().size(), stderr);
         std::fputc('\n', stderr);

@@ -1,9 +1,9 @@
 // korimbe-corpus MIB FILE [SEED]: writes a corpus of about MIB mebibytes.
+#include "bench/corpus.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include "bench/corpus.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

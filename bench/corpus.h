@@ -56,16 +56,18 @@ private:
     }
 
     void word(std::string& out) {
-        static const char* words[] = {"the",   "which", "that",  "this",  "hash",   "http",  "with",
-                                      "while", "has",   "have",  "other", "there",  "light", "match",
-                                      "data",  "file",  "line",  "value", "system", "page",  "note",
-                                      "and",   "is",    "of",    "to",    "in",     "a",     "2024"};
+        static const char* words[] = {"the",   "which", "that", "this",  "hash",   "http",  "with",
+                                      "while", "has",   "have", "other", "there",  "light", "match",
+                                      "data",  "file",  "line", "value", "system", "page",  "note",
+                                      "and",   "is",    "of",   "to",    "in",     "a",     "2024"};
         out += words[pick(std::size(words))];
     }
 
     void address(std::string& out) {
-        static const char* hosts[] = {"www.example.co.jp", "example.com", "docs.example.org", "192.168.0.1:8080"};
-        static const char* paths[] = {"/", "/index.html", "/path/to/page.html", "/search", "/a/b/c/", "/~user/"};
+        static const char* hosts[] = {"www.example.co.jp", "example.com", "docs.example.org",
+                                      "192.168.0.1:8080"};
+        static const char* paths[] = {"/",       "/index.html", "/path/to/page.html",
+                                      "/search", "/a/b/c/",     "/~user/"};
         out += pick(10) == 0 ? "https://" : "http://";
         out += hosts[pick(std::size(hosts))];
         out += paths[pick(std::size(paths))];
@@ -125,7 +127,7 @@ private:
         } else if (kind < 94) {  // half-width kana
             halfWidthKana(out, 5 + pick(30));
         } else if (kind < 99) {  // markup-like
-            out += "<p class=\"note\">a &amp; b &lt; c</p> if (x > 0 && y < 1) { s = \"" ;
+            out += "<p class=\"note\">a &amp; b &lt; c</p> if (x > 0 && y < 1) { s = \"";
             word(out);
             out += "\"; }";
         } else if (pick(40) == 0) {  // a very long line, 64 to 256 KiB

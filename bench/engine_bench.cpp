@@ -47,7 +47,8 @@ Setting makeSetting(const char* mode, bool on) {
     Setting s;
     s.mode = mode;
     const std::string flag = on ? "1" : "0";
-    for (std::string* field : {&s.escapeQuote, &s.escapeAmp, &s.escapeLt, &s.escapeGt, &s.linkUrls, &s.widenKana}) {
+    for (std::string* field :
+         {&s.escapeQuote, &s.escapeAmp, &s.escapeLt, &s.escapeGt, &s.linkUrls, &s.widenKana}) {
         *field = flag;
     }
     s.textAlign = std::string("1");
@@ -80,7 +81,8 @@ void Assemble(benchmark::State& state, const char* mode, bool on) {
         out.clear();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-    state.counters["out/in"] = static_cast<double>(produced) / static_cast<double>(state.iterations() * text.size());
+    state.counters["out/in"] =
+        static_cast<double>(produced) / static_cast<double>(state.iterations() * text.size());
 }
 
 BENCHMARK_CAPTURE(Assemble, mode1_all_on, "1", true)->Unit(benchmark::kMillisecond);
@@ -96,7 +98,8 @@ void AssembleOnly(benchmark::State& state, int which) {
     const std::string on = "1";
     if (which == 0) setting.linkUrls = on;
     if (which == 1) {
-        for (std::string* flag : {&setting.escapeQuote, &setting.escapeAmp, &setting.escapeLt, &setting.escapeGt}) {
+        for (std::string* flag :
+             {&setting.escapeQuote, &setting.escapeAmp, &setting.escapeLt, &setting.escapeGt}) {
             *flag = on;
         }
     }

@@ -6,10 +6,10 @@ namespace korimbe {
 
 namespace {
 
-constexpr std::string_view kBold = "\x91\xBE\x8E\x9A";                       // 太字
-constexpr std::string_view kItalic = "\x8E\xCE\x91\xCC";                     // 斜体
+constexpr std::string_view kBold = "\x91\xBE\x8E\x9A";                         // 太字
+constexpr std::string_view kItalic = "\x8E\xCE\x91\xCC";                       // 斜体
 constexpr std::string_view kBoldItalic = "\x91\xBE\x8E\x9A \x8E\xCE\x91\xCC";  // 太字 斜体
-constexpr std::string_view kTimes = "\x94\x7B";                              // 倍
+constexpr std::string_view kTimes = "\x94\x7B";                                // 倍
 
 constexpr std::string_view kIndent = "      ";
 
@@ -97,19 +97,35 @@ bool usesTableLayout(DocumentForm form, const Setting& setting) {
     return form == DocumentForm::StyleSheet && setting.textAlign == "3";
 }
 
-LineForm lineFormFor(DocumentForm form, const Setting& setting) {
+LineForm lineFormFor(DocumentForm form, const Setting& setting, bool fileLineEnds) {
+    // Each form with LF, then the same with CR LF.
+    static constexpr LineForm kForms[2][5] = {
+        {{"<DIV>", "</DIV>\n", "<DIV><BR></DIV>\n"},
+         {"<TR><TD>", "</TD></TR>\n", "<TR><TD><BR></TD></TR>\n"},
+         {"", "<BR>\n", "<BR>\n"},
+         {"<P>", "</P>\n", "<P></P>\n"},
+         {"<DIV>", "</DIV>\n", "<DIV></DIV>\n"}},
+        {{"<DIV>", "</DIV>\r\n", "<DIV><BR></DIV>\r\n"},
+         {"<TR><TD>", "</TD></TR>\r\n", "<TR><TD><BR></TD></TR>\r\n"},
+         {"", "<BR>\r\n", "<BR>\r\n"},
+         {"<P>", "</P>\r\n", "<P></P>\r\n"},
+         {"<DIV>", "</DIV>\r\n", "<DIV></DIV>\r\n"}},
+    };
+    int index = 4;
     switch (form) {
         case DocumentForm::StyleSheet:
-            if (usesTableLayout(form, setting)) return {"<TR><TD>", "</TD></TR>\n", "<TR><TD><BR></TD></TR>\n"};
-            return {"<DIV>", "</DIV>\n", "<DIV><BR></DIV>\n"};
+            index = usesTableLayout(form, setting) ? 1 : 0;
+            break;
         case DocumentForm::LineBreaks:
-            return {"", "<BR>\n", "<BR>\n"};
+            index = 2;
+            break;
         case DocumentForm::Paragraphs:
-            return {"<P>", "</P>\n", "<P></P>\n"};
+            index = 3;
+            break;
         case DocumentForm::Divisions:
             break;
     }
-    return {"<DIV>", "</DIV>\n", "<DIV></DIV>\n"};
+    return kForms[fileLineEnds ? 1 : 0][index];
 }
 
 void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle, const Setting& setting) {

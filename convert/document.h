@@ -22,7 +22,8 @@ struct LineForm {
     std::string_view empty;
 };
 
-LineForm lineFormFor(DocumentForm form, const Setting& setting);
+// With fileLineEnds the forms end in CR LF, for writing unchanged to a file.
+LineForm lineFormFor(DocumentForm form, const Setting& setting, bool fileLineEnds = false);
 
 void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle, const Setting& setting);
 

@@ -59,8 +59,8 @@ void escapeRange(std::string& out, const char* p, const char* end, EscapeFlags f
 
 }  // namespace
 
-EscapeFlags EscapeFlags::from(std::string_view escapeQuote, std::string_view escapeAmp, std::string_view escapeLt,
-                              std::string_view escapeGt) {
+EscapeFlags EscapeFlags::from(std::string_view escapeQuote, std::string_view escapeAmp,
+                              std::string_view escapeLt, std::string_view escapeGt) {
     return {escapeQuote == "1", escapeAmp == "1", escapeLt == "1", escapeGt == "1"};
 }
 

@@ -21,8 +21,8 @@ struct EscapeFlags {
     bool lt = false;
     bool gt = false;
 
-    static EscapeFlags from(std::string_view escapeQuote, std::string_view escapeAmp, std::string_view escapeLt,
-                            std::string_view escapeGt);
+    static EscapeFlags from(std::string_view escapeQuote, std::string_view escapeAmp,
+                            std::string_view escapeLt, std::string_view escapeGt);
     bool any() const { return quote || amp || lt || gt; }
 };
 

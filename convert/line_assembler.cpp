@@ -17,7 +17,8 @@ constexpr std::string_view kScheme = "http:";
 struct StopTable {
     std::array<bool, 256> stop{};
     constexpr StopTable() {
-        for (unsigned char c : {'\n', '\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '}) stop[c] = true;
+        for (unsigned char c : {'\n', '\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '})
+            stop[c] = true;
         for (int c = 0x81; c <= 0x9F; ++c) stop[c] = true;
         for (int c = 0xE0; c <= 0xFC; ++c) stop[c] = true;
     }
@@ -31,11 +32,11 @@ inline const char* findStop(const char* p, const char* end) {
 
 }  // namespace
 
-void LineAssembler::configure(const Setting& setting, DocumentForm form) {
+void LineAssembler::configure(const Setting& setting, DocumentForm form, bool fileLineEnds) {
     m_links = setting.linkUrls == "1";
     m_widen = setting.widenKana == "1";
     m_escape = EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt);
-    m_form = lineFormFor(form, setting);
+    m_form = lineFormFor(form, setting, fileLineEnds);
     m_state = State::Text;
     m_line.clear();
     m_address.clear();

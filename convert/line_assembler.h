@@ -18,8 +18,9 @@ public:
     LineAssembler() = default;
     LineAssembler(const Setting& setting, DocumentForm form) { configure(setting, form); }
 
-    // Takes the options of a run and starts a new source.
-    void configure(const Setting& setting, DocumentForm form);
+    // Takes the options of a run and starts a new source. With fileLineEnds
+    // the line forms end in CR LF instead of LF.
+    void configure(const Setting& setting, DocumentForm form, bool fileLineEnds = false);
 
     // Consumes the next block of the source (line feeds already as LF, the
     // input ending before any 0x1A) and appends the form of every line it

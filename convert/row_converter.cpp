@@ -1,7 +1,14 @@
 #include "convert/row_converter.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "convert/document.h"
 #include "settings/messages.h"
@@ -12,28 +19,33 @@ namespace korimbe {
 namespace msg {
 
 const std::string_view kBadMode =
-    "\x83\x82\x81\x5B\x83\x68\x82\xCC\x90\x55\x82\xE8\x95\xAA\x82\xAF\x8F\x88\x97\x9D\x82\xC5\x95\x73\x90\xB3\x82"
+    "\x83\x82\x81\x5B\x83\x68\x82\xCC\x90\x55\x82\xE8\x95\xAA\x82\xAF\x8F\x88\x97\x9D\x82\xC5\x95\x73\x90\xB3"
+    "\x82"
     "\xC8\x92\x6C\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD";
 
 std::string sameAsSource(std::string_view outputPath) {
     std::string text(outputPath);
-    text += "\x82\xCD\x95\xCF\x8A\xB7\x8C\xB3\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x83"
-            "\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x82\xBD\x82\xDF\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82"
-            "\xF1";
+    text +=
+        "\x82\xCD\x95\xCF\x8A\xB7\x8C\xB3\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x83"
+        "\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x82\xBD\x82\xDF\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
+        "\x82"
+        "\xF1";
     return text;
 }
 
 std::string writeError(std::string_view outputPath) {
     std::string text(outputPath);
-    text += "\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90"
-            "\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+    text +=
+        "\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90"
+        "\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
     return text;
 }
 
 std::string readError(std::string_view sourcePath) {
     std::string text(sourcePath);
-    text += "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90"
-            "\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+    text +=
+        "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90"
+        "\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
     return text;
 }
 
@@ -43,9 +55,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Enough to keep the writer's blocks full without holding more than a block
-// or so of output.
-constexpr std::size_t kDrainSize = 64 * 1024;
 // Buffers grown past this by one very long line are given back after the row.
 constexpr std::size_t kKeepCapacity = 1024 * 1024;
 
@@ -61,7 +70,211 @@ bool removableOutput(const std::string& output) {
     return fs::symlink_status(output, error).type() == fs::file_type::regular;
 }
 
+// The next run of whole lines: at least target bytes unless the source ends
+// first. The bytes after its last line feed wait in carry for the next chunk.
+bool readChunk(TextReader& reader, std::string& chunk, std::string& carry, std::size_t target) {
+    // Each buffer keeps its capacity from chunk to chunk: no reallocation,
+    // no fresh pages once the first chunks are through; a small source
+    // never asks for more than its own size.
+    chunk.assign(carry);
+    carry.clear();
+    std::size_t searched = 0;
+    for (;;) {
+        if (chunk.size() >= target) {
+            const std::size_t lf = std::string_view(chunk).substr(searched).rfind('\n');
+            if (lf != std::string_view::npos) {
+                const std::size_t cut = searched + lf + 1;
+                carry.assign(chunk, cut, std::string::npos);
+                chunk.resize(cut);
+                return true;
+            }
+            searched = chunk.size();
+        }
+        const std::string_view block = reader.readBlock();
+        if (block.empty()) return !chunk.empty();
+        chunk.append(block);
+    }
+}
+
+// Chunks converted on worker threads and written in source order by a
+// thread of their own, so that reading, converting and writing overlap. A
+// chunk ends after a line feed, where the character loop holds no state, so
+// each is converted on its own.
+class ChunkPipeline {
+public:
+    // The writer is used only by the pipeline until run returns.
+    ChunkPipeline(const Setting& setting, DocumentForm form, unsigned workers, TextWriter& writer)
+        : m_setting(setting), m_form(form), m_slots(workers + 2) {
+        // Without threads to be had the caller converts on its own.
+        try {
+            m_output = std::thread([this, &writer] { writeChunks(writer); });
+            for (unsigned i = 0; i < workers; ++i) m_threads.emplace_back([this] { convertChunks(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+    ~ChunkPipeline() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_allIssued = true;
+        }
+        m_workReady.notify_all();
+        m_slotDone.notify_all();
+        if (m_output.joinable()) m_output.join();
+        for (std::thread& thread : m_threads) thread.join();
+    }
+
+    bool usable() const { return m_output.joinable() && !m_threads.empty(); }
+
+    // first and second are the source's first two chunks; carry what follows.
+    void run(TextReader& reader, std::string& first, std::string& second, std::string& carry,
+             std::size_t chunkSize) {
+        std::size_t issued = 0;
+        acquire(issued).input.swap(first);
+        issue(issued++);
+        acquire(issued).input.swap(second);
+        issue(issued++);
+        while (!m_writeFailed.load(std::memory_order_relaxed)) {
+            Slot& slot = acquire(issued);
+            if (!readChunk(reader, slot.input, carry, chunkSize)) break;
+            issue(issued++);
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_issued = issued;
+            m_allIssued = true;
+        }
+        m_slotDone.notify_all();
+        m_output.join();
+    }
+
+private:
+    struct Slot {
+        std::string input;
+        std::string output;
+        bool ready = false;
+    };
+
+    // The slot for chunk number sequence, once the chunk that used it
+    // before is written.
+    Slot& acquire(std::size_t sequence) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_slotFree.wait(lock, [&] { return m_written + m_slots.size() > sequence; });
+        Slot& slot = m_slots[sequence % m_slots.size()];
+        slot.output.clear();
+        return slot;
+    }
+
+    void issue(std::size_t sequence) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(sequence % m_slots.size());
+        }
+        m_workReady.notify_one();
+    }
+
+    void convertChunks() {
+        LineAssembler lines;
+        for (;;) {
+            std::size_t index;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_workReady.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+                if (m_queue.empty()) return;
+                index = m_queue.front();
+                m_queue.pop_front();
+            }
+            Slot& slot = m_slots[index];
+            lines.configure(m_setting, m_form, true);
+            lines.feed(slot.input, slot.output);
+            lines.finish(slot.output);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                slot.ready = true;
+            }
+            m_slotDone.notify_all();
+        }
+    }
+
+    // Every chunk handed out is waited for, even after a write failed, so
+    // that no worker is left with a slot when the pipeline goes away.
+    void writeChunks(TextWriter& writer) {
+        for (std::size_t sequence = 0;; ++sequence) {
+            Slot& slot = m_slots[sequence % m_slots.size()];
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_slotDone.wait(lock, [&] { return slot.ready || (m_allIssued && sequence >= m_issued); });
+                if (!slot.ready) return;
+            }
+            writer.writeRaw(slot.output);
+            if (writer.failed()) m_writeFailed.store(true, std::memory_order_relaxed);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                slot.ready = false;
+                m_written = sequence + 1;
+            }
+            m_slotFree.notify_one();
+        }
+    }
+
+    const Setting& m_setting;
+    const DocumentForm m_form;
+    std::vector<Slot> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_workReady;  // a chunk waits in m_queue
+    std::condition_variable m_slotDone;   // a chunk is converted, or all are issued
+    std::condition_variable m_slotFree;   // a chunk is written
+    std::deque<std::size_t> m_queue;
+    std::size_t m_written = 0;
+    std::size_t m_issued = 0;
+    bool m_allIssued = false;
+    bool m_stop = false;
+    std::atomic<bool> m_writeFailed{false};
+    std::thread m_output;
+    std::vector<std::thread> m_threads;
+};
+
 }  // namespace
+
+unsigned RowConverter::defaultWorkers() {
+    static const unsigned workers = [] {
+        const unsigned processors = std::thread::hardware_concurrency();
+        return processors <= 2 ? 0 : std::min(8u, processors - 1);
+    }();
+    return workers;
+}
+
+void RowConverter::writeBody(const Setting& setting, DocumentForm form, TextReader& reader,
+                             TextWriter& writer) {
+    m_carry.clear();
+    if (!readChunk(reader, m_chunk, m_carry, m_chunkSize)) return;
+    std::string second;
+    const bool more = readChunk(reader, second, m_carry, m_chunkSize);
+    if (more && m_workers > 0) {
+        ChunkPipeline pipeline(setting, form, m_workers, writer);
+        if (pipeline.usable()) {
+            pipeline.run(reader, m_chunk, second, m_carry, m_chunkSize);
+            return;
+        }
+    }
+    // One chunk, or no workers: convert here.
+    m_lines.configure(setting, form, true);
+    bool pending = more;
+    for (;;) {
+        m_out.clear();
+        m_lines.feed(m_chunk, m_out);
+        m_lines.finish(m_out);
+        writer.writeRaw(m_out);
+        if (writer.failed()) return;
+        if (pending) {
+            m_chunk.swap(second);
+            pending = false;
+        } else if (!readChunk(reader, m_chunk, m_carry, m_chunkSize)) {
+            return;
+        }
+    }
+}
 
 Status RowConverter::convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
                              const ConversionItem& row) {
@@ -75,26 +288,22 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     if (!writer.open(outputPath)) return Failure{msg::cannotOpen(outputPath)};
     const bool removable = removableOutput(outputPath);
 
+    // Head and tail go through the text-mode translation; the body's line
+    // forms already end in CR LF.
     m_out.clear();
     appendHead(m_out, form, row.pageTitle, setting);
-    m_lines.configure(setting, form);
-    for (std::string_view block = reader.readBlock(); !block.empty(); block = reader.readBlock()) {
-        m_lines.feed(block, m_out);
-        if (m_out.size() >= kDrainSize) {
-            writer.write(m_out);
-            m_out.clear();
-            if (writer.failed()) break;
-        }
-    }
+    writer.write(m_out);
+    writeBody(setting, form, reader, writer);
     const bool readFailed = reader.failed();
-    m_lines.finish(m_out);
+    m_out.clear();
     appendTail(m_out, form, setting);
     writer.write(m_out);
-    m_out.clear();
     reader.close();
     const bool written = writer.close();
     m_lines.trimBuffers(kKeepCapacity);
-    if (m_out.capacity() > kKeepCapacity) std::string().swap(m_out);
+    for (std::string* buffer : {&m_out, &m_chunk, &m_carry}) {
+        if (buffer->capacity() > kKeepCapacity) std::string().swap(*buffer);
+    }
 
     if (written && !readFailed) return success();
     if (removable) {

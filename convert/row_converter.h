@@ -11,14 +11,33 @@
 
 namespace korimbe {
 
+class TextReader;
+class TextWriter;
+
 class RowConverter {
 public:
+    // A source of more than one chunk is converted chunk by chunk on up to
+    // workers threads besides the caller's (none: all on the caller's); the
+    // output is the same either way. Chunks are cut after a line feed, so
+    // memory stays bounded by the chunks in flight and the longest line.
+    explicit RowConverter(unsigned workers = defaultWorkers(), std::size_t chunkSize = 256 * 1024)
+        : m_workers(workers), m_chunkSize(chunkSize) {}
+
     Status convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
                    const ConversionItem& row);
 
+    // One less than the processor count, at most 8.
+    static unsigned defaultWorkers();
+
 private:
+    void writeBody(const Setting& setting, DocumentForm form, TextReader& reader, TextWriter& writer);
+
+    unsigned m_workers;
+    std::size_t m_chunkSize;
     LineAssembler m_lines;
     std::string m_out;  // document text waiting for the writer
+    std::string m_chunk;
+    std::string m_carry;
 };
 
 namespace msg {

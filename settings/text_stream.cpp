@@ -217,6 +217,20 @@ void TextWriter::writeLine(std::string_view text) {
     if (m_used >= kBlockSize) drain();
 }
 
+void TextWriter::writeRaw(std::string_view bytes) {
+    if (m_failed || !m_file) {
+        m_failed = true;
+        return;
+    }
+    if (m_used + bytes.size() < kBlockSize) {
+        std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
+        m_used += bytes.size();
+        return;
+    }
+    drain();
+    if (!m_failed && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) m_failed = true;
+}
+
 void TextWriter::drain() {
     if (m_used == 0) return;
     if (!m_failed && std::fwrite(m_buffer.data(), 1, m_used, m_file) != m_used) m_failed = true;

@@ -66,6 +66,9 @@ public:
     void write(std::string_view text);
     // text followed by a line feed.
     void writeLine(std::string_view text);
+    // Bytes already in file form (their line ends written as CR LF by the
+    // caller), stored unchanged; large runs go to the file without a copy.
+    void writeRaw(std::string_view bytes);
 
     // Pushes buffered bytes to the file and, with sync, to the device.
     bool flush(bool sync = false);

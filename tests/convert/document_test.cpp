@@ -22,9 +22,12 @@ TEST(DocumentHead, FlowAlignmentLine) {
     const struct {
         const char* textAlign;
         const char* line;  // nullptr: no alignment line, twelve rule lines
-    } cases[] = {{"1", "      text-align:left;"},  {"2", "      text-align:center;"},
-                 {"4", "      text-align:right;"}, {"", nullptr},
-                 {"5", nullptr},                   {"1 ", nullptr}};
+    } cases[] = {{"1", "      text-align:left;"},
+                 {"2", "      text-align:center;"},
+                 {"4", "      text-align:right;"},
+                 {"", nullptr},
+                 {"5", nullptr},
+                 {"1 ", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.textAlign);
         Setting s;
@@ -51,9 +54,9 @@ TEST(DocumentHead, FontStyleLines) {
         const char* weight;
         const char* italic;
     } cases[] = {
-        {"\x91\xBE\x8E\x9A \x8E\xCE\x91\xCC", "bold", "italic"},          // 太字 斜体
-        {"\x91\xBE\x8E\x9A", "bold", "normal"},                           // 太字
-        {"\x8E\xCE\x91\xCC", "normal", "italic"},                         // 斜体
+        {"\x91\xBE\x8E\x9A \x8E\xCE\x91\xCC", "bold", "italic"},           // 太字 斜体
+        {"\x91\xBE\x8E\x9A", "bold", "normal"},                            // 太字
+        {"\x8E\xCE\x91\xCC", "normal", "italic"},                          // 斜体
         {"\x91\xBE\x8E\x9A\x81\x40\x8E\xCE\x91\xCC", "normal", "normal"},  // full-width space between
         {"", "normal", "normal"},
         {"bold", "normal", "normal"},
@@ -81,7 +84,8 @@ TEST(DocumentHead, PlainHeadIgnoresTheSetting) {
         appendHead(head, form, "a<&%s", s);
         EXPECT_EQ(
             "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\n"
-            "\"http://www.w3.org/TR/html4/loose.dtd\">\n<HTML>\n<HEAD>\n<TITLE>a<&%s</TITLE>\n</HEAD>\n<BODY>\n",
+            "\"http://www.w3.org/TR/html4/loose.dtd\">\n<HTML>\n<HEAD>\n<TITLE>a<&%s</TITLE>\n</"
+            "HEAD>\n<BODY>\n",
             head);
         std::string tail;
         appendTail(tail, form, s);

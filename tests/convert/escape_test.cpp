@@ -31,8 +31,7 @@ TEST(EscapeHtml, Cases) {
         {"lt off by a space", "\"&<>", "11 1", "&quot;&amp;<&gt;"},
         {"only gt on", "a\"b&c<d>e", "xxx1", "a\"b&c<d&gt;e"},
         {"existing entity is not recognised", "&lt;", "1111", "&amp;lt;"},
-        {"link text passes with its quote and amp",
-         "x&<A HREF = \"http://a?b&c\">http://a?b&c</A>&y", "1111",
+        {"link text passes with its quote and amp", "x&<A HREF = \"http://a?b&c\">http://a?b&c</A>&y", "1111",
          "x&amp;<A HREF = \"http://a?b&c\">http://a?b&c</A>&amp;y"},
         {"source lookalike copied through its second >", "<A HREF\"&>&\"<>\"", "1111",
          "<A HREF\"&>&\"<>&quot;"},
@@ -41,7 +40,8 @@ TEST(EscapeHtml, Cases) {
         {"only one > after the start", "<A HREF \"&\">\"&", "1111", "<A HREF \"&\">\"&"},
         {"no > after the start", "a&<A HREF \"&", "1111", "a&amp;<A HREF \"&"},
         {"start of only six bytes", "<A HRE", "1111", "&lt;A HRE"},
-        {"start right after a link is escaped", "<A HREF>x><A HREF>y>", "1111", "<A HREF>x>&lt;A HREF&gt;y&gt;"},
+        {"start right after a link is escaped", "<A HREF>x><A HREF>y>", "1111",
+         "<A HREF>x>&lt;A HREF&gt;y&gt;"},
         {"link text ending the line", "<A HREF>>", "1111", "<A HREF>>"},
         {"double-byte with 0x5C second byte", so + hyou + "\"", "1111", so + hyou + "&quot;"},
         {"kana and high bytes pass", "\xB1\xDE\xFF\x80", "1111", "\xB1\xDE\xFF\x80"},
@@ -49,7 +49,8 @@ TEST(EscapeHtml, Cases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string got = EscapeHtml(c.line, flag(c.flags, 0), flag(c.flags, 1), flag(c.flags, 2), flag(c.flags, 3));
+        const std::string got =
+            EscapeHtml(c.line, flag(c.flags, 0), flag(c.flags, 1), flag(c.flags, 2), flag(c.flags, 3));
         EXPECT_TRUE(sameBytes(c.expected, got));
         const std::string ref = testing::reference::escape(c.line, flag(c.flags, 0), flag(c.flags, 1),
                                                            flag(c.flags, 2), flag(c.flags, 3));
@@ -72,8 +73,8 @@ TEST(EscapeHtml, IntoAppendsAndViewSkipsUnchangedLines) {
 
 // Random lines rich in the bytes that matter, against the literal rendering.
 TEST(EscapeHtml, MatchesReferenceOnRandomLines) {
-    const std::string pieces[] = {"\"", "&", "<", ">", "<A HREF", "<A HREF = \"", "a", " ", "\x83\x5C", "\xB1",
-                                  "\x3E\x3E", "&lt;"};
+    const std::string pieces[] = {"\"", "&", "<",        ">",    "<A HREF",  "<A HREF = \"",
+                                  "a",  " ", "\x83\x5C", "\xB1", "\x3E\x3E", "&lt;"};
     std::mt19937 rng(20240611);
     for (int round = 0; round < 3000; ++round) {
         std::string line;

@@ -52,7 +52,8 @@ struct LoopCase {
 
 std::vector<LoopCase> loopCases() {
     std::vector<LoopCase> cases = {
-        {"word, address, word", "see http://a.jp/x?q=1 now", div("see " + link("http://a.jp/x?q=1") + " now")},
+        {"word, address, word", "see http://a.jp/x?q=1 now",
+         div("see " + link("http://a.jp/x?q=1") + " now")},
         {"full stop and comma belong to the address", "at http://a.jp/x., then",
          div("at " + link("http://a.jp/x.,") + " then")},
         {"double-byte character ends the address", "http://a\x82\xA0z", div(link("http://a") + "\x82\xA0z")},
@@ -85,8 +86,8 @@ std::vector<LoopCase> loopCases() {
     };
     // Every ASCII stop byte ends an address and follows the link.
     for (char stop : std::string("\\}{<>[]()'\" ")) {
-        cases.push_back({"ASCII stop byte", std::string("http://a") + stop + "z",
-                         div(link("http://a") + stop + "z")});
+        cases.push_back(
+            {"ASCII stop byte", std::string("http://a") + stop + "z", div(link("http://a") + stop + "z")});
     }
     // Lead-byte ranges: 0x81..0x9F and 0xE0..0xFC stop, their neighbours do not.
     for (unsigned char b : {0x81, 0x9F, 0xE0, 0xFC}) {
@@ -95,7 +96,8 @@ std::vector<LoopCase> loopCases() {
     }
     for (unsigned char b : {0x7F, 0x80, 0xA0, 0xDF, 0xFD, 0xFF}) {
         const std::string byte(1, static_cast<char>(b));
-        cases.push_back({"non-lead byte continues", "http://a" + byte + "@ ", div(link("http://a" + byte + "@") + " ")});
+        cases.push_back(
+            {"non-lead byte continues", "http://a" + byte + "@ ", div(link("http://a" + byte + "@") + " ")});
     }
     return cases;
 }
@@ -104,7 +106,8 @@ TEST(LineAssembler, LinkAndLineCases) {
     for (const LoopCase& c : loopCases()) {
         SCOPED_TRACE(std::string(c.what) + ": " + testing::hexDump(c.input, 0, c.input.size()));
         EXPECT_TRUE(sameBytes(c.expected, assemble(c.input, c.setting, DocumentForm::Divisions)));
-        EXPECT_TRUE(sameBytes(c.expected, testing::reference::body(c.input, c.setting, DocumentForm::Divisions)))
+        EXPECT_TRUE(
+            sameBytes(c.expected, testing::reference::body(c.input, c.setting, DocumentForm::Divisions)))
             << "the reference disagrees with the case";
     }
 }
@@ -114,12 +117,14 @@ TEST(LineAssembler, LineFormsOfEveryForm) {
     Setting flow = options("0", "1111");
     Setting table = flow;
     table.textAlign = "3";
-    EXPECT_EQ("<DIV>a</DIV>\n<DIV><BR></DIV>\n<DIV>&lt;b&gt;</DIV>\n", assemble(input, flow, DocumentForm::StyleSheet));
+    EXPECT_EQ("<DIV>a</DIV>\n<DIV><BR></DIV>\n<DIV>&lt;b&gt;</DIV>\n",
+              assemble(input, flow, DocumentForm::StyleSheet));
     EXPECT_EQ("<TR><TD>a</TD></TR>\n<TR><TD><BR></TD></TR>\n<TR><TD>&lt;b&gt;</TD></TR>\n",
               assemble(input, table, DocumentForm::StyleSheet));
     EXPECT_EQ("a<BR>\n<BR>\n&lt;b&gt;<BR>\n", assemble(input, table, DocumentForm::LineBreaks));
     EXPECT_EQ("<P>a</P>\n<P></P>\n<P>&lt;b&gt;</P>\n", assemble(input, flow, DocumentForm::Paragraphs));
-    EXPECT_EQ("<DIV>a</DIV>\n<DIV></DIV>\n<DIV>&lt;b&gt;</DIV>\n", assemble(input, table, DocumentForm::Divisions));
+    EXPECT_EQ("<DIV>a</DIV>\n<DIV></DIV>\n<DIV>&lt;b&gt;</DIV>\n",
+              assemble(input, table, DocumentForm::Divisions));
     // A percent sign is data, not a format.
     EXPECT_EQ("<P>100%s%d</P>\n", assemble("100%s%d", flow, DocumentForm::Paragraphs));
 }
@@ -143,13 +148,53 @@ TEST(LineAssembler, BlockBoundariesDoNotMatter) {
 // about, against the literal byte-at-a-time loop, with random block cuts.
 TEST(LineAssembler, MatchesReferenceOnRandomInput) {
     const std::string pieces[] = {
-        "h", "http:", "http://", "http://a.jp/?x=1&y=2", "https:", "hhttp:", "ttp:", "\n", "\n\n", " ", "\t",
-        "\r", "\"", "&", "<", ">", "<A HREF", "<A HREF = \"", "\\", "{", "}", "[", "]", "(", ")", "'", "abc",
-        "\x83\x68", "\x83\x4A\x81\x4A", "\x82\xA0", "\x95\x5C", "\xB6\xDE", "\xCA\xDF", "\xDE", "\xB1", "\x81",
-        "\xE0", "\xFC", "\x80", "\xA0", "\xFD", "\xFF", std::string(1, '\0'), "%s",
+        "h",
+        "http:",
+        "http://",
+        "http://a.jp/?x=1&y=2",
+        "https:",
+        "hhttp:",
+        "ttp:",
+        "\n",
+        "\n\n",
+        " ",
+        "\t",
+        "\r",
+        "\"",
+        "&",
+        "<",
+        ">",
+        "<A HREF",
+        "<A HREF = \"",
+        "\\",
+        "{",
+        "}",
+        "[",
+        "]",
+        "(",
+        ")",
+        "'",
+        "abc",
+        "\x83\x68",
+        "\x83\x4A\x81\x4A",
+        "\x82\xA0",
+        "\x95\x5C",
+        "\xB6\xDE",
+        "\xCA\xDF",
+        "\xDE",
+        "\xB1",
+        "\x81",
+        "\xE0",
+        "\xFC",
+        "\x80",
+        "\xA0",
+        "\xFD",
+        "\xFF",
+        std::string(1, '\0'),
+        "%s",
     };
-    const DocumentForm forms[] = {DocumentForm::StyleSheet, DocumentForm::LineBreaks, DocumentForm::Paragraphs,
-                                  DocumentForm::Divisions};
+    const DocumentForm forms[] = {DocumentForm::StyleSheet, DocumentForm::LineBreaks,
+                                  DocumentForm::Paragraphs, DocumentForm::Divisions};
     std::mt19937 rng(91);
     for (int round = 0; round < 1500; ++round) {
         std::string input;
@@ -172,7 +217,8 @@ TEST(LineAssembler, MatchesReferenceOnRandomInput) {
             total += pieceSizes.back();
         }
         const std::string expected = testing::reference::body(input, s, form);
-        ASSERT_TRUE(sameBytes(expected, assemble(input, s, form))) << "input " << testing::hexDump(input, 0, 400);
+        ASSERT_TRUE(sameBytes(expected, assemble(input, s, form)))
+            << "input " << testing::hexDump(input, 0, 400);
         ASSERT_TRUE(sameBytes(expected, assemble(input, s, form, pieceSizes)))
             << "input " << testing::hexDump(input, 0, 400);
     }

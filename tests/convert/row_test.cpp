@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <random>
 
 #include "convert/conversion.h"
 #include "convert/row_converter.h"
@@ -39,7 +40,7 @@ Setting allOn() {
     s.linkUrls = "1";
     s.widenKana = "1";
     s.fontName = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
-    s.fontStyle = "\x91\xBE\x8E\x9A \x8E\xCE\x91\xCC";                  // 太字 斜体
+    s.fontStyle = "\x91\xBE\x8E\x9A \x8E\xCE\x91\xCC";                 // 太字 斜体
     s.fontSize = "12";
     s.textColor = "000000";
     s.backColor = "FFFFFF";
@@ -137,7 +138,8 @@ TEST_F(TempFolder, EmptySourceGivesHeadAndTail) {
     table.lineSpacingUnit = "%";
     table.letterSpacing = "2";
     table.letterSpacingUnit = "mm";
-    ASSERT_TRUE(convertRow(table, DocumentForm::StyleSheet, m_folder, {path("empty.txt"), "t.html", "page"}).ok());
+    ASSERT_TRUE(
+        convertRow(table, DocumentForm::StyleSheet, m_folder, {path("empty.txt"), "t.html", "page"}).ok());
     EXPECT_TRUE(sameBytes(fixture("style_table_empty.html"), readFile(path("t.html"))));
     for (DocumentForm form : {DocumentForm::LineBreaks, DocumentForm::Paragraphs, DocumentForm::Divisions}) {
         ASSERT_TRUE(convertRow(allOn(), form, m_folder, {path("empty.txt"), "p.html", "page"}).ok());
@@ -162,8 +164,52 @@ TEST_F(TempFolder, LargeSourceMatchesReference) {
         testing::lfToCrlf(testing::reference::body(testing::crlfToLf(text), s, DocumentForm::Paragraphs));
     const std::size_t bodyStart = document.find("<BODY>\r\n") + 8;
     ASSERT_GT(document.size(), bodyStart + 18);
-    EXPECT_TRUE(sameBytes(expected, std::string_view(document).substr(bodyStart, document.size() - bodyStart - 18)));
+    EXPECT_TRUE(
+        sameBytes(expected, std::string_view(document).substr(bodyStart, document.size() - bodyStart - 18)));
     EXPECT_EQ("</BODY>\r\n</HTML>\r\n", document.substr(document.size() - 18));
+}
+
+// Chunks on worker threads, of every size down to a few bytes, give the same
+// document as one pass on the caller's thread.
+TEST_F(TempFolder, ChunkedConversionMatchesOnePass) {
+    std::mt19937 rng(5);
+    const std::string pieces[] = {"abc ",     "http://a.jp/?q=1&r ", "\r\n",     "\r\n\r\n", "\"<&>",
+                                  "\xB6\xDE", "\x83\x68ttp:x",       "\x88\x9F", "h",        "\r"};
+    std::string text;
+    while (text.size() < 300000) {
+        text += pieces[rng() % std::size(pieces)];
+        if (rng() % 5000 == 0) text += std::string(20000, 'y');  // lines longer than a chunk
+    }
+    text += "no final line feed";
+    writeFile(path("in.txt"), text);
+    Setting s = allOn();
+    s.textAlign = "3";
+    const std::string expected =
+        testing::lfToCrlf(testing::reference::body(testing::crlfToLf(text), s, DocumentForm::StyleSheet));
+    const struct {
+        unsigned workers;
+        std::size_t chunk;
+    } configurations[] = {{0, 1u << 30}, {0, 1000}, {3, 1000}, {3, 7}, {8, 64 * 1024}, {1, 1}};
+    for (const auto& c : configurations) {
+        SCOPED_TRACE(std::to_string(c.workers) + " workers, chunks of " + std::to_string(c.chunk));
+        RowConverter converter(c.workers, c.chunk);
+        ASSERT_TRUE(
+            converter.convert(s, DocumentForm::StyleSheet, m_folder, {path("in.txt"), "o.html", "t"}).ok());
+        const std::string document = readFile(path("o.html"));
+        const std::size_t bodyStart = document.find("<TABLE>\r\n") + 9;
+        ASSERT_TRUE(document.ends_with("</TABLE>\r\n</BODY>\r\n</HTML>\r\n"));
+        EXPECT_TRUE(sameBytes(
+            expected, std::string_view(document).substr(bodyStart, document.size() - bodyStart - 28)));
+    }
+}
+
+TEST_F(TempFolder, WriteErrorStopsTheWorkers) {
+    writeFile(path("in.txt"), std::string(3000000, 'a') + "\n" + std::string(3000000, 'b'));
+    RowConverter converter(4, 4096);
+    const Status done =
+        converter.convert(allOn(), DocumentForm::Divisions, "/dev/", {path("in.txt"), "full", "t"});
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(msg::writeError("/dev/full"), done.message());
 }
 
 TEST_F(TempFolder, OutputThatIsItsSourceIsRefused) {
@@ -173,26 +219,30 @@ TEST_F(TempFolder, OutputThatIsItsSourceIsRefused) {
     fs::create_symlink(path("self.txt"), path("link.txt"));
     for (const char* name : {"self.txt", "hard.txt", "link.txt"}) {
         SCOPED_TRACE(name);
-        const Status done = convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("self.txt"), name, "t"});
+        const Status done =
+            convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("self.txt"), name, "t"});
         ASSERT_FALSE(done.ok());
         EXPECT_EQ(msg::sameAsSource(path(name)), done.message());
         EXPECT_EQ(text, readFile(path("self.txt")));
     }
     // The same file reached through another spelling of the folder.
-    const Status done = convertRow(allOn(), DocumentForm::Divisions, m_folder + "./", {path("self.txt"), "self.txt", "t"});
+    const Status done =
+        convertRow(allOn(), DocumentForm::Divisions, m_folder + "./", {path("self.txt"), "self.txt", "t"});
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(text, readFile(path("self.txt")));
 }
 
 TEST_F(TempFolder, OpenFailuresNameTheirFile) {
     writeFile(path("in.txt"), "x\n");
-    const Status noSource = convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("missing.txt"), "o.html", "t"});
+    const Status noSource =
+        convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("missing.txt"), "o.html", "t"});
     ASSERT_FALSE(noSource.ok());
     EXPECT_EQ(msg::cannotOpen(path("missing.txt")), noSource.message());
     EXPECT_FALSE(fs::exists(path("o.html"))) << "the output is opened only after the source";
 
     const std::string folder = path("no such folder/");
-    const Status noOutput = convertRow(allOn(), DocumentForm::Divisions, folder, {path("in.txt"), "o.html", "t"});
+    const Status noOutput =
+        convertRow(allOn(), DocumentForm::Divisions, folder, {path("in.txt"), "o.html", "t"});
     ASSERT_FALSE(noOutput.ok());
     EXPECT_EQ(msg::cannotOpen(folder + "o.html"), noOutput.message());
 }
@@ -200,7 +250,8 @@ TEST_F(TempFolder, OpenFailuresNameTheirFile) {
 TEST_F(TempFolder, OutputFolderIsJoinedWithoutSeparator) {
     writeFile(path("in.txt"), "x\n");
     const std::string folderText = m_folder + "box";  // no separator at the end
-    ASSERT_TRUE(convertRow(allOn(), DocumentForm::Divisions, folderText, {path("in.txt"), "o.html", "t"}).ok());
+    ASSERT_TRUE(
+        convertRow(allOn(), DocumentForm::Divisions, folderText, {path("in.txt"), "o.html", "t"}).ok());
     EXPECT_TRUE(fs::exists(path("boxo.html")));
 }
 
@@ -222,7 +273,8 @@ TEST_F(TempFolder, HalfWrittenOutputIsRemoved) {
     rlimit limited = saved;
     limited.rlim_cur = 100000;
     ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
-    const Status done = convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("in.txt"), "old.html", "t"});
+    const Status done =
+        convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("in.txt"), "old.html", "t"});
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     ASSERT_FALSE(done.ok());
@@ -234,7 +286,8 @@ TEST_F(TempFolder, HalfWrittenOutputIsRemoved) {
 // Reading the process's own memory from address 0 fails with an I/O error.
 TEST_F(TempFolder, ReadErrorIsReportedAndOutputRemoved) {
     if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
-    const Status done = convertRow(allOn(), DocumentForm::Divisions, m_folder, {"/proc/self/mem", "o.html", "t"});
+    const Status done =
+        convertRow(allOn(), DocumentForm::Divisions, m_folder, {"/proc/self/mem", "o.html", "t"});
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(msg::readError("/proc/self/mem"), done.message());
     EXPECT_FALSE(fs::exists(path("o.html")));
@@ -246,7 +299,8 @@ TEST(ChooseDocumentForm, ModesAndTheModeMessage) {
     EXPECT_EQ(DocumentForm::Paragraphs, chooseDocumentForm("3").value());
     EXPECT_EQ(DocumentForm::Divisions, chooseDocumentForm("4").value());
     const std::string badMode =
-        "\x83\x82\x81\x5B\x83\x68\x82\xCC\x90\x55\x82\xE8\x95\xAA\x82\xAF\x8F\x88\x97\x9D\x82\xC5\x95\x73\x90\xB3"
+        "\x83\x82\x81\x5B\x83\x68\x82\xCC\x90\x55\x82\xE8\x95\xAA\x82\xAF\x8F\x88\x97\x9D\x82\xC5\x95\x73\x90"
+        "\xB3"
         "\x82\xC8\x92\x6C\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD";  // モードの振り分け処理で不正な値を読み込みました
     for (const char* mode : {"", "0", "5", " 1", "1 ", "01"}) {
         const Result<DocumentForm> form = chooseDocumentForm(mode);

@@ -32,8 +32,9 @@ std::string record(const std::string& name, const std::vector<std::string>& valu
     return text + "END\r\n";
 }
 
-const std::vector<std::string> kBreaks = {"2", "1", "0", "1", "1", "1", "1", "1", "0", "0", "F", "normal", "12",
-                                          "000000", "FFFFFF", "1", "0", "0", "0", "0", "1", "em", "0", "pt"};
+const std::vector<std::string> kBreaks = {"2", "1", "0", "1",      "1",  "1",      "1",      "1",
+                                          "0", "0", "F", "normal", "12", "000000", "FFFFFF", "1",
+                                          "0", "0", "0", "0",      "1",  "em",     "0",      "pt"};
 
 class Run : public ::testing::Test {
 protected:
@@ -41,8 +42,10 @@ protected:
         char pattern[] = "/tmp/korimbe-run-XXXXXX";
         ASSERT_NE(nullptr, ::mkdtemp(pattern));
         m_folder = std::string(pattern) + "/";
-        writeFile(m_folder + "korim2.ini", record("breaks", kBreaks) + record("short", {"4", "2", "0", "0", "1"}));
-        for (const char* name : {"a.txt", "b.txt", "c.txt"}) writeFile(m_folder + name, std::string(name) + "\r\n");
+        writeFile(m_folder + "korim2.ini",
+                  record("breaks", kBreaks) + record("short", {"4", "2", "0", "0", "1"}));
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            writeFile(m_folder + name, std::string(name) + "\r\n");
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
@@ -59,12 +62,14 @@ protected:
 };
 
 TEST_F(Run, ConvertsEveryRowWithProgress) {
-    const Status done = run("breaks", {row("a.txt", "a.html"), row("b.txt", "b.html"), row("c.txt", "c.html")});
+    const Status done =
+        run("breaks", {row("a.txt", "a.html"), row("b.txt", "b.html"), row("c.txt", "c.html")});
     ASSERT_TRUE(done.ok()) << done.message();
     EXPECT_EQ((std::vector<std::string>{"size 33", "step", "step", "step", "completed"}), m_progress.events);
     for (const char* name : {"a", "b", "c"}) {
         const std::string document = readFile(m_folder + name + ".html");
-        EXPECT_NE(std::string::npos, document.find("<BODY>\r\n" + std::string(name) + ".txt<BR>\r\n</BODY>\r\n</HTML>\r\n"))
+        EXPECT_NE(std::string::npos,
+                  document.find("<BODY>\r\n" + std::string(name) + ".txt<BR>\r\n</BODY>\r\n</HTML>\r\n"))
             << document;
     }
     // All 24 values came from the record; the name is the caller's.
@@ -89,7 +94,8 @@ TEST_F(Run, NoRowsDividesNothing) {
 }
 
 TEST_F(Run, MissingSecondSourceStopsAfterACompleteFirstDocument) {
-    const Status done = run("breaks", {row("a.txt", "a.html"), row("gone.txt", "b.html"), row("c.txt", "c.html")});
+    const Status done =
+        run("breaks", {row("a.txt", "a.html"), row("gone.txt", "b.html"), row("c.txt", "c.html")});
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(msg::cannotOpen(m_folder + "gone.txt"), done.message());
     EXPECT_EQ((std::vector<std::string>{"size 33", "step"}), m_progress.events);
@@ -138,7 +144,8 @@ TEST_F(Run, SettingsFileFailureComesFromTheLookup) {
 }
 
 TEST_F(Run, RowWritingOverItsSourceIsRefusedAndTheRunStops) {
-    const Status done = run("breaks", {row("a.txt", "a.html"), row("b.txt", "b.txt"), row("c.txt", "c.html")});
+    const Status done =
+        run("breaks", {row("a.txt", "a.html"), row("b.txt", "b.txt"), row("c.txt", "c.html")});
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(msg::sameAsSource(m_folder + "b.txt"), done.message());
     EXPECT_EQ("b.txt\r\n", readFile(m_folder + "b.txt"));

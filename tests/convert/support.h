@@ -51,7 +51,9 @@ inline void writeFile(const std::string& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::string fixture(const std::string& name) { return readFile(std::string(KORIMBE_TEST_DATA) + "/convert/" + name); }
+inline std::string fixture(const std::string& name) {
+    return readFile(std::string(KORIMBE_TEST_DATA) + "/convert/" + name);
+}
 
 // Text mode as files see it.
 inline std::string crlfToLf(std::string_view raw) {
@@ -124,7 +126,7 @@ inline std::string widen(const std::string& line) {
     static const std::string voiced =  // ヴガギグゲゴザジズゼゾダヂヅデドバビブベボ
         "\x83\x94\x83\x4B\x83\x4D\x83\x4F\x83\x51\x83\x53\x83\x55\x83\x57\x83\x59\x83\x5B\x83\x5D\x83\x5F\x83"
         "\x61\x83\x64\x83\x66\x83\x68\x83\x6F\x83\x72\x83\x75\x83\x78\x83\x7B";
-    static const std::string semiKana = "\x83\x6E\x83\x71\x83\x74\x83\x77\x83\x7A";     // ハヒフヘホ
+    static const std::string semiKana = "\x83\x6E\x83\x71\x83\x74\x83\x77\x83\x7A";    // ハヒフヘホ
     static const std::string semiVoiced = "\x83\x70\x83\x73\x83\x76\x83\x79\x83\x7C";  // パピプペポ
 
     std::string w;
@@ -178,7 +180,8 @@ inline std::string widen(const std::string& line) {
 inline std::string lineForm(const std::string& line, DocumentForm form, const Setting& s) {
     switch (form) {
         case DocumentForm::StyleSheet:
-            if (s.textAlign == "3") return line.empty() ? "<TR><TD><BR></TD></TR>\n" : "<TR><TD>" + line + "</TD></TR>\n";
+            if (s.textAlign == "3")
+                return line.empty() ? "<TR><TD><BR></TD></TR>\n" : "<TR><TD>" + line + "</TD></TR>\n";
             return line.empty() ? "<DIV><BR></DIV>\n" : "<DIV>" + line + "</DIV>\n";
         case DocumentForm::LineBreaks:
             return line + "<BR>\n";

@@ -99,26 +99,28 @@ TEST(WidenKana, JoinsAndKeeps) {
     } cases[] = {
         {"empty", "", ""},
         {"ASCII and entities unchanged", "a1 &amp;<>~", "a1 &amp;<>~"},
-        {"ka + voiced mark", "\xB6\xDE", "\x83\x4B"},                           // ｶﾞ -> ガ
-        {"ha + semi-voiced mark", "\xCA\xDF", "\x83\x70"},                      // ﾊﾟ -> パ
-        {"u + voiced mark", "\xB3\xDE", "\x83\x94"},                            // ｳﾞ -> ヴ
-        {"ho + semi-voiced mark", "\xCE\xDF", "\x83\x7C"},                      // ﾎﾟ -> ポ
-        {"a takes no mark", "\xB1\xDE", "\x83\x41\x81\x4A"},                   // ｱﾞ -> ア゛
-        {"wa takes no semi-voiced mark", "\xDC\xDF", "\x83\x8F\x81\x4B"},      // ﾜﾟ -> ワ゜
-        {"ka takes no semi-voiced mark", "\xB6\xDF", "\x83\x4A\x81\x4B"},      // ｶﾟ -> カ゜
-        {"lone mark", "\xDE", "\x81\x4A"},                                      // ﾞ -> ゛
-        {"second mark stays", "\xB6\xDE\xDE", "\x83\x4B\x81\x4A"},             // ｶﾞﾞ -> ガ゛
-        {"second mark after pa stays", "\xCA\xDF\xDE", "\x83\x70\x81\x4A"},    // ﾊﾟﾞ -> パ゛
-        {"full-width ka + full-width mark", "\x83\x4A\x81\x4A", "\x83\x4B"},   // カ゛ -> ガ
-        {"half-width ha + full-width mark", "\xCA\x81\x4B", "\x83\x70"},       // ﾊ゜ -> パ
-        {"full-width ha + half-width mark", "\x83\x6E\xDF", "\x83\x70"},       // ハﾟ -> パ
-        {"hiragana not joined", "\x82\xA9\xDE", "\x82\xA9\x81\x4A"},           // かﾞ -> か゛
-        {"second bytes are not kana", "\x8A\xBF\x83\x5C\x88\xDE", "\x8A\xBF\x83\x5C\x88\xDE"},  // 漢ソ and 0x88 0xDE
+        {"ka + voiced mark", "\xB6\xDE", "\x83\x4B"},                         // ｶﾞ -> ガ
+        {"ha + semi-voiced mark", "\xCA\xDF", "\x83\x70"},                    // ﾊﾟ -> パ
+        {"u + voiced mark", "\xB3\xDE", "\x83\x94"},                          // ｳﾞ -> ヴ
+        {"ho + semi-voiced mark", "\xCE\xDF", "\x83\x7C"},                    // ﾎﾟ -> ポ
+        {"a takes no mark", "\xB1\xDE", "\x83\x41\x81\x4A"},                  // ｱﾞ -> ア゛
+        {"wa takes no semi-voiced mark", "\xDC\xDF", "\x83\x8F\x81\x4B"},     // ﾜﾟ -> ワ゜
+        {"ka takes no semi-voiced mark", "\xB6\xDF", "\x83\x4A\x81\x4B"},     // ｶﾟ -> カ゜
+        {"lone mark", "\xDE", "\x81\x4A"},                                    // ﾞ -> ゛
+        {"second mark stays", "\xB6\xDE\xDE", "\x83\x4B\x81\x4A"},            // ｶﾞﾞ -> ガ゛
+        {"second mark after pa stays", "\xCA\xDF\xDE", "\x83\x70\x81\x4A"},   // ﾊﾟﾞ -> パ゛
+        {"full-width ka + full-width mark", "\x83\x4A\x81\x4A", "\x83\x4B"},  // カ゛ -> ガ
+        {"half-width ha + full-width mark", "\xCA\x81\x4B", "\x83\x70"},      // ﾊ゜ -> パ
+        {"full-width ha + half-width mark", "\x83\x6E\xDF", "\x83\x70"},      // ハﾟ -> パ
+        {"hiragana not joined", "\x82\xA9\xDE", "\x82\xA9\x81\x4A"},          // かﾞ -> か゛
+        {"second bytes are not kana", "\x8A\xBF\x83\x5C\x88\xDE",
+         "\x8A\xBF\x83\x5C\x88\xDE"},  // 漢ソ and 0x88 0xDE
         {"lead byte ending the line", "a\x83", "a\x83"},
         {"kana before a lone lead byte", "\xB6\x81", "\x83\x4A\x81"},
-        {"other high bytes unchanged", std::string("\x80\xA0\xFD\xFE\xFF\0", 6), std::string("\x80\xA0\xFD\xFE\xFF\0", 6)},
-        {"kana in a link widened in both copies",
-         "<A HREF = \"http://\xB6\">http://\xB6</A>", "<A HREF = \"http://\x83\x4A\">http://\x83\x4A</A>"},
+        {"other high bytes unchanged", std::string("\x80\xA0\xFD\xFE\xFF\0", 6),
+         std::string("\x80\xA0\xFD\xFE\xFF\0", 6)},
+        {"kana in a link widened in both copies", "<A HREF = \"http://\xB6\">http://\xB6</A>",
+         "<A HREF = \"http://\x83\x4A\">http://\x83\x4A</A>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,9 +149,11 @@ TEST(WidenKana, ViewSkipsAsciiLines) {
 // dense in kana, marks, lead bytes and their look-alike second bytes.
 TEST(WidenKana, MatchesTwoPassReferenceOnRandomLines) {
     std::mt19937 rng(7031);
-    const unsigned char interesting[] = {0x81, 0x83, 0x82, 0x4A, 0x4B, 0x6E, 0x45, 0xDE, 0xDF, 0xB6, 0xCA, 0xB3,
-                                         0xDC, 0xA1, 0xDD, 0x80, 0xA0, 0xFF, 0xE0, 0xFC, 'a', 0x5C, 0x00};
-    const unsigned char leadHeavy[] = {0x81, 0x83, 0x88, 0x9F, 0xE0, 0xFC, 0x82, 0x40, 0x4A, 0x6E, 'a', 0x80, 0xFD};
+    const unsigned char interesting[] = {0x81, 0x83, 0x82, 0x4A, 0x4B, 0x6E, 0x45, 0xDE,
+                                         0xDF, 0xB6, 0xCA, 0xB3, 0xDC, 0xA1, 0xDD, 0x80,
+                                         0xA0, 0xFF, 0xE0, 0xFC, 'a',  0x5C, 0x00};
+    const unsigned char leadHeavy[] = {0x81, 0x83, 0x88, 0x9F, 0xE0, 0xFC, 0x82,
+                                       0x40, 0x4A, 0x6E, 'a',  0x80, 0xFD};
     for (int round = 0; round < 20000; ++round) {
         std::string line;
         // Mostly short lines, and long ones that cross the 64-byte windows of
@@ -162,7 +166,8 @@ TEST(WidenKana, MatchesTwoPassReferenceOnRandomLines) {
             if (sparse && rng() % 64) {
                 line += static_cast<char>(leadHeavy[rng() % std::size(leadHeavy)]);
             } else {
-                line += static_cast<char>(rng() % 4 ? interesting[rng() % std::size(interesting)] : rng() % 256);
+                line +=
+                    static_cast<char>(rng() % 4 ? interesting[rng() % std::size(interesting)] : rng() % 256);
             }
         }
         ASSERT_TRUE(sameBytes(testing::reference::widen(line), WidenKana(line)))

@@ -188,6 +188,25 @@ TEST(TextWriter, LargeWritesAcrossBlocks) {
     EXPECT_TRUE(fileHolds(dir.file("out"), expected + bigRun + "\r\n"));
 }
 
+TEST(TextWriter, RawBytesKeepTheirOrderAndLineFeeds) {
+    TempDir dir;
+    TextWriter writer;
+    ASSERT_TRUE(writer.open(dir.file("out")));
+    const std::string big(kBlock + 5, 'r');
+    writer.write("a\n");
+    writer.writeRaw("b\r\nc\n");  // a bare LF stays bare
+    writer.write("d\n");
+    writer.writeRaw(big);            // past the buffer: written after what is buffered
+    writer.writeLine("e");
+    ASSERT_TRUE(writer.close());
+    EXPECT_TRUE(fileHolds(dir.file("out"), "a\r\nb\r\nc\nd\r\n" + big + "e\r\n"));
+
+    ASSERT_TRUE(writer.open("/dev/full"));
+    writer.writeRaw(big);
+    EXPECT_TRUE(writer.failed());
+    EXPECT_FALSE(writer.close());
+}
+
 TEST(TextWriter, AppendKeepsWhatIsThere) {
     TempDir dir;
     writeBytes(dir.file("out"), "old\r\n");
