@@ -13,6 +13,8 @@
 //   form, then the tail once, every LF as CR LF; the body matches the model of
 //   convert_model.h byte for byte, so every source byte is copied, escaped or
 //   widened there and nothing else is added;
+// - converting the row again in small chunks on worker threads gives the same
+//   document;
 // - the line assembler gives the same body whether the source comes in one
 //   block, byte by byte or in blocks of varying size.
 #include <cstddef>
@@ -109,6 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ConversionItem row{folder + "source.txt", "out.html", "T"};
     FUZZ_CHECK(convertRow(setting, form.value(), folder, row).ok(), "the row converts");
     const std::string out = readFile(folder + "out.html");
+
+    // Again in small chunks on worker threads: the same document.
+    RowConverter chunked(2, 1 + cut % 61);
+    const ConversionItem chunkedRow{row.sourcePath, "chunked.html", row.pageTitle};
+    FUZZ_CHECK(chunked.convert(setting, form.value(), folder, chunkedRow).ok(), "the row converts in chunks");
+    FUZZ_CHECK(readFile(folder + "chunked.html") == out, "chunks on worker threads give the same document");
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (out[i] == '\n') FUZZ_CHECK(i > 0 && out[i - 1] == '\r', "every LF is stored as CR LF");
     }
