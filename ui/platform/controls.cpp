@@ -260,7 +260,7 @@ void UpDown::setBuddy(QLineEdit* buddy, bool alignRight) {
     if (!m_buddy) return;
     m_buddy->installEventFilter(this);
     if (alignRight) {
-        // Take the edit's right end, as the arrows do on the original layout.
+        // Take the edit's right end, so edit and arrows together fill the place the template gives the edit.
         const QRect r = m_buddy->geometry();
         const int w = width();
         m_buddy->setGeometry(r.x(), r.y(), std::max(1, r.width() - w), r.height());
