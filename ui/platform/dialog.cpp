@@ -83,6 +83,9 @@ void DataExchange::text(int id, std::string& member) {
         return;
     }
     const QString t = m_dialog.itemText(id);
+    // Decoding is not one to one (lone lead bytes, bytes outside the code
+    // page, duplicate codes): text the user left as shown keeps its bytes.
+    if (t == korimbe::fromCp932(member)) return;
     if (auto bytes = korimbe::toCp932(t))
         member = std::move(*bytes);
     else
