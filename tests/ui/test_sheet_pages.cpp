@@ -531,6 +531,23 @@ private slots:
         QCOMPARE(korimbe::fromCp932(dlg.m_settingName), refusal.isEmpty() ? typed : QStringLiteral("B"));
     }
 
+    // A proposed name goes back exactly as it came, also where the text shown
+    // would encode to other bytes; otherwise "replace" would become "new".
+    void saveNameDialogKeepsTheBytesOfAnUnchangedName_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("NEC-selected extension") << QByteArray("\xED\x40\x41");
+        QTest::newRow("lead byte at the end") << QByteArray("A\x82");
+        QTest::newRow("byte outside the code page") << QByteArray("A\x80");
+    }
+    void saveNameDialogKeepsTheBytesOfAnUnchangedName() {
+        QFETCH(QByteArray, name);
+        CmydlgSave dlg;
+        dlg.m_settingName = name.toStdString();
+        ModalHook::expect<CmydlgSave>([](CmydlgSave& d) { d.clickButton(1); });
+        QCOMPARE(dlg.DoModal(), 1015);
+        QCOMPARE(QByteArray::fromStdString(dlg.m_settingName).toHex(), name.toHex());
+    }
+
     void saveNameDialogCancel() {
         CmydlgSave dlg;
         dlg.m_settingName = "A";

@@ -83,6 +83,9 @@ void DataExchange::text(int id, std::string& member) {
         return;
     }
     const QString t = m_dialog.itemText(id);
+    // Decoding is not one to one (lone lead bytes, bytes outside the code
+    // page, duplicate codes): text the user left as shown keeps its bytes.
+    if (t == korimbe::fromCp932(member)) return;
     if (auto bytes = korimbe::toCp932(t))
         member = std::move(*bytes);
     else
@@ -204,7 +207,7 @@ static const res::DialogTemplate& templateFor(int id) {
 }
 
 CDialog::CDialog(int templateId, QWidget* parent)
-    : QDialog(parent),
+    : ModalDialog(parent),
       m_templateId(templateId),
       m_template(&templateFor(templateId)),
       m_units(dialogFont(m_template->fontFace, m_template->pointSize)) {
@@ -348,30 +351,7 @@ void CDialog::focusFirstControl() {
 }
 
 int CDialog::DoModal() {
-    m_ended = false;
-    m_result = -1;
-    if (!parentWidget()) {
-        // Owned by the active window, as a dialog created without a parent is.
-        if (QWidget* owner = QApplication::activeWindow(); owner && owner != this)
-            setParent(owner, windowFlags());
-    }
-    setWindowModality(Qt::ApplicationModal);
-    initialise();
-    if (m_ended) return m_result;
-    if (ModalHook::active()) {
-        show();
-        ModalHook::answer(*this);
-        if (!m_ended) {
-            ModalHook::problem(QStringLiteral("%1 was left open by its answer").arg(promptDescription()));
-            EndDialog(2);
-        }
-        hide();
-        return m_result;
-    }
-    m_inExec = true;
-    exec();
-    m_inExec = false;
-    return m_result;
+    return runModal([this] { initialise(); });
 }
 
 void CDialog::Create() { initialise(); }
@@ -381,15 +361,8 @@ void CDialog::CreateAsChild(QWidget* parent) {
     initialise();
 }
 
-void CDialog::EndDialog(int result) {
-    m_ended = true;
-    m_result = result;
-    QDialog::done(result);
-}
-
 void CDialog::done(int result) {
-    m_ended = true;
-    m_result = result;
+    recordEnd(result);
     QDialog::done(result);
 }
 

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "res/templates.h"
-#include "ui/platform/modal_hook.h"
+#include "ui/platform/modal_dialog.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -111,7 +111,7 @@ private:
     bool m_failed = false;
 };
 
-class CDialog : public QDialog, public Prompt {
+class CDialog : public ModalDialog {
     Q_OBJECT
 public:
     explicit CDialog(int templateId, QWidget* parent = nullptr);
@@ -124,9 +124,6 @@ public:
     // Builds and initialises the dialog as a child widget (a property page).
     void CreateAsChild(QWidget* parent);
     bool isCreated() const { return m_initialised; }
-    void EndDialog(int result);
-    bool isEnded() const { return m_ended; }
-    int modalResult() const { return m_result; }
 
     // saveAndValidate: controls to members, else members to controls.
     bool UpdateData(bool saveAndValidate = true);
@@ -183,9 +180,6 @@ private:
     const res::DialogTemplate* m_template;
     DialogUnits m_units;
     bool m_initialised = false;
-    bool m_inExec = false;
-    bool m_ended = false;
-    int m_result = -1;
     std::map<int, QWidget*> m_items;
     std::vector<QWidget*> m_tabOrder;  // every created control, template order
     std::map<int, std::function<void()>> m_handlers;

@@ -1,6 +1,5 @@
 #include "ui/platform/property_sheet.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -44,7 +43,7 @@ CPropertySheet::CPropertySheet(int captionId, QWidget* parent, int selectPage)
     : CPropertySheet(res::loadString(captionId), parent, selectPage) {}
 
 CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int selectPage)
-    : QDialog(parent),
+    : ModalDialog(parent),
       m_startPage(selectPage),
       m_tabs(new QTabBar(this)),
       m_frame(new QFrame(this)),
@@ -134,35 +133,10 @@ bool CPropertySheet::SetActivePage(int index) {
 }
 
 int CPropertySheet::DoModal() {
-    m_ended = false;
-    m_result = -1;
-    if (!parentWidget()) {
-        // Owned by the active window while it is shown.
-        if (QWidget* owner = QApplication::activeWindow(); owner && owner != this)
-            setParent(owner, windowFlags());
-    }
-    setWindowModality(Qt::ApplicationModal);
-    layOut();
-    if (m_active < 0) SetActivePage(std::clamp(m_startPage, 0, std::max(0, GetPageCount() - 1)));
-    if (m_ended) return m_result;
-    if (ModalHook::active()) {
-        show();
-        ModalHook::answer(*this);
-        if (!m_ended) {
-            ModalHook::problem(QStringLiteral("%1 was left open by its answer").arg(promptDescription()));
-            EndDialog(2);
-        }
-        hide();
-        return m_result;
-    }
-    exec();
-    return m_result;
-}
-
-void CPropertySheet::EndDialog(int result) {
-    m_ended = true;
-    m_result = result;
-    QDialog::done(result);
+    return runModal([this] {
+        layOut();
+        if (m_active < 0) SetActivePage(std::clamp(m_startPage, 0, std::max(0, GetPageCount() - 1)));
+    });
 }
 
 void CPropertySheet::pressOK() {

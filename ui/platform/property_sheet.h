@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "ui/platform/dialog.h"
-#include "ui/platform/modal_hook.h"
+#include "ui/platform/modal_dialog.h"
 
 class QFrame;
 class QPushButton;
@@ -63,7 +63,7 @@ private:
     CPropertySheet* m_sheet = nullptr;
 };
 
-class CPropertySheet : public QDialog, public Prompt {
+class CPropertySheet : public ModalDialog {
     Q_OBJECT
 public:
     // The caption as a string resource number, or as text; selectPage is the
@@ -82,9 +82,6 @@ public:
 
     // 1 for OK, 2 for Cancel.
     int DoModal();
-    void EndDialog(int result);
-    bool isEnded() const { return m_ended; }
-    int modalResult() const { return m_result; }
 
     QTabBar* tabBar() const { return m_tabs; }
     QPushButton* button(int id) const;  // 1 OK, 2 Cancel
@@ -107,8 +104,6 @@ private:
     int m_startPage;
     int m_active = -1;
     bool m_laidOut = false;
-    bool m_ended = false;
-    int m_result = -1;
     QTabBar* m_tabs;
     QFrame* m_frame;
     QPushButton* m_ok;
