@@ -138,7 +138,8 @@ bool WorkFinder::loadWindow() {
     m_carry = __builtin_add_overflow(oddStarts, leads, &evenRuns) ? 1 : 0;
     m_second = (kEven ^ (evenRuns << 1)) & followsLead;
     m_work = ~m_second & (half | (mark81 & markTrail)) & valid;
-    m_next = m_base + 64;
+    // Never past the end: a pointer beyond one past the end is not valid C++.
+    m_next = left > 64 ? m_base + 64 : m_end;
     return true;
 }
 
