@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "convert/row_converter.h"
+
 namespace korimbe::cli {
 
 namespace {
@@ -40,8 +42,10 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
     const std::size_t count = rows.size();
     std::optional<RowFailure> failure;
     if (jobs <= 1 || count <= 1) {
+        // Alone, a row may spread a large source over the engine's workers.
+        RowConverter converter;
         for (std::size_t i = 0; i < count; ++i) {
-            const Status status = convertRow(setting, form, outputFolder, rows[i]);
+            const Status status = converter.convert(setting, form, outputFolder, rows[i]);
             if (!status) return RowFailure{i, status.message()};
             onRowDone(i);
         }
@@ -56,6 +60,10 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
     std::condition_variable rowFinished;
 
     auto worker = [&] {
+        // The rows already keep every thread busy: a converter with workers
+        // of its own would only add threads contending for the same cores.
+        // Its buffers stay from row to row.
+        RowConverter converter(0);
         while (!stop.load()) {
             const std::size_t i = next.fetch_add(1);
             if (i >= count || stop.load()) return;
@@ -71,7 +79,7 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
                     return;
                 }
             }
-            const Status status = convertRow(setting, form, outputFolder, rows[i]);
+            const Status status = converter.convert(setting, form, outputFolder, rows[i]);
             if (status) onRowDone(i);
             std::lock_guard lock(mutex);
             if (!status) {
