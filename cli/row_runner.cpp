@@ -33,6 +33,15 @@ std::vector<long> previousWriters(const std::string& outputFolder, const std::ve
     return previous;
 }
 
+// Extra workers for each row thread's converter: the processors are shared
+// out among the row threads, so that a few large rows still use the idle
+// cores, and many rows on as many threads as cores run one thread each.
+unsigned workersPerRow(std::size_t threads) {
+    const std::size_t processors = std::thread::hardware_concurrency();
+    const std::size_t share = threads == 0 ? processors : processors / threads;
+    return share <= 1 ? 0 : std::min<unsigned>(RowConverter::defaultWorkers(), static_cast<unsigned>(share - 1));
+}
+
 }  // namespace
 
 std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
@@ -59,11 +68,11 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
     std::mutex mutex;
     std::condition_variable rowFinished;
 
+    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(jobs), count);
+    const unsigned rowWorkers = workersPerRow(threads);
     auto worker = [&] {
-        // The rows already keep every thread busy: a converter with workers
-        // of its own would only add threads contending for the same cores.
         // Its buffers stay from row to row.
-        RowConverter converter(0);
+        RowConverter converter(rowWorkers);
         while (!stop.load()) {
             const std::size_t i = next.fetch_add(1);
             if (i >= count || stop.load()) return;
@@ -91,7 +100,6 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
         }
     };
 
-    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(jobs), count);
     std::vector<std::jthread> pool;
     pool.reserve(threads);
     try {
