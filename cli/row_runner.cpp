@@ -39,7 +39,8 @@ std::vector<long> previousWriters(const std::string& outputFolder, const std::ve
 unsigned workersPerRow(std::size_t threads) {
     const std::size_t processors = std::thread::hardware_concurrency();
     const std::size_t share = threads == 0 ? processors : processors / threads;
-    return share <= 1 ? 0 : std::min<unsigned>(RowConverter::defaultWorkers(), static_cast<unsigned>(share - 1));
+    return share <= 1 ? 0
+                      : std::min<unsigned>(RowConverter::defaultWorkers(), static_cast<unsigned>(share - 1));
 }
 
 }  // namespace
