@@ -1,8 +1,6 @@
 #include <QCommandLineParser>
+#include <algorithm>
 #include <filesystem>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <numeric>
 
 #include "cli/commands.h"
@@ -27,18 +25,6 @@ std::string fileTitle(const std::string& path) {
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
     return name;
-}
-
-// Each row allocates and frees its stream buffers. By default glibc hands
-// such memory back to the system at every free, and on several threads each
-// hand-back flushes the other cores' TLBs: measured on 1,000 files with -j 8,
-// 1 to 5 s of system time instead of 0.2 s. Keeping a few MiB makes the
-// threads pay off; the memory is reused by the next row.
-void keepFreedMemoryForReuse() {
-#if defined(__GLIBC__)
-    mallopt(M_TRIM_THRESHOLD, 8 << 20);
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
-#endif
 }
 
 std::uint64_t sourceBytes(const ConversionItem& row) {
@@ -160,7 +146,6 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
     ProgressBar bar(!parser.isSet(quietOption) && stderrIsTerminal(), rows.size(),
                     std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0}));
 
-    keepFreedMemoryForReuse();
     const std::optional<RowFailure> failure = convertRows(setting, form.value(), outputFolder, rows, jobs,
                                                           [&](std::size_t row) { bar.rowDone(sizes[row]); });
     bar.clear();

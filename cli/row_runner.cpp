@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "convert/row_converter.h"
+
 namespace korimbe::cli {
 
 namespace {
@@ -31,6 +33,16 @@ std::vector<long> previousWriters(const std::string& outputFolder, const std::ve
     return previous;
 }
 
+// Extra workers for each row thread's converter: the processors are shared
+// out among the row threads, so that a few large rows still use the idle
+// cores, and many rows on as many threads as cores run one thread each.
+unsigned workersPerRow(std::size_t threads) {
+    const std::size_t processors = std::thread::hardware_concurrency();
+    const std::size_t share = threads == 0 ? processors : processors / threads;
+    return share <= 1 ? 0
+                      : std::min<unsigned>(RowConverter::defaultWorkers(), static_cast<unsigned>(share - 1));
+}
+
 }  // namespace
 
 std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
@@ -40,8 +52,10 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
     const std::size_t count = rows.size();
     std::optional<RowFailure> failure;
     if (jobs <= 1 || count <= 1) {
+        // Alone, a row may spread a large source over the engine's workers.
+        RowConverter converter;
         for (std::size_t i = 0; i < count; ++i) {
-            const Status status = convertRow(setting, form, outputFolder, rows[i]);
+            const Status status = converter.convert(setting, form, outputFolder, rows[i]);
             if (!status) return RowFailure{i, status.message()};
             onRowDone(i);
         }
@@ -55,7 +69,11 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
     std::mutex mutex;
     std::condition_variable rowFinished;
 
+    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(jobs), count);
+    const unsigned rowWorkers = workersPerRow(threads);
     auto worker = [&] {
+        // Its buffers stay from row to row.
+        RowConverter converter(rowWorkers);
         while (!stop.load()) {
             const std::size_t i = next.fetch_add(1);
             if (i >= count || stop.load()) return;
@@ -71,7 +89,7 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
                     return;
                 }
             }
-            const Status status = convertRow(setting, form, outputFolder, rows[i]);
+            const Status status = converter.convert(setting, form, outputFolder, rows[i]);
             if (status) onRowDone(i);
             std::lock_guard lock(mutex);
             if (!status) {
@@ -83,7 +101,6 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
         }
     };
 
-    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(jobs), count);
     std::vector<std::jthread> pool;
     pool.reserve(threads);
     try {

@@ -21,6 +21,8 @@ struct RowFailure {
 // failure reported is the first in list order among the rows that ran. Rows
 // writing the same output file run one after the other in list order, so the
 // last of them wins as it would on one thread.
+// Each thread keeps one converter, and its buffers, for all its rows; a large
+// source is spread over the processors the row threads leave idle.
 // onRowDone is called (from the worker thread) after each converted row.
 std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
                                       const std::string& outputFolder,

@@ -239,6 +239,35 @@ TEST_F(ConvertTest, ParallelRowsWithOneOutputNameEndWithTheLastRow) {
     EXPECT_TRUE(fileHolds(out("n.html"), plainPage("n", "<P>" + std::string(20000, 't') + "</P>\r\n")));
 }
 
+TEST_F(ConvertTest, ParallelRowsOfManyChunksGiveTheSamePagesAsOneThread) {
+    // Sources of several 256 KiB chunks, mixed with small ones, so that a row
+    // thread's converter runs chunks on workers and is then reused.
+    std::vector<std::string> files, expected;
+    for (int i = 0; i < 4; ++i) {
+        const int lines = i % 2 == 0 ? 40000 : 3;
+        std::string text, body;
+        for (int n = 0; n < lines; ++n) {
+            const std::string line = "row " + std::to_string(i) + " line " + std::to_string(n);
+            text += line + "\r\n";
+            body += "<P>" + line + "</P>\r\n";
+        }
+        files.push_back(source("m" + std::to_string(i) + ".txt", text));
+        expected.push_back(plainPage("m" + std::to_string(i), body));
+    }
+    for (const char* jobs : {"1", "2"}) {
+        std::vector<std::string> args = {"convert", "-s", "段落モード", "-j", jobs, "-o", work.file("out")};
+        args.insert(args.end(), files.begin(), files.end());
+        const CliResult r = settings.run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(fileHolds(out("m" + std::to_string(i) + ".html"), expected[i]))
+                << "-j " << jobs << " row " << i;
+        }
+        std::filesystem::remove_all(work.file("out"));
+        std::filesystem::create_directory(work.file("out"));
+    }
+}
+
 TEST_F(ConvertTest, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
     const std::string a = source("a.txt", "x\r\n");
     const CliResult shown = settings.run({"convert", "-o", work.file("out"), a}, onTerminal());
