@@ -11,8 +11,8 @@
 // - convertRow writes exactly: a head (opening with the document type and
 //   ending with <BODY> or <TABLE>) once, then for each source line its line
 //   form, then the tail once, every LF as CR LF; the body matches the model of
-//   convert_model.h byte for byte, so every source byte is copied, escaped or
-//   widened there and nothing else is added;
+//   tests/support/convert_model.h byte for byte, so every source byte is
+//   copied, escaped or widened there and nothing else is added;
 // - converting the row again in small chunks on worker threads gives the same
 //   document;
 // - the line assembler gives the same body whether the source comes in one
@@ -26,8 +26,8 @@
 #include "convert/document.h"
 #include "convert/line_assembler.h"
 #include "convert/row_converter.h"
-#include "convert_model.h"
 #include "fuzz_support.h"
+#include "tests/support/convert_model.h"
 
 using namespace korimbe;
 using namespace korimbe::fuzz;
@@ -58,27 +58,13 @@ Setting makeSetting(std::uint8_t mode, std::uint8_t flags, std::uint8_t align) {
     return s;
 }
 
-// The line forms and tails, written out here apart from the engine's tables.
-ModelOptions modelOptions(const Setting& s) {
-    ModelOptions o;
-    o.links = s.linkUrls == "1";
-    o.widen = s.widenKana == "1";
-    o.quote = s.escapeQuote == "1";
-    o.amp = s.escapeAmp == "1";
-    o.lt = s.escapeLt == "1";
-    o.gt = s.escapeGt == "1";
-    if (s.mode == "1" && s.textAlign == "3") {
-        o.prefix = "<TR><TD>", o.suffix = "</TD></TR>\n", o.empty = "<TR><TD><BR></TD></TR>\n";
-    } else if (s.mode == "1") {
-        o.prefix = "<DIV>", o.suffix = "</DIV>\n", o.empty = "<DIV><BR></DIV>\n";
-    } else if (s.mode == "2") {
-        o.prefix = "", o.suffix = "<BR>\n", o.empty = "<BR>\n";
-    } else if (s.mode == "3") {
-        o.prefix = "<P>", o.suffix = "</P>\n", o.empty = "<P></P>\n";
-    } else {
-        o.prefix = "<DIV>", o.suffix = "</DIV>\n", o.empty = "<DIV></DIV>\n";
-    }
-    return o;
+// The form of each mode and the tails, written out here apart from the
+// engine's choice and tables.
+DocumentForm modelForm(const Setting& s) {
+    if (s.mode == "1") return DocumentForm::StyleSheet;
+    if (s.mode == "2") return DocumentForm::LineBreaks;
+    if (s.mode == "3") return DocumentForm::Paragraphs;
+    return DocumentForm::Divisions;
 }
 
 std::string_view modelTail(const Setting& s) {
@@ -102,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const std::string text = textModeBytes(source);
-    const std::string body = modelBody(text, modelOptions(setting));
+    const std::string text = model::textModeBytes(source);
+    const std::string body = model::body(text, model::options(setting, modelForm(setting)));
 
     // The whole row, through the files.
     const std::string& folder = scratchFolder();
@@ -130,8 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(head.size() >= headEnd.size() &&
                    head.compare(head.size() - headEnd.size(), headEnd.size(), headEnd) == 0,
                "the head ends with the body's opening");
-    FUZZ_CHECK(out.compare(0, stored(head).size(), stored(head)) == 0, "the document starts with the head");
-    FUZZ_CHECK(out == stored(head + body + std::string(modelTail(setting))),
+    FUZZ_CHECK(out.compare(0, model::storedBytes(head).size(), model::storedBytes(head)) == 0,
+               "the document starts with the head");
+    FUZZ_CHECK(out == model::storedBytes(head + body + std::string(modelTail(setting))),
                "head, one line form per source line, tail, as the model gives them");
 
     // The same text in blocks cut three ways.

@@ -161,7 +161,7 @@ TEST_F(TempFolder, LargeSourceMatchesReference) {
     ASSERT_TRUE(convertRow(s, DocumentForm::Paragraphs, m_folder, {path("big.txt"), "big.html", "t"}).ok());
     const std::string document = readFile(path("big.html"));
     const std::string expected =
-        testing::lfToCrlf(testing::reference::body(testing::crlfToLf(text), s, DocumentForm::Paragraphs));
+        model::storedBytes(testing::reference::body(model::textModeBytes(text), s, DocumentForm::Paragraphs));
     const std::size_t bodyStart = document.find("<BODY>\r\n") + 8;
     ASSERT_GT(document.size(), bodyStart + 18);
     EXPECT_TRUE(
@@ -185,7 +185,7 @@ TEST_F(TempFolder, ChunkedConversionMatchesOnePass) {
     Setting s = allOn();
     s.textAlign = "3";
     const std::string expected =
-        testing::lfToCrlf(testing::reference::body(testing::crlfToLf(text), s, DocumentForm::StyleSheet));
+        model::storedBytes(testing::reference::body(model::textModeBytes(text), s, DocumentForm::StyleSheet));
     const struct {
         unsigned workers;
         std::size_t chunk;

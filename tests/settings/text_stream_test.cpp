@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "tests/support/text_mode.h"
 
 namespace korimbe {
 namespace {
@@ -17,17 +18,6 @@ using testing::TempDir;
 using testing::writeBytes;
 
 constexpr std::size_t kBlock = 64 * 1024;
-
-// Byte-at-a-time model of text-mode reading, to check the block reader against.
-std::string modelRead(std::string_view raw) {
-    std::string out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\x1A') break;
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-        out += raw[i];
-    }
-    return out;
-}
 
 std::string readAllBlocks(const std::string& path) {
     TextReader reader;
@@ -79,7 +69,7 @@ TEST(TextReader, CrLfSplitAcrossBlocks) {
     for (const std::string next : {"\nz", "z", "", "\x1A\n", "\r\n"}) {
         const std::string raw = head + "\r" + next;
         writeBytes(dir.file("in"), raw);
-        EXPECT_TRUE(sameBytes(modelRead(raw), readAllBlocks(dir.file("in"))))
+        EXPECT_TRUE(sameBytes(model::textModeBytes(raw), readAllBlocks(dir.file("in"))))
             << "next: " << testing::hexLine(next, 0, 4);
     }
 }
@@ -94,7 +84,7 @@ TEST(TextReader, MatchesByteModelOnLargeMixedInput) {
         "tail";
     TempDir dir;
     writeBytes(dir.file("in"), raw);
-    const std::string expected = modelRead(raw);
+    const std::string expected = model::textModeBytes(raw);
     EXPECT_TRUE(sameBytes(expected, readAllBlocks(dir.file("in"))));
 
     // Lines are the delivered bytes cut at each LF.
@@ -196,7 +186,7 @@ TEST(TextWriter, RawBytesKeepTheirOrderAndLineFeeds) {
     writer.write("a\n");
     writer.writeRaw("b\r\nc\n");  // a bare LF stays bare
     writer.write("d\n");
-    writer.writeRaw(big);            // past the buffer: written after what is buffered
+    writer.writeRaw(big);  // past the buffer: written after what is buffered
     writer.writeLine("e");
     ASSERT_TRUE(writer.close());
     EXPECT_TRUE(fileHolds(dir.file("out"), "a\r\nb\r\nc\nd\r\n" + big + "e\r\n"));

@@ -1,36 +1,30 @@
 // A plain model of the conversion of one source: the character loop with
 // links, escaping, widening and the line forms, each written as directly as
 // possible from the rules, one byte at a time, with no buffering or
-// scanning tricks. The engine fuzz target holds the engine against it.
+// scanning tricks. The engine tests and the engine fuzz target both hold the
+// engine against it.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
-namespace korimbe::fuzz {
+#include "convert/conversion.h"
+#include "settings/setting.h"
+#include "tests/support/text_mode.h"
 
-// What a text-mode reader delivers of a file's bytes.
-inline std::string textModeBytes(std::string_view raw) {
-    std::string out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\x1A') break;
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-        out += raw[i];
-    }
-    return out;
-}
+namespace korimbe::model {
 
 inline bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-struct ModelOptions {
+struct Options {
     bool links = false;
     bool widen = false;
     bool quote = false, amp = false, lt = false, gt = false;
     std::string_view prefix, suffix, empty;  // the line form
 };
 
-inline std::string modelEscape(std::string_view line, const ModelOptions& o) {
+inline std::string escape(std::string_view line, const Options& o) {
     std::string out;
     const std::size_t n = line.size();
     std::size_t i = 0;
@@ -91,7 +85,7 @@ inline constexpr std::array<std::array<unsigned char, 2>, 5> kSemiVoiced = {{
     {0x7A, 0x7C},
 }};
 
-inline std::string modelWiden(std::string_view line) {
+inline std::string widen(std::string_view line) {
     std::string w;
     for (std::size_t i = 0; i < line.size();) {
         const auto c = static_cast<unsigned char>(line[i]);
@@ -152,12 +146,12 @@ inline std::string modelWiden(std::string_view line) {
 }
 
 // The body of a document (everything between head and tail) in LF form.
-inline std::string modelBody(std::string_view text, const ModelOptions& o) {
+inline std::string body(std::string_view text, const Options& o) {
     std::string body;
     std::string line;
     auto flush = [&] {
-        std::string finished = modelEscape(line, o);
-        if (o.widen) finished = modelWiden(finished);
+        std::string finished = escape(line, o);
+        if (o.widen) finished = widen(finished);
         if (finished.empty()) {
             body += o.empty;
         } else {
@@ -219,14 +213,35 @@ inline std::string modelBody(std::string_view text, const ModelOptions& o) {
     return body;
 }
 
-// LF stored as CR LF.
-inline std::string stored(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
+// The options a setting gives in a form; a flag is on only when it is "1".
+// The line forms are written out here apart from the engine's tables.
+inline Options options(const Setting& s, DocumentForm form) {
+    Options o;
+    o.links = s.linkUrls == "1";
+    o.widen = s.widenKana == "1";
+    o.quote = s.escapeQuote == "1";
+    o.amp = s.escapeAmp == "1";
+    o.lt = s.escapeLt == "1";
+    o.gt = s.escapeGt == "1";
+    switch (form) {
+        case DocumentForm::StyleSheet:
+            if (s.textAlign == "3") {
+                o.prefix = "<TR><TD>", o.suffix = "</TD></TR>\n", o.empty = "<TR><TD><BR></TD></TR>\n";
+            } else {
+                o.prefix = "<DIV>", o.suffix = "</DIV>\n", o.empty = "<DIV><BR></DIV>\n";
+            }
+            break;
+        case DocumentForm::LineBreaks:
+            o.prefix = "", o.suffix = "<BR>\n", o.empty = "<BR>\n";
+            break;
+        case DocumentForm::Paragraphs:
+            o.prefix = "<P>", o.suffix = "</P>\n", o.empty = "<P></P>\n";
+            break;
+        case DocumentForm::Divisions:
+            o.prefix = "<DIV>", o.suffix = "</DIV>\n", o.empty = "<DIV></DIV>\n";
+            break;
     }
-    return out;
+    return o;
 }
 
-}  // namespace korimbe::fuzz
+}  // namespace korimbe::model
