@@ -5,14 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "child_answer.h"
 #include "convert/conversion.h"
 #include "convert/row_converter.h"
 #include "settings/messages.h"
@@ -74,30 +75,16 @@ protected:
         bool completed = false;
     };
     Outcome runInChild(const std::vector<ConversionItem>& list, const std::function<void()>& setUp) {
-        int fds[2];
-        if (::pipe(fds) != 0) return {};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fds[0]);
+        const std::optional<std::string> reply = answerFromChild([&] {
             setUp();
             Setting setting;
             Steps steps;
             const Status status = ConversionRun("B", dir.path(), list, dir.path(), setting, steps);
-            const std::string reply = std::string(1, status.ok() ? '1' : '0') + std::to_string(steps.done) +
-                                      (steps.completedSeen ? "c" : "-") +
-                                      (status.ok() ? "" : status.message());
-            (void)!::write(fds[1], reply.data(), reply.size());
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        std::string reply;
-        char buf[512];
-        ssize_t n;
-        while ((n = ::read(fds[0], buf, sizeof buf)) > 0) reply.append(buf, static_cast<std::size_t>(n));
-        ::close(fds[0]);
-        ::waitpid(child, nullptr, 0);
-        if (reply.size() < 3) return {};
-        return {reply[0] == '1', reply.substr(3), reply[1] - '0', reply[2] == 'c'};
+            return std::string(1, status.ok() ? '1' : '0') + std::to_string(steps.done) +
+                   (steps.completedSeen ? "c" : "-") + (status.ok() ? "" : status.message());
+        });
+        if (!reply || reply->size() < 3) return {};
+        return {(*reply)[0] == '1', reply->substr(3), (*reply)[1] - '0', (*reply)[2] == 'c'};
     }
 
     void expectStoppedAtSecondRow(const Outcome& got, const std::string& message) {

@@ -12,13 +12,14 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "child_answer.h"
 #include "settings/name_list.h"
 #include "settings/settings_file.h"
 #include "store_fixtures.h"
@@ -58,27 +59,14 @@ struct Outcome {
 // Runs op in a child process prepared by setUp (privileges, limits); the
 // result comes back through a pipe.
 Outcome inChild(const Op& op, const std::string& folder, const std::function<void()>& setUp) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {false, "<pipe failed>"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
+    const std::optional<std::string> reply = answerFromChild([&] {
         setUp();
-        Status status = op.run(folder);
-        const std::string reply = (status.ok() ? "1" : "0") + (status.ok() ? "" : status.message());
-        (void)!::write(fds[1], reply.data(), reply.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string reply;
-    char buf[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) reply.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (reply.empty()) return {false, "<the child gave no answer>"};
-    return {reply[0] == '1', reply.substr(1)};
+        const Status status = op.run(folder);
+        return (status.ok() ? "1" : "0") + (status.ok() ? "" : status.message());
+    });
+    if (!reply) return {false, "<pipe failed>"};
+    if (reply->empty()) return {false, "<the child gave no answer>"};
+    return {(*reply)[0] == '1', reply->substr(1)};
 }
 
 void dropRoot() {
