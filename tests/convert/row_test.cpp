@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "convert/row_converter.h"
 #include "settings/messages.h"
 #include "support.h"
+#include "tests/support/temp_dir.h"
 
 namespace korimbe {
 namespace {
@@ -22,15 +22,10 @@ using testing::writeFile;
 
 class TempFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/korimbe-row-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        m_folder = std::string(pattern) + "/";
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
+    std::string path(const std::string& name) const { return m_dir.file(name); }
 
-    std::string path(const std::string& name) const { return m_folder + name; }
-    std::string m_folder;
+    const testing::TempDir m_dir{"korimbe-row"};
+    const std::string m_folder = m_dir.path();
 };
 
 Setting allOn() {

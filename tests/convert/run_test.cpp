@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "settings/messages.h"
 #include "settings/settings_file.h"
 #include "support.h"
+#include "tests/support/temp_dir.h"
 
 namespace korimbe {
 namespace {
@@ -39,15 +39,11 @@ const std::vector<std::string> kBreaks = {"2", "1", "0", "1",      "1",  "1",   
 class Run : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korimbe-run-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        m_folder = std::string(pattern) + "/";
         writeFile(m_folder + "korim2.ini",
                   record("breaks", kBreaks) + record("short", {"4", "2", "0", "0", "1"}));
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             writeFile(m_folder + name, std::string(name) + "\r\n");
     }
-    void TearDown() override { fs::remove_all(m_folder); }
 
     ConversionItem row(const std::string& source, const std::string& output) const {
         return {source.empty() ? "" : m_folder + source, output, "title"};
@@ -56,7 +52,8 @@ protected:
         return ConversionRun(name, m_folder, rows, m_folder, m_setting, m_progress);
     }
 
-    std::string m_folder;
+    const testing::TempDir m_dir{"korimbe-run"};
+    const std::string m_folder = m_dir.path();
     Setting m_setting;
     Recorder m_progress;
 };
