@@ -6,18 +6,12 @@
 
 #include "settings/setting.h"
 #include "test_support.h"
+#include "tests/support/text_mode.h"
 
 namespace korimbe::testing {
 
 // Stored form of text written with LF line ends.
-inline std::string crlf(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+inline std::string crlf(std::string_view text) { return model::storedBytes(text); }
 
 // The setting whose exact stored record is the fixture record_b.txt, renamed.
 inline Setting sampleSetting(std::string name = "B") {
