@@ -59,6 +59,24 @@ Setting allOff() {
     return s;
 }
 
+// The table layout both table fixtures were made with.
+Setting tableLayout() {
+    Setting table = allOn();
+    table.textAlign = "3";
+    table.fontStyle = "\x8E\xCE\x91\xCC";  // 斜体
+    table.fontName = "Mono";
+    table.fontSize = "9";
+    table.marginTop = "1";
+    table.marginLeft = "2";
+    table.marginRight = "3";
+    table.marginBottom = "4";
+    table.lineSpacing = "120";
+    table.lineSpacingUnit = "%";
+    table.letterSpacing = "2";
+    table.letterSpacingUnit = "mm";
+    return table;
+}
+
 struct DocumentCase {
     const char* expectedFile;
     DocumentForm form;
@@ -79,19 +97,7 @@ std::vector<DocumentCase> documentCases() {
     noAlign.letterSpacing = "1";
     noAlign.letterSpacingUnit = "px";
 
-    Setting table = allOn();
-    table.textAlign = "3";
-    table.fontStyle = "\x8E\xCE\x91\xCC";  // 斜体
-    table.fontName = "Mono";
-    table.fontSize = "9";
-    table.marginTop = "1";
-    table.marginLeft = "2";
-    table.marginRight = "3";
-    table.marginBottom = "4";
-    table.lineSpacing = "120";
-    table.lineSpacingUnit = "%";
-    table.letterSpacing = "2";
-    table.letterSpacingUnit = "mm";
+    const Setting table = tableLayout();
 
     Setting escapeAndWiden = allOn();
     escapeAndWiden.linkUrls = "0";
@@ -120,19 +126,7 @@ TEST_F(TempFolder, DocumentsOfEveryModeAndLayout) {
 
 TEST_F(TempFolder, EmptySourceGivesHeadAndTail) {
     writeFile(path("empty.txt"), "");
-    Setting table = allOn();
-    table.textAlign = "3";
-    table.fontStyle = "\x8E\xCE\x91\xCC";
-    table.fontName = "Mono";
-    table.fontSize = "9";
-    table.marginTop = "1";
-    table.marginLeft = "2";
-    table.marginRight = "3";
-    table.marginBottom = "4";
-    table.lineSpacing = "120";
-    table.lineSpacingUnit = "%";
-    table.letterSpacing = "2";
-    table.letterSpacingUnit = "mm";
+    const Setting table = tableLayout();
     ASSERT_TRUE(
         convertRow(table, DocumentForm::StyleSheet, m_folder, {path("empty.txt"), "t.html", "page"}).ok());
     EXPECT_TRUE(sameBytes(fixture("style_table_empty.html"), readFile(path("t.html"))));
