@@ -58,6 +58,18 @@ std::vector<std::string> deleted(const std::vector<std::string>& lines, std::str
     return out;
 }
 
+// A START that reaches the next START without a name line in between (only
+// labels and empty lines): a record that never got its name.
+bool hasStartBeforeStart(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!isStart(lines[i])) continue;
+        std::size_t j = i + 1;
+        while (j < lines.size() && !isStart(lines[j]) && !isEnd(lines[j]) && !isValue(lines[j])) ++j;
+        if (j < lines.size() && isStart(lines[j])) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -102,7 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string afterDelete = readFile(settingsPath);
     FUZZ_CHECK(afterDelete == storedLines(deleted(lines, record.name)),
                "deleteRecord removes the records of the name and keeps every other line");
-    FUZZ_CHECK(recordsNamed(textLines(afterDelete), record.name).empty(), "no record of the name is left");
+    // Removing a record joins what stood before it to what follows it. Only a
+    // START still waiting for its name line can then take a line from outside
+    // every record as its name, so only a file without such a START is sure to
+    // keep no record of the name (the kept lines are byte for byte, above).
+    if (!hasStartBeforeStart(lines)) {
+        FUZZ_CHECK(recordsNamed(textLines(afterDelete), record.name).empty(), "no record of the name is left");
+    }
 
     writeFile(namesPath, file);
     FUZZ_CHECK(names.deleteName(record.name).ok(), "deleteName succeeds");
