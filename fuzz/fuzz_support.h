@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/setting.h"
+
 #define FUZZ_CHECK(cond, what)                                                                       \
     do {                                                                                             \
         if (!(cond)) {                                                                               \
@@ -82,6 +84,19 @@ inline std::vector<std::string> splitFields(std::string_view text) {
         if (sep == std::string_view::npos) return out;
         text.remove_prefix(sep + 1);
     }
+}
+
+// A record taken off the front of input: its name line, then one line of
+// values separated by 0x1F; positions the input leaves out are "v<position>".
+inline Setting takeRecord(std::string_view& input) {
+    Setting record;
+    record.name = std::string(takeLine(input));
+    const std::vector<std::string> values = splitFields(takeLine(input));
+    for (int p = 1; p <= Setting::kValueCount; ++p) {
+        record.field(p) =
+            static_cast<std::size_t>(p) <= values.size() ? values[p - 1] : "v" + std::to_string(p);
+    }
+    return record;
 }
 
 }  // namespace korimbe::fuzz

@@ -55,13 +55,7 @@ bool sameLookup(const Lookup& a, const Lookup& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string wanted(takeLine(input));
-    Setting record;
-    record.name = std::string(takeLine(input));
-    const std::vector<std::string> values = splitFields(takeLine(input));
-    for (int p = 1; p <= Setting::kValueCount; ++p) {
-        record.field(p) =
-            static_cast<std::size_t>(p) <= values.size() ? values[p - 1] : "v" + std::to_string(p);
-    }
+    const Setting record = takeRecord(input);
     const std::string_view file = input;
 
     const std::string& folder = scratchFolder();
