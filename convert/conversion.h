@@ -14,7 +14,7 @@ namespace korimbe {
 struct ConversionItem {
     std::string sourcePath;  // cp932 bytes on Windows; the platform's own bytes here
     std::string outputName;
-    std::string pageTitle;   // cp932 bytes, copied into <TITLE> unchanged
+    std::string pageTitle;  // cp932 bytes, copied into <TITLE> unchanged
 };
 
 class ProgressReceiver {

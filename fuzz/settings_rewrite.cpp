@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // every record as its name, so only a file without such a START is sure to
     // keep no record of the name (the kept lines are byte for byte, above).
     if (!hasStartBeforeStart(lines)) {
-        FUZZ_CHECK(recordsNamed(textLines(afterDelete), record.name).empty(), "no record of the name is left");
+        FUZZ_CHECK(recordsNamed(textLines(afterDelete), record.name).empty(),
+                   "no record of the name is left");
     }
 
     writeFile(namesPath, file);
