@@ -2,6 +2,8 @@
 # shellcheck shell=bash
 
 KORIMBE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# Parallel jobs of builds, tests and checks; set it on a shared machine.
+KORIMBE_JOBS=${KORIMBE_JOBS:-$(nproc)}
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
@@ -31,5 +33,5 @@ LINT_PACKAGES=(clang-tidy cppcheck)
 configure_and_build() {
   local dir=$1; shift
   cmake -S "$KORIMBE_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$KORIMBE_JOBS"
 }
