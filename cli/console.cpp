@@ -18,7 +18,7 @@ namespace {
 // Without a locale (C, POSIX) UTF-8 is used, as by most terminals.
 QByteArray terminalCodeset() {
     static const QByteArray codeset = [] {
-        const QByteArray name(::nl_langinfo(CODESET));  // QCoreApplication has called setlocale
+        QByteArray name(::nl_langinfo(CODESET));  // QCoreApplication has called setlocale
         const QByteArray lower = name.toLower();
         if (lower.isEmpty() || lower == "utf-8" || lower == "utf8" || lower == "ansi_x3.4-1968")
             return QByteArray();
@@ -41,7 +41,7 @@ QString fromTerminal(const std::string& bytes, bool* valid) {
     const QByteArray codeset = terminalCodeset();
     QStringDecoder decoder =
         codeset.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(codeset.constData());
-    const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (valid) *valid = !decoder.hasError();
     return text;
 }

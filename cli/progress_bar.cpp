@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -67,7 +68,7 @@ void ProgressBar::draw(bool force) {
     std::string line = "\r";
     // A line that wraps could not be drawn over: the bar goes first.
     if (terminalColumns() > static_cast<int>(figures.size()) + kBarWidth + 3) {
-        const int filled = static_cast<int>(std::min(done, 1.0) * kBarWidth + 0.5);
+        const int filled = static_cast<int>(std::lround(std::min(done, 1.0) * kBarWidth));
         line += '[';
         line.append(static_cast<std::size_t>(filled), '#');
         line.append(static_cast<std::size_t>(kBarWidth - filled), '-');

@@ -52,7 +52,7 @@ const std::vector<Choices>& fieldChoices() {
         const std::vector<std::string> flag = {"1", "0"};
         const std::vector<std::string> units = {"mm", "cm", "in", "pt", "pc", "em", "ex", "px", "%"};
         std::vector<std::string> lineUnits = units;
-        lineUnits.push_back("\x94\x7B");  // 倍
+        lineUnits.emplace_back("\x94\x7B");  // 倍
         std::vector<Choices> all = {
             {1, {"1", "2", "3", "4"}}, {2, {"1", "2"}}, {10, {"0"}},           {16, {"1", "2", "3", "4"}},
             {21, numberTexts(50)},     {22, lineUnits}, {23, numberTexts(50)}, {24, units}};

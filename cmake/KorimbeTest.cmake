@@ -1,9 +1,15 @@
 # korimbe_add_test(NAME <name> SOURCES ... LIBS ... LABELS core|gui|slow [GTEST])
-# One place that fixes how a test runs: its labels and its environment.
+# One place that fixes how a test runs: its labels, its environment and its
+# time limit. A test that hangs fails after KORIMBE_TEST_TIMEOUT seconds
+# instead of holding the whole run.
+set(KORIMBE_TEST_TIMEOUT 60)
+
 function(korimbe_add_test)
   cmake_parse_arguments(T "GTEST" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  # The tests share their helpers by path: "tests/support/temp_dir.h".
+  korimbe_include_root(${T_NAME} PRIVATE tests)
   target_compile_definitions(${T_NAME} PRIVATE KORIMBE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=offscreen"
           "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
@@ -11,10 +17,20 @@ function(korimbe_add_test)
           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(T_GTEST)
     include(GoogleTest)
-    gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}"
-                         DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${T_NAME} TEST_LIST ${T_NAME}_TESTS DISCOVERY_TIMEOUT 60)
+    # The properties are set on the discovered tests by a file of our own,
+    # read after the discovery's: gtest_discover_tests(PROPERTIES) flattens
+    # a list value, so every test would get the first variable alone.
+    set(properties ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
+    file(WRITE ${properties}
+         "if(${T_NAME}_TESTS)\n"
+         "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES\n"
+         "    LABELS [==[${T_LABELS}]==] ENVIRONMENT [==[${env}]==] TIMEOUT ${KORIMBE_TEST_TIMEOUT})\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}")
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}"
+                         TIMEOUT ${KORIMBE_TEST_TIMEOUT})
   endif()
 endfunction()

@@ -18,7 +18,7 @@ const std::vector<std::string> kUnits = {"mm", "cm", "in", "pt", "pc", "em", "ex
 
 std::vector<std::string> lineUnits() {
     std::vector<std::string> items = kUnits;
-    items.push_back("倍");
+    items.emplace_back("倍");
     return items;
 }
 

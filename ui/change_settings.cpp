@@ -93,6 +93,7 @@ void ChangeSettings(SettingsCommandHost& host) {
     }
 
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(combo.count()));
     for (int i = 0; i < combo.count(); ++i) names.push_back(comboEntryBytes(combo, i));
     const auto saved = korimbe::SettingsFile(folder).save(setting, names);
     if (!saved) plat::fatalCp932(saved.message());

@@ -2,6 +2,8 @@
 # shellcheck shell=bash
 
 KORIMBE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# Parallel jobs of builds, tests and checks; set it on a shared machine.
+KORIMBE_JOBS=${KORIMBE_JOBS:-$(nproc)}
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
@@ -23,13 +25,13 @@ ensure_packages() {
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 FONT_PACKAGES=(fonts-ipafont-gothic fonts-ipafont-mincho)
-# scripts/fuzz and scripts/lint: clang with its libFuzzer runtime, the static checkers.
+# scripts/fuzz and scripts/lint: clang with its libFuzzer runtime, the format and static checkers.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-LINT_PACKAGES=(clang-tidy cppcheck)
+LINT_PACKAGES=(clang-format clang-tidy cppcheck)
 
 # configure_and_build DIR [cmake options...]
 configure_and_build() {
   local dir=$1; shift
   cmake -S "$KORIMBE_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$KORIMBE_JOBS"
 }
