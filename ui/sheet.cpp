@@ -16,3 +16,11 @@ void Cmypsheet::addPages() {
     AddPage(&m_pageDesign);
     AddPage(&m_pageKakkou);
 }
+
+const korimbe::Setting* Cmypsheet::pageValues(korimbe::SettingPage page) const {
+    for (const CSettingPage* p :
+         std::array<const CSettingPage*, 3>{&m_pageMode, &m_pageDesign, &m_pageKakkou}) {
+        if (p->page() == page) return &p->m_values;
+    }
+    return nullptr;
+}

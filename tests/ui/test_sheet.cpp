@@ -123,8 +123,9 @@ private slots:
         QCOMPARE(sheet.DoModal(), 1);
         // Never shown: nothing loaded, empty texts handed back.
         QVERIFY(!sheet.m_pageDesign.isCreated() && !sheet.m_pageKakkou.isCreated());
-        QVERIFY(sheet.m_pageDesign.m_fontName.empty() && sheet.m_pageKakkou.m_marginTop.empty());
-        QCOMPARE(sheet.m_pageMode.m_mode, std::string("3"));
+        QVERIFY(sheet.m_pageDesign.m_values.fontName.empty() &&
+                sheet.m_pageKakkou.m_values.marginTop.empty());
+        QCOMPARE(sheet.m_pageMode.m_values.mode, std::string("3"));
     }
 
     // Leaving a page reads its controls; coming back shows its members; Enter
@@ -143,10 +144,10 @@ private slots:
             QVERIFY(s.SetActivePage(2));
             QVERIFY(format.isVisible() && !s.m_pageMode.isVisible());
             format.item<QLineEdit>(1037)->setText(QStringLiteral("77"));
-            QCOMPARE(format.m_marginTop, std::string("11"));  // still the loaded text
-            s.tabBar()->setCurrentIndex(1);                   // as a click on the tab
-            QCOMPARE(format.m_marginTop, std::string("77"));
-            format.m_marginTop = "88";
+            QCOMPARE(format.m_values.marginTop, std::string("11"));  // still the loaded text
+            s.tabBar()->setCurrentIndex(1);                          // as a click on the tab
+            QCOMPARE(format.m_values.marginTop, std::string("77"));
+            format.m_values.marginTop = "88";
             s.tabBar()->setCurrentIndex(2);
             QCOMPARE(format.itemText(1037), QStringLiteral("88"));
 
@@ -159,8 +160,8 @@ private slots:
             QVERIFY(s.isEnded());
         });
         QCOMPARE(sheet->DoModal(), 1);
-        QCOMPARE(sheet->m_pageKakkou.m_marginLeft, std::string("99"));
-        QCOMPARE(sheet->m_pageDesign.m_fontName, std::string("IPAMincho"));
+        QCOMPARE(sheet->m_pageKakkou.m_values.marginLeft, std::string("99"));
+        QCOMPARE(sheet->m_pageDesign.m_values.fontName, std::string("IPAMincho"));
     }
 
     void escapeCancelsTheSheet() {
