@@ -3,6 +3,7 @@
 // written, and how the list of names follows. Failures that end the program
 // run in a child process (this binary with --open).
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -391,6 +392,36 @@ private slots:
         ModalHook::expectMessage(QStringLiteral("サイズに使えない値です: 空です"));
         ChangeSettings(host);
         QCOMPARE(folder.bytes("korim2.ini"), settings);
+    }
+
+    // A store that cannot be rewritten (a folder stands where the work file
+    // goes) shows its message and ends nothing: the list of names and both
+    // files stay as they were.
+    void saveThatFailsKeepsEverythingAsItWas_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("replace") << "A";
+        QTest::newRow("new") << "B";
+    }
+    void saveThatFailsKeepsEverythingAsItWas() {
+        QFETCH(QString, name);
+        Folder folder;
+        writeStore(folder);
+        QVERIFY(QDir(QFile::decodeName(folder.path().c_str())).mkpath(QStringLiteral("korimwork/kept")));
+        const QByteArray settings = folder.bytes("korim2.ini");
+        const QByteArray names = folder.bytes("korim1.ini");
+        Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            s.m_pageMode.clickButton(1047);
+            s.clickButton(1);
+        });
+        answerSave(QStringLiteral("A"), name);
+        ModalHook::expectMessage();
+        ChangeSettings(host);
+        QCOMPARE(folder.bytes("korim2.ini"), settings);
+        QCOMPARE(folder.bytes("korim1.ini"), names);
+        QCOMPARE(host.entries(), (QStringList{kDefault, "A"}));
+        QCOMPARE(host.selected(), QStringLiteral("A"));
+        QCOMPARE(host.m_name, std::string("A"));
     }
 
     // ---- Failures that end the program
