@@ -162,21 +162,6 @@ std::variant<Changes, int> parseAssignments(const QStringList& assignments) {
     return changes;
 }
 
-// The setting to save: its own stored values, completed from the built-in
-// setting's and then from the fields' defaults, with the changes applied.
-Result<Setting> composeSetting(const std::string& folder, const std::string& name, const Changes& changes) {
-    Setting setting;
-    for (const FieldInfo& field : kSettingFields) setting.*field.member = std::string(field.defaultValue);
-    const SettingsFile file(folder);
-    for (std::string_view source : {kDefaultSettingName, std::string_view(name)}) {
-        const auto found = file.find(source);
-        if (!found) return found.failure();
-        found.value().copyInto(setting);
-    }
-    for (const auto& [position, value] : changes) setting.field(position) = value;
-    return setting;
-}
-
 int setSetting(const std::string& folder, const std::string& name, const QStringList& assignments) {
     if (const auto refused = checkSettingName(name); !refused) {
         printCoreMessage(refused.message());
@@ -184,12 +169,11 @@ int setSetting(const std::string& folder, const std::string& name, const QString
     }
     const auto changes = parseAssignments(assignments);
     if (const int* exitCode = std::get_if<int>(&changes)) return *exitCode;
-    const auto setting = composeSetting(folder, name, std::get<Changes>(changes));
-    if (!setting) {
-        printCoreMessage(setting.message());
-        return kExitFailure;
-    }
-    const auto saved = saveSettingAs(folder, name, setting.value());
+    // Read and written under the folder's lock, so no other writer's change
+    // to the same setting is lost in between.
+    const auto saved = editSetting(folder, name, [&](Setting& setting) {
+        for (const auto& [position, value] : std::get<Changes>(changes)) setting.field(position) = value;
+    });
     if (!saved) {
         printCoreMessage(saved.message());
         return kExitFailure;

@@ -39,10 +39,10 @@ StoreResult<std::monostate> checkSettingName(std::string_view name) {
     return std::monostate{};
 }
 
-StoreResult<SaveOutcome> saveSettingAs(const std::string& folder, std::string_view name,
-                                       const Setting& setting, std::chrono::milliseconds lockTimeout) {
-    if (auto check = checkSettingName(name); !check) return check.failure();
-    Setting record = setting;
+namespace {
+
+// The record to write: name in its place, the reserved field as its default.
+StoreResult<Setting> recordToWrite(std::string_view name, Setting record) {
     record.name = std::string(name);
     for (const FieldInfo& field : kSettingFields) {
         if (field.page == SettingPage::None && field.member != &Setting::name)
@@ -50,20 +50,58 @@ StoreResult<SaveOutcome> saveSettingAs(const std::string& folder, std::string_vi
     }
     if (Status readsBack = SettingsFile::checkReadsBack(record); !readsBack)
         return refusal(StoreError::WouldNotReadBack, readsBack.message());
+    return record;
+}
+
+// Under the lock: a listed name replaces its record, a new one is appended
+// to both files, an unlisted record is replaced and its name listed again.
+StoreResult<SaveOutcome> write(const std::string& folder, const Setting& record, const Presence& is) {
+    if (is.listed && !is.recorded) return refusal(StoreError::NotFound, msg::settingNotFound(record.name));
+    const SettingsFile file(folder);
+    const Status written = is.recorded ? file.replaceRecord(record) : file.appendRecord(record);
+    if (!written) return storeFailed(written.failure());
+    if (is.listed) return SaveOutcome::Replaced;
+    if (Status listed = NameList(folder).appendName(record.name); !listed)
+        return storeFailed(listed.failure());
+    return SaveOutcome::New;
+}
+
+}  // namespace
+
+StoreResult<SaveOutcome> saveSettingAs(const std::string& folder, std::string_view name,
+                                       const Setting& setting, std::chrono::milliseconds lockTimeout) {
+    if (auto check = checkSettingName(name); !check) return check.failure();
+    const auto record = recordToWrite(name, setting);
+    if (!record) return record.failure();
 
     auto lock = FolderLock::acquire(folder, lockTimeout);
     if (!lock) return storeFailed(lock.failure());
     const auto found = presence(folder, name);
     if (!found) return found.failure();
-    const Presence& is = found.value();
-    if (is.listed && !is.recorded) return refusal(StoreError::NotFound, msg::settingNotFound(name));
+    return write(folder, record.value(), found.value());
+}
 
+StoreResult<SaveOutcome> editSetting(const std::string& folder, std::string_view name,
+                                     const std::function<void(Setting&)>& edit,
+                                     std::chrono::milliseconds lockTimeout) {
+    if (auto check = checkSettingName(name); !check) return check.failure();
+    auto lock = FolderLock::acquire(folder, lockTimeout);
+    if (!lock) return storeFailed(lock.failure());
+    const auto found = presence(folder, name);
+    if (!found) return found.failure();
+
+    Setting setting;
+    for (const FieldInfo& field : kSettingFields) setting.*field.member = std::string(field.defaultValue);
     const SettingsFile file(folder);
-    const Status written = is.recorded ? file.replaceRecord(record) : file.appendRecord(record);
-    if (!written) return storeFailed(written.failure());
-    if (is.listed) return SaveOutcome::Replaced;
-    if (Status listed = NameList(folder).appendName(name); !listed) return storeFailed(listed.failure());
-    return SaveOutcome::New;
+    for (std::string_view source : {kDefaultSettingName, name}) {
+        const auto stored = file.find(source);
+        if (!stored) return storeFailed(stored.failure());
+        stored.value().copyInto(setting);
+    }
+    edit(setting);
+    const auto record = recordToWrite(name, std::move(setting));
+    if (!record) return record.failure();
+    return write(folder, record.value(), found.value());
 }
 
 StoreResult<std::monostate> deleteSetting(const std::string& folder, std::string_view name,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,6 +44,14 @@ StoreResult<std::monostate> checkSettingName(std::string_view name);
 StoreResult<SaveOutcome> saveSettingAs(const std::string& folder, std::string_view name,
                                        const Setting& setting,
                                        std::chrono::milliseconds lockTimeout = kLockTimeout);
+
+// The same for a change of some fields, read and written under the lock: the
+// setting saved is the stored one of name (for a new name, the built-in
+// setting's values), completed from the fields' defaults where its record
+// ends early, as edit changes it.
+StoreResult<SaveOutcome> editSetting(const std::string& folder, std::string_view name,
+                                     const std::function<void(Setting&)>& edit,
+                                     std::chrono::milliseconds lockTimeout = kLockTimeout);
 
 // Deletes the record and the listed name; refuses the built-in name, and a
 // name that neither file holds (NotFound, nothing written).

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "settings/messages.h"
 #include "settings/name_list.h"
@@ -120,6 +121,55 @@ TEST_F(SettingStore, DeleteTakesWhatEitherFileHolds) {
     EXPECT_EQ(std::vector<std::string>{kDefaultName}, names());
     ASSERT_TRUE(deleteSetting(dir.path(), "R").ok());
     EXPECT_TRUE(sameBytes(crlf(recordText(sampleSetting(kDefaultName))), bytes("korim2.ini")));
+}
+
+TEST_F(SettingStore, EditStartsFromTheStoredSettingOrTheBuiltInOne) {
+    const auto setMode = [](const char* mode) { return [mode](Setting& s) { s.mode = mode; }; };
+    ASSERT_TRUE(editSetting(dir.path(), "N", setMode("4")).ok());
+    Setting expected = sampleSetting(kDefaultName);
+    expected.mode = "4";
+    for (int p = 1; p < Setting::kFieldCount; ++p) EXPECT_EQ(expected.field(p), find("N").values[p - 1]) << p;
+
+    // A record that ends early is completed from the fields' defaults.
+    put("korim2.ini", crlf(recordText(sampleSetting(kDefaultName)) + "START\n//n\nA\n2\nEND\n"));
+    const auto edited = editSetting(dir.path(), "A", setMode("3"));
+    ASSERT_TRUE(edited.ok()) << edited.message();
+    EXPECT_EQ(SaveOutcome::Replaced, edited.value());
+    EXPECT_EQ("3", find("A").values[0]);
+    EXPECT_EQ(std::string(fieldInfo(&Setting::textAlign).defaultValue), find("A").values[15]);
+
+    EXPECT_EQ(StoreError::BuiltInName, editSetting(dir.path(), kDefaultName, setMode("2")).failure().error);
+}
+
+// Writers that change different fields of one setting at once lose none of
+// the changes: each reads the setting under the lock it writes with.
+TEST_F(SettingStore, ConcurrentEditsOfOneSettingKeepEveryField) {
+    const SettingMember fields[] = {&Setting::marginTop, &Setting::marginLeft, &Setting::marginRight,
+                                    &Setting::marginBottom};
+    constexpr int kRounds = 30;
+    std::vector<pid_t> children;
+    for (SettingMember field : fields) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int round = 1; round <= kRounds; ++round) {
+                const auto edited =
+                    editSetting(dir.path(), "A", [&](Setting& s) { s.*field = std::to_string(round); });
+                if (!edited) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Setting stored;
+    find("A").copyInto(stored);
+    for (SettingMember field : fields)
+        EXPECT_EQ(std::to_string(kRounds), stored.*field) << fieldInfo(field).key;
 }
 
 // A child process holds the folder's lock until the test writes to it.
