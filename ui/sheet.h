@@ -20,6 +20,9 @@ public:
 
     // The pages in tab order.
     std::array<CSettingPage*, 3> settingPages() { return {&m_pageMode, &m_pageDesign, &m_pageKakkou}; }
+    std::array<const CSettingPage*, 3> settingPages() const {
+        return {&m_pageMode, &m_pageDesign, &m_pageKakkou};
+    }
     // The values handed back by the page that edits fields of this kind;
     // null for the fields that no page edits.
     const korimbe::Setting* pageValues(korimbe::SettingPage page) const;
