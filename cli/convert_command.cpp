@@ -9,6 +9,7 @@
 #include "cli/progress_bar.h"
 #include "cli/row_runner.h"
 #include "convert/conversion.h"
+#include "convert/file_title.h"
 #include "settings/messages.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
@@ -17,15 +18,6 @@
 namespace korimbe::cli {
 
 namespace {
-
-// The file title: the name without its folder and without the part from its
-// last dot on.
-std::string fileTitle(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-    return name;
-}
 
 std::uint64_t sourceBytes(const ConversionItem& row) {
     std::error_code error;

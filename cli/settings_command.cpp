@@ -1,7 +1,6 @@
 #include <QCommandLineParser>
-#include <algorithm>
-#include <array>
 #include <optional>
+#include <variant>
 
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -9,6 +8,7 @@
 #include "settings/name_list.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
+#include "settings/store.h"
 #include "ui/cp932.h"
 
 namespace korimbe::cli {
@@ -34,64 +34,60 @@ namespace {
 
 const QString kDefaultName = fromCp932(std::string(kDefaultSettingName));
 
-// The values the window's choices can produce; a field not listed takes any
-// text (the window's edit boxes do not check them either).
-struct Choices {
-    int position;
-    std::vector<std::string> values;
-};
-
-std::vector<std::string> numberTexts(int last) {
-    std::vector<std::string> texts;
-    for (int i = 0; i <= last; ++i) texts.push_back(std::to_string(i));
-    return texts;
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-const std::vector<Choices>& fieldChoices() {
-    static const std::vector<Choices> choices = [] {
-        const std::vector<std::string> flag = {"1", "0"};
-        const std::vector<std::string> units = {"mm", "cm", "in", "pt", "pc", "em", "ex", "px", "%"};
-        std::vector<std::string> lineUnits = units;
-        lineUnits.emplace_back("\x94\x7B");  // 倍
-        std::vector<Choices> all = {
-            {1, {"1", "2", "3", "4"}}, {2, {"1", "2"}}, {10, {"0"}},           {16, {"1", "2", "3", "4"}},
-            {21, numberTexts(50)},     {22, lineUnits}, {23, numberTexts(50)}, {24, units}};
-        for (int position = 3; position <= 9; ++position) all.push_back({position, flag});
-        return all;
-    }();
-    return choices;
-}
+QString keyText(int position) { return latin1(kSettingFields[position].key); }
 
-const std::vector<std::string>* choicesFor(int position) {
-    for (const Choices& c : fieldChoices()) {
-        if (c.position == position) return &c.values;
+// The values a rule allows, for refusals: "1, 2, 3, 4", "0 to 50".
+QString allowedValues(const ValueRule& rule) {
+    switch (rule.kind) {
+        case ValueRule::Kind::WholeNumber:
+            return QStringLiteral("%1 to %2").arg(rule.min).arg(rule.max);
+        case ValueRule::Kind::HexColor:
+            return QStringLiteral("six hexadecimal digits");
+        case ValueRule::Kind::OneOf: {
+            QStringList texts;
+            for (const Choice& c : rule.choices) texts << fromCp932(std::string(c.value));
+            return texts.join(QStringLiteral(", "));
+        }
+        case ValueRule::Kind::AnyText:
+            break;
     }
-    return nullptr;
+    return QStringLiteral("any text");
 }
 
-QString joined(const std::vector<std::string>& values) {
-    QStringList texts;
-    for (const auto& v : values) texts << fromCp932(v);
-    if (texts.size() > 12) return texts.first() + QStringLiteral(" to ") + texts.last();
-    return texts.join(QStringLiteral(", "));
+// The same in words, for the help: "1 = style sheet, 2 = <BR>, ...".
+QString valuesInWords(const ValueRule& rule) {
+    switch (rule.kind) {
+        case ValueRule::Kind::WholeNumber:
+            return QStringLiteral("a whole number, %1 to %2").arg(rule.min).arg(rule.max);
+        case ValueRule::Kind::HexColor:
+            return QStringLiteral("six hexadecimal digits, red, green, blue (FF8000 is orange)");
+        case ValueRule::Kind::OneOf: {
+            QStringList texts;
+            for (const Choice& c : rule.choices) {
+                const QString value = fromCp932(std::string(c.value));
+                texts << (c.word.empty() ? value : value + QStringLiteral(" = ") + latin1(c.word));
+            }
+            return texts.join(QStringLiteral(", "));
+        }
+        case ValueRule::Kind::AnyText:
+            break;
+    }
+    return QStringLiteral("any text");
 }
 
 QString fieldHelp() {
     QString text = QStringLiteral("Fields of set (FIELD=VALUE):\n");
     for (int position = 1; position < Setting::kFieldCount; ++position) {
-        const auto* values = choicesFor(position);
-        text += QStringLiteral("  %1%2\n")
-                    .arg(QString::fromLatin1(kSettingFields[position].key.data(),
-                                             static_cast<qsizetype>(kSettingFields[position].key.size())),
-                         -20)
-                    .arg(values ? joined(*values) : QStringLiteral("any text"));
+        const FieldInfo& field = kSettingFields[position];
+        text += QStringLiteral("  %1%2: %3\n")
+                    .arg(keyText(position), -20)
+                    .arg(latin1(field.meaning), valuesInWords(field.values));
     }
     return text;
-}
-
-QString keyText(int position) {
-    const auto key = kSettingFields[position].key;
-    return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
 }
 
 // The name as cp932, or the exit status of its refusal.
@@ -138,18 +134,12 @@ int showSetting(const std::string& folder, const std::string& name) {
     return kExitSuccess;
 }
 
-int setSetting(const std::string& folder, const std::string& name, const QStringList& assignments) {
-    // The save-name dialog's two refusals.
-    if (name == kDefaultSettingName) {
-        printError(QStringLiteral("別の名前にしてください"));
-        return kExitFailure;
-    }
-    if (name.empty()) {
-        printError(QStringLiteral("設定名を入力してください"));
-        return kExitFailure;
-    }
+using Changes = std::vector<std::pair<int, std::string>>;
 
-    std::vector<std::pair<int, std::string>> changes;
+// FIELD=VALUE arguments as positions and cp932 values, each allowed by its
+// field's rule; a usage error's exit status otherwise.
+std::variant<Changes, int> parseAssignments(const QStringList& assignments) {
+    Changes changes;
     for (const QString& assignment : assignments) {
         const qsizetype eq = assignment.indexOf(u'=');
         if (eq <= 0) return usageError(QStringLiteral("expected FIELD=VALUE, not \"%1\"").arg(assignment));
@@ -163,55 +153,27 @@ int setSetting(const std::string& folder, const std::string& name, const QString
         const Encoded value =
             encodeForSetting(assignment.mid(eq + 1), QStringLiteral("the value of %1").arg(key));
         if (!value.ok) return usageError(value.problem);
-        if (const auto* values = choicesFor(position);
-            values && std::find(values->begin(), values->end(), value.bytes) == values->end()) {
-            return usageError(
-                QStringLiteral("%1 takes %2, not \"%3\"").arg(key, joined(*values), assignment.mid(eq + 1)));
+        if (const ValueRule& rule = kSettingFields[position].values; !allows(rule, value.bytes)) {
+            return usageError(QStringLiteral("%1 takes %2, not \"%3\"")
+                                  .arg(key, allowedValues(rule), assignment.mid(eq + 1)));
         }
         changes.emplace_back(position, value.bytes);
     }
+    return changes;
+}
 
-    const SettingsFile file(folder);
-    const auto own = file.find(name);
-    if (!own) {
-        printCoreMessage(own.message());
+int setSetting(const std::string& folder, const std::string& name, const QStringList& assignments) {
+    if (const auto refused = checkSettingName(name); !refused) {
+        printCoreMessage(refused.message());
         return kExitFailure;
     }
-    const auto names = NameList(folder).load();
-    if (!names) {
-        printCoreMessage(names.message());
-        return kExitFailure;
-    }
-    std::vector<std::string> existing = names.value();
-    const bool listed = std::find(existing.begin(), existing.end(), name) != existing.end();
-    if (listed && !own.value().found) {
-        // Saving would take the name as existing and rewrite the file
-        // unchanged: report it rather than claim a save.
-        printCoreMessage(msg::settingNotFound(name));
-        return kExitFailure;
-    }
-    if (!listed && own.value().found) {
-        // A record without its name in the list: appending would add a second
-        // record that no lookup ever reads, so the first one is replaced.
-        printError(QStringLiteral("%1 is not listed in korim1.ini; its record in korim2.ini is changed")
-                       .arg(fromCp932(name)));
-        existing.push_back(name);
-    }
-
-    // A record that ends early is completed from the built-in setting.
-    Setting setting;
-    const auto base = file.find(kDefaultSettingName);
-    if (!base) {
-        printCoreMessage(base.message());
-        return kExitFailure;
-    }
-    base.value().copyInto(setting);
-    own.value().copyInto(setting);
-    setting.name = name;
-    for (const auto& [position, value] : changes) setting.field(position) = value;
-    setting.eightTag.assign(1, '0');  // reserved: always "0"
-
-    const auto saved = file.save(setting, existing);
+    const auto changes = parseAssignments(assignments);
+    if (const int* exitCode = std::get_if<int>(&changes)) return *exitCode;
+    // Read and written under the folder's lock, so no other writer's change
+    // to the same setting is lost in between.
+    const auto saved = editSetting(folder, name, [&](Setting& setting) {
+        for (const auto& [position, value] : std::get<Changes>(changes)) setting.field(position) = value;
+    });
     if (!saved) {
         printCoreMessage(saved.message());
         return kExitFailure;
@@ -220,37 +182,13 @@ int setSetting(const std::string& folder, const std::string& name, const QString
 }
 
 int deleteSetting(const std::string& folder, const std::string& name) {
-    if (name == kDefaultSettingName) {
-        printError(kDefaultName + QStringLiteral(" は削除できません"));
-        return kExitFailure;
-    }
-    const SettingsFile file(folder);
-    const NameList list(folder);
-    const auto lookup = file.find(name);
-    if (!lookup) {
-        printCoreMessage(lookup.message());
-        return kExitFailure;
-    }
-    const auto names = list.load();
-    if (!names) {
-        printCoreMessage(names.message());
-        return kExitFailure;
-    }
-    const bool listed = std::find(names.value().begin(), names.value().end(), name) != names.value().end();
-    if (!listed && !lookup.value().found) {
+    const auto deleted = korimbe::deleteSetting(folder, name);
+    if (deleted) return kExitSuccess;
+    if (deleted.failure().error == StoreError::NotFound)
         printError(unknownSettingMessage(name));
-        return kExitFailure;
-    }
-    // The record first, then the name, as the window does.
-    if (const Status status = file.deleteRecord(name); !status) {
-        printCoreMessage(status.message());
-        return kExitFailure;
-    }
-    if (const Status status = list.deleteName(name); !status) {
-        printCoreMessage(status.message());
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    else
+        printCoreMessage(deleted.message());
+    return kExitFailure;
 }
 
 }  // namespace

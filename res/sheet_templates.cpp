@@ -1,5 +1,7 @@
 // Templates of the settings sheet's three pages and of the save-name dialog.
 #include "res/templates.h"
+#include "settings/setting.h"
+#include "ui/cp932.h"
 
 namespace res {
 
@@ -8,18 +10,12 @@ namespace {
 constexpr const char* kFont = "ＭＳ Ｐゴシック";
 constexpr unsigned kMarginArrows = kUdWrap | kUdSetBuddyInt | kUdAlignRight | kUdAutoBuddy | kUdArrowKeys;
 
-std::vector<std::string> numbers0to50() {
-    std::vector<std::string> items;
-    for (int i = 0; i <= 50; ++i) items.push_back(std::to_string(i));
-    return items;
-}
-
-const std::vector<std::string> kUnits = {"mm", "cm", "in", "pt", "pc", "em", "ex", "px", "%"};
-
-std::vector<std::string> lineUnits() {
-    std::vector<std::string> items = kUnits;
-    items.emplace_back("倍");
-    return items;
+// A drop-down list holds exactly the values its field allows.
+std::vector<std::string> fieldItems(korimbe::SettingMember field) {
+    std::vector<std::string> texts;
+    for (const std::string& value : korimbe::listedValues(korimbe::fieldInfo(field).values))
+        texts.push_back(korimbe::fromCp932(value).toStdString());
+    return texts;
 }
 
 }  // namespace
@@ -97,10 +93,11 @@ const std::vector<DialogTemplate>& sheetTemplates() {
              {1045, Kind::UpDown, "", 191, 59, 10, 12, kMarginArrows},
              {1038, Kind::Edit, "", 136, 59, 27, 14, kAutoHScroll},
              {1046, Kind::UpDown, "", 164, 60, 10, 12, kMarginArrows},
-             {1041, Kind::ComboBox, "", 12, 117, 28, 57, 0, numbers0to50()},
-             {1047, Kind::ComboBox, "", 41, 117, 28, 57, 0, lineUnits()},
-             {1042, Kind::ComboBox, "", 87, 118, 28, 57, 0, numbers0to50()},
-             {1048, Kind::ComboBox, "", 116, 117, 28, 57, 0, kUnits},
+             {1041, Kind::ComboBox, "", 12, 117, 28, 57, 0, fieldItems(&korimbe::Setting::lineSpacing)},
+             {1047, Kind::ComboBox, "", 41, 117, 28, 57, 0, fieldItems(&korimbe::Setting::lineSpacingUnit)},
+             {1042, Kind::ComboBox, "", 87, 118, 28, 57, 0, fieldItems(&korimbe::Setting::letterSpacing)},
+             {1048, Kind::ComboBox, "", 116, 117, 28, 57, 0,
+              fieldItems(&korimbe::Setting::letterSpacingUnit)},
              {-1, Kind::CenterStatic, "右", 192, 47, 8, 8},
              {-1, Kind::GroupBox, "テキスト配置", 7, 7, 83, 85},
              {-1, Kind::GroupBox, "マージン < pt >", 96, 7, 107, 85},

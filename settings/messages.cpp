@@ -38,4 +38,19 @@ std::string settingNotFound(std::string_view name) {
     return text;
 }
 
+std::string chooseAnotherName() {
+    return "\x95\xCA\x82\xCC\x96\xBC\x91\x4F\x82\xC9\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";  // 別の名前にしてください
+}
+
+std::string enterSettingName() {
+    // 設定名を入力してください
+    return "\x90\xDD\x92\xE8\x96\xBC\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+}
+
+std::string cannotDelete(std::string_view name) {
+    std::string text(name);
+    text += " \x82\xCD\x8D\xED\x8F\x9C\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";  //  は削除できません
+    return text;
+}
+
 }  // namespace korimbe::msg

@@ -81,10 +81,15 @@ Status checkField(int position, std::string_view text) {
 
 }  // namespace
 
-void Lookup::copyInto(Setting& setting, int first, int last) const {
-    first = std::max(first, 1);
-    last = std::min(last, count);
-    for (int position = first; position <= last; ++position) setting.field(position) = values[position - 1];
+const std::string* Lookup::value(SettingMember field) const {
+    for (int position = 1; position <= count; ++position) {
+        if (kSettingFields[position].member == field) return &values[position - 1];
+    }
+    return nullptr;
+}
+
+void Lookup::copyInto(Setting& setting) const {
+    copyIf(setting, [](const FieldInfo&) { return true; });
 }
 
 SettingsFile::SettingsFile(std::string programFolder) : m_folder(std::move(programFolder)) {}

@@ -17,9 +17,19 @@ struct Lookup {
     int count = 0;       // k: how many of the values 1..24 the record supplied
     std::array<std::string, Setting::kValueCount> values;  // values[p-1] is position p, p <= count
 
-    // Copies the supplied values of positions first..last (1-based, inclusive)
-    // into the setting; positions above count stay as they were.
-    void copyInto(Setting& setting, int first = 1, int last = Setting::kValueCount) const;
+    // The supplied value of a field, or null when the record ended before it.
+    const std::string* value(SettingMember field) const;
+
+    // Copies every supplied value into the setting; fields above count stay
+    // as they were.
+    void copyInto(Setting& setting) const;
+    // The same for the fields whose row `which` accepts.
+    template <class Which>
+    void copyIf(Setting& setting, Which which) const {
+        for (int position = 1; position <= count; ++position) {
+            if (which(kSettingFields[position])) setting.field(position) = values[position - 1];
+        }
+    }
 };
 
 enum class SaveOutcome { New, Replaced };

@@ -1,6 +1,9 @@
 #include "ui/change_settings.h"
 
+#include <optional>
+
 #include "settings/settings_file.h"
+#include "settings/store.h"
 #include "ui/cp932.h"
 #include "ui/dialog_save.h"
 #include "ui/platform/controls.h"
@@ -15,101 +18,102 @@ std::string comboEntryBytes(const plat::ComboBox& combo, int index) {
 
 namespace {
 
-// Positions 11 to 24 from the pages; an empty one takes the stored value.
-void takeOrStored(korimbe::Setting& out, int position, const std::string& page,
-                  const korimbe::Setting& stored) {
-    out.field(position) = page.empty() ? stored.field(position) : page;
+using korimbe::FieldInfo;
+using korimbe::Setting;
+using korimbe::SettingPage;
+
+// Fields of the pages that may stay unshown (every page but the Mode page,
+// which the sheet opens on and which refuses OK while a field is unset): the
+// stored copy keeps them, and stands in for a value such a page hands back
+// empty.
+bool keptInStoredCopy(const FieldInfo& field) {
+    return field.page != SettingPage::None && field.page != SettingPage::Mode;
+}
+
+// The selected entry's name, or nothing (with its message) when none is:
+// the pages would end the program for the empty name.
+std::optional<std::string> selectedName(plat::ComboBox& combo) {
+    if (combo.curSel() < 0) {
+        plat::messageBox(QStringLiteral("設定のリストから、変更する設定を選んでください"));
+        return std::nullopt;
+    }
+    return comboEntryBytes(combo, combo.curSel());
+}
+
+void refreshStoredCopy(SettingsCommandHost& host) {
+    const auto stored = korimbe::SettingsFile(host.settingsFolder()).find(host.currentSettingName());
+    if (!stored) plat::fatalCp932(stored.message());
+    stored.value().copyIf(host.storedCopy(), keptInStoredCopy);
+}
+
+// The name to save under, proposed from the name the pages loaded; nothing
+// when the dialog is cancelled.
+std::optional<std::string> askName(const SettingsCommandHost& host, const std::string& loadedName) {
+    CmydlgSave save;
+    save.m_settingName = loadedName == korimbe::kDefaultSettingName
+                             ? std::string("\x90\x56\x82\xB5\x82\xA2\x90\xDD\x92\xE8")  // 新しい設定
+                             : host.currentSettingName();
+    if (save.DoModal() != CmydlgSave::kAccepted) return std::nullopt;
+    return save.m_settingName;
+}
+
+// Every field from the page that edits it, as the page hands it back; an
+// empty one takes the stored copy's value.
+Setting assemble(const Cmypsheet& sheet, const Setting& stored) {
+    Setting setting;
+    for (const FieldInfo& field : korimbe::kSettingFields) {
+        const Setting* page = sheet.pageValues(field.page);
+        if (!page) continue;
+        const std::string& value = page->*field.member;
+        setting.*field.member = value.empty() && keptInStoredCopy(field) ? stored.*field.member : value;
+    }
+    return setting;
+}
+
+void selectSaved(SettingsCommandHost& host, const std::string& name, korimbe::SaveOutcome outcome) {
+    plat::ComboBox& combo = host.settingCombo();
+    if (outcome == korimbe::SaveOutcome::New) {
+        const int index = combo.addString(korimbe::fromCp932(name), QByteArray::fromStdString(name));
+        // The new entry itself, not the first one that begins like it.
+        combo.setCurSel(index);
+        host.setCurrentSettingName(name);
+        return;
+    }
+    for (int i = 0; i < combo.count(); ++i) {
+        if (comboEntryBytes(combo, i) == name) {
+            combo.setCurSel(i);
+            return;
+        }
+    }
 }
 
 }  // namespace
 
 void ChangeSettings(SettingsCommandHost& host) {
     if (!host.fetchData()) return;
-    plat::ComboBox& combo = host.settingCombo();
-    // With no entry selected there is nothing to open; the pages would end
-    // the program for the empty name.
-    if (combo.curSel() < 0) {
-        plat::messageBox(QStringLiteral("設定のリストから、変更する設定を選んでください"));
-        return;
-    }
-    const std::string folder = host.settingsFolder();
-
-    const auto stored = korimbe::SettingsFile(folder).find(host.currentSettingName());
-    if (!stored) plat::fatalCp932(stored.message());
-    stored.value().copyInto(host.storedCopy(), 11, 24);
+    const std::optional<std::string> loadedName = selectedName(host.settingCombo());
+    if (!loadedName) return;
+    refreshStoredCopy(host);
 
     Cmypsheet sheet(QStringLiteral("設定"), nullptr, 0);
-    sheet.m_pageMode.m_settingName = comboEntryBytes(combo, combo.curSel());
-    sheet.m_pageDesign.m_settingName = comboEntryBytes(combo, combo.curSel());
-    sheet.m_pageKakkou.m_settingName = comboEntryBytes(combo, combo.curSel());
-    sheet.m_pageMode.m_folder = folder;
-    sheet.m_pageDesign.m_folder = folder;
-    sheet.m_pageKakkou.m_folder = folder;
+    for (CSettingPage* page : sheet.settingPages()) {
+        page->m_settingName = *loadedName;
+        page->m_folder = host.settingsFolder();
+    }
     if (sheet.DoModal() != 1) return;
 
     if (!host.fetchData()) return;
-    CmydlgSave save;
-    save.m_settingName = sheet.m_pageMode.m_settingName == korimbe::kDefaultSettingName
-                             ? std::string("\x90\x56\x82\xB5\x82\xA2\x90\xDD\x92\xE8")  // 新しい設定
-                             : host.currentSettingName();
-    if (save.DoModal() != CmydlgSave::kAccepted) return;
+    const std::optional<std::string> name = askName(host, *loadedName);
+    if (!name) return;
 
-    const CmypageMode& mode = sheet.m_pageMode;
-    const CmypageDesign& design = sheet.m_pageDesign;
-    const CmypageKakkou& format = sheet.m_pageKakkou;
-    const korimbe::Setting& copy = host.storedCopy();
-    korimbe::Setting setting;
-    setting.name = save.m_settingName;
-    setting.mode = mode.m_mode;
-    setting.extension = mode.m_extension;
-    setting.upperCaseExtension = mode.m_upperCaseExtension;
-    setting.escapeQuote = mode.m_escapeQuote;
-    setting.escapeAmp = mode.m_escapeAmp;
-    setting.escapeLt = mode.m_escapeLt;
-    setting.escapeGt = mode.m_escapeGt;
-    setting.linkUrls = mode.m_linkUrls;
-    setting.widenKana = mode.m_widenKana;
-    setting.eightTag.assign(1, '0');  // reserved, always "0"
-    takeOrStored(setting, 11, design.m_fontName, copy);
-    takeOrStored(setting, 12, design.m_fontStyle, copy);
-    takeOrStored(setting, 13, design.m_fontSize, copy);
-    takeOrStored(setting, 14, design.m_textColor, copy);
-    takeOrStored(setting, 15, design.m_backColor, copy);
-    takeOrStored(setting, 16, format.m_textAlign, copy);
-    takeOrStored(setting, 17, format.m_marginTop, copy);
-    takeOrStored(setting, 18, format.m_marginLeft, copy);
-    takeOrStored(setting, 19, format.m_marginRight, copy);
-    takeOrStored(setting, 20, format.m_marginBottom, copy);
-    takeOrStored(setting, 21, format.m_lineSpacing, copy);
-    takeOrStored(setting, 22, format.m_lineSpacingUnit, copy);
-    takeOrStored(setting, 23, format.m_letterSpacing, copy);
-    takeOrStored(setting, 24, format.m_letterSpacingUnit, copy);
-
-    // A value neither the pages nor the stored copy hold (a record that ended
-    // early) would shift the record's later values: say so and write nothing.
-    if (const korimbe::Status check = korimbe::SettingsFile::checkReadsBack(setting); !check) {
-        plat::messageBoxCp932(check.message());
+    // A refusal (a value neither the pages nor the stored copy hold would
+    // shift the record's later values) or a failure of the store is shown
+    // and changes nothing: the window stays as it was.
+    const auto saved =
+        korimbe::saveSettingAs(host.settingsFolder(), *name, assemble(sheet, host.storedCopy()));
+    if (!saved) {
+        plat::messageBoxCp932(saved.message());
         return;
     }
-
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(combo.count()));
-    for (int i = 0; i < combo.count(); ++i) names.push_back(comboEntryBytes(combo, i));
-    const auto saved = korimbe::SettingsFile(folder).save(setting, names);
-    if (!saved) plat::fatalCp932(saved.message());
-
-    if (saved.value() == korimbe::SaveOutcome::New) {
-        const int index =
-            combo.addString(korimbe::fromCp932(setting.name), QByteArray::fromStdString(setting.name));
-        // The new entry itself, not the first one that begins like it.
-        combo.setCurSel(index);
-        host.setCurrentSettingName(setting.name);
-    } else {
-        for (int i = 0; i < combo.count(); ++i) {
-            if (comboEntryBytes(combo, i) == setting.name) {
-                combo.setCurSel(i);
-                break;
-            }
-        }
-    }
+    selectSaved(host, *name, saved.value());
 }

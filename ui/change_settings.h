@@ -20,7 +20,8 @@ public:
     virtual const std::string& currentSettingName() const = 0;
     virtual void setCurrentSettingName(const std::string& name) = 0;
     virtual plat::ComboBox& settingCombo() = 0;
-    // Values 11 to 24 are refreshed here and stand in for those a page hands back empty.
+    // The fields of the pages that may stay unshown are refreshed here and
+    // stand in for those a page hands back empty.
     virtual korimbe::Setting& storedCopy() = 0;
     // Where the settings files lie, ending with a path separator.
     virtual std::string settingsFolder() const = 0;

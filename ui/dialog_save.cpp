@@ -1,7 +1,7 @@
 #include "ui/dialog_save.h"
 
 #include "res/templates.h"
-#include "settings/settings_file.h"
+#include "settings/store.h"
 #include "ui/platform/message_box.h"
 
 CmydlgSave::CmydlgSave(QWidget* parent) : CDialog(res::kSaveDialog, parent) {}
@@ -10,17 +10,10 @@ void CmydlgSave::DoDataExchange(plat::DataExchange& dx) { dx.text(1045, m_settin
 
 void CmydlgSave::OnOK() {
     if (!UpdateData(true)) return;
-    if (m_settingName == korimbe::kDefaultSettingName) {
-        plat::messageBox(QStringLiteral("別の名前にしてください"));
-        return;
-    }
-    if (m_settingName.empty()) {
-        plat::messageBox(QStringLiteral("設定名を入力してください"));
-        return;
-    }
-    // A name that would read as a marker or a label could never be found again.
-    if (const korimbe::Status name = korimbe::SettingsFile::checkName(m_settingName); !name) {
-        plat::messageBoxCp932(name.message());
+    // The store's refusals: the built-in name, an empty one, and a name that
+    // would read as a marker or a label and could never be found again.
+    if (const auto refused = korimbe::checkSettingName(m_settingName); !refused) {
+        plat::messageBoxCp932(refused.message());
         return;
     }
     EndDialog(kAccepted);

@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "convert/file_title.h"
 #include "res/templates.h"
 #include "settings/name_list.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
+#include "settings/store.h"
 #include "ui/change_settings.h"
 #include "ui/cp932.h"
 #include "ui/platform/controls.h"
@@ -143,20 +145,24 @@ void CMainDlg::enableListButtons(bool enable) {
 void CMainDlg::lookUpExtension() {
     const auto found = korimbe::SettingsFile(m_folder).find(m_currentSettingName);
     if (!found) plat::fatalCp932(found.message());
-    found.value().copyInto(m_storedCopy, 2, 3);
+    found.value().copyIf(m_storedCopy, [](const korimbe::FieldInfo& field) {
+        return field.member == &korimbe::Setting::extension ||
+               field.member == &korimbe::Setting::upperCaseExtension;
+    });
 }
 
-void CMainDlg::addRow(const QString& path, const QString& fileTitle) {
-    const std::string name = korimbe::OutputFileName(fileNameBytes(fileTitle), m_storedCopy.extension,
-                                                     m_storedCopy.upperCaseExtension);
-    m_fileList->insertRow(0, {path, fileNameText(name), fileTitle});
+void CMainDlg::addRow(const QString& path) {
+    const std::string title = korimbe::fileTitle(fileNameBytes(path));
+    const std::string name =
+        korimbe::OutputFileName(title, m_storedCopy.extension, m_storedCopy.upperCaseExtension);
+    m_fileList->insertRow(0, {path, fileNameText(name), fileNameText(title)});
 }
 
 void CMainDlg::AddFiles() {
     if (!UpdateData(true)) return;
     lookUpExtension();
     plat::FileOpenDialog dlg(QStringLiteral("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||"));
-    if (dlg.DoModal() == 1) addRow(dlg.pathName(), dlg.fileTitle());
+    if (dlg.DoModal() == 1) addRow(dlg.pathName());
     if (m_fileList->rowCount() > 0) enableListButtons(true);
 }
 
@@ -167,7 +173,7 @@ void CMainDlg::AddDroppedFiles(const QStringList& paths) {
         if (info.isDir()) continue;
         if (!UpdateData(true)) return;
         lookUpExtension();
-        addRow(info.absoluteFilePath(), plat::FileOpenDialog::fileTitleOf(path));
+        addRow(info.absoluteFilePath());
     }
     if (m_fileList->rowCount() > 0) enableListButtons(true);
 }
@@ -243,14 +249,14 @@ void CMainDlg::OnChangeSettings() {
 
 void CMainDlg::OnDeleteSetting() {
     if (!UpdateData(true)) return;
-    if (m_currentSettingName == korimbe::kDefaultSettingName) {
-        plat::messageBox(QStringLiteral("コリンベDEFAULT は削除できません"));
+    const auto deleted = korimbe::deleteSetting(m_folder, m_currentSettingName);
+    // A name no file holds is no error: there was nothing to delete. Any
+    // other refusal or failure is shown, and the window stays as it was (the
+    // store is unchanged: every rewrite is atomic).
+    if (!deleted && deleted.failure().error != korimbe::StoreError::NotFound) {
+        plat::messageBoxCp932(deleted.message());
         return;
     }
-    const korimbe::Status record = korimbe::SettingsFile(m_folder).deleteRecord(m_currentSettingName);
-    if (!record) plat::fatalCp932(record.message());
-    const korimbe::Status name = korimbe::NameList(m_folder).deleteName(m_currentSettingName);
-    if (!name) plat::fatalCp932(name.message());
     const int i = m_settingCombo->curSel();
     if (i < 0) return;
     m_settingCombo->deleteString(i);

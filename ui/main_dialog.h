@@ -73,7 +73,7 @@ protected:
 
 private:
     void lookUpExtension();
-    void addRow(const QString& path, const QString& fileTitle);
+    void addRow(const QString& path);
     void enableListButtons(bool enable);
 
     std::string m_folder;

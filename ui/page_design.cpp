@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "settings/messages.h"
-#include "settings/settings_file.h"
 #include "ui/cp932.h"
 #include "ui/platform/choosers.h"
 #include "ui/platform/message_box.h"
@@ -41,12 +39,12 @@ QColor colorFromText(std::string_view text) {
 
 std::string sizeText(int tenths) { return std::to_string(tenths / 10); }
 
-CmypageDesign::CmypageDesign() : CPropertyPage(res::kDesignPage) {
+CmypageDesign::CmypageDesign() : CSettingPage(res::kDesignPage, korimbe::SettingPage::Design) {
     m_textSwatch = item<QLabel>(1033);
     m_backSwatch = item<QLabel>(1034);
     for (QLabel* swatch : {m_textSwatch, m_backSwatch}) swatch->installEventFilter(this);
-    onCommand(1020, [this] { OnColor(m_textColor); });
-    onCommand(1021, [this] { OnColor(m_backColor); });
+    onCommand(1020, [this] { OnColor(m_values.textColor); });
+    onCommand(1021, [this] { OnColor(m_values.backColor); });
     onCommand(1027, [this] { OnFont(); });
 }
 
@@ -56,22 +54,16 @@ void CmypageDesign::DoDataExchange(plat::DataExchange& dx) {
     dx.control(1026, m_fontSizeEdit);
     dx.control(1022, m_textColorEdit);
     dx.control(1023, m_backColorEdit);
-    dx.text(1024, m_fontName);
-    dx.text(1025, m_fontStyle);
-    dx.text(1026, m_fontSize);
-    dx.text(1022, m_textColor);
-    dx.text(1023, m_backColor);
+    dx.text(1024, m_values.fontName);
+    dx.text(1025, m_values.fontStyle);
+    dx.text(1026, m_values.fontSize);
+    dx.text(1022, m_values.textColor);
+    dx.text(1023, m_values.backColor);
 }
 
 bool CmypageDesign::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    const auto found = korimbe::SettingsFile(m_folder).find(m_settingName);
-    if (!found) plat::fatalCp932(found.message());
-    const korimbe::Lookup& lookup = found.value();
-    std::string* members[] = {&m_fontName, &m_fontStyle, &m_fontSize, &m_textColor, &m_backColor};
-    for (int position = 11; position <= 15 && position <= lookup.count; ++position)
-        *members[position - 11] = lookup.values[static_cast<std::size_t>(position - 1)];
-    if (!lookup.found) plat::fatalCp932(korimbe::msg::settingNotFound(m_settingName));
+    loadFields();
     return true;
 }
 
@@ -80,8 +72,8 @@ void CmypageDesign::paintEvent(QPaintEvent*) { OnPaint(); }
 void CmypageDesign::OnPaint() {
     // The colour boxes give back capitals, so the members take them here.
     UpdateData(true);
-    m_textRgb = colorFromText(m_textColor);
-    m_backRgb = colorFromText(m_backColor);
+    m_textRgb = colorFromText(m_values.textColor);
+    m_backRgb = colorFromText(m_values.backColor);
     // The swatches are children: they are painted after this, with these colours.
 }
 
@@ -113,7 +105,7 @@ void CmypageDesign::OnFont() {
         s_fontRecord = font();
     }
     QFont record = s_fontRecord;
-    plat::FontDialog dlg(&record, korimbe::fromCp932(m_fontStyle), this);
+    plat::FontDialog dlg(&record, korimbe::fromCp932(m_values.fontStyle), this);
     dlg.setSizeRange(8, 72);
     if (dlg.DoModal() != 1) return;
     const QString face = dlg.GetFaceName();
@@ -125,9 +117,9 @@ void CmypageDesign::OnFont() {
         return;
     }
     s_fontRecord = record;
-    m_fontName = *faceBytes;
-    m_fontSize = sizeText(dlg.GetSize());
-    m_fontStyle = *styleBytes;
+    m_values.fontName = *faceBytes;
+    m_values.fontSize = sizeText(dlg.GetSize());
+    m_values.fontStyle = *styleBytes;
     UpdateData(false);
     update();
 }

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/program_folder.h"
-#include "ui/platform/property_sheet.h"
+#include "ui/setting_page.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,19 +20,10 @@ QColor colorFromText(std::string_view text);
 // Whole points from tenths, the remainder dropped.
 std::string sizeText(int tenths);
 
-class CmypageDesign : public plat::CPropertyPage {
+class CmypageDesign : public CSettingPage {
     Q_OBJECT
 public:
     CmypageDesign();
-
-    std::string m_settingName;
-    std::string m_folder = korimbe::programFolder();
-
-    std::string m_fontName;   // 11
-    std::string m_fontStyle;  // 12
-    std::string m_fontSize;   // 13
-    std::string m_textColor;  // 14
-    std::string m_backColor;  // 15
 
     // The colours the swatches were last painted with.
     QColor textSwatch() const { return m_textRgb; }

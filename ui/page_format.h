@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "settings/program_folder.h"
-#include "ui/platform/property_sheet.h"
+#include "ui/setting_page.h"
 
 class QLineEdit;
 
@@ -14,22 +13,12 @@ class ComboBox;
 class UpDown;
 }  // namespace plat
 
-class CmypageKakkou : public plat::CPropertyPage {
+class CmypageKakkou : public CSettingPage {
     Q_OBJECT
 public:
     CmypageKakkou();
 
-    std::string m_textAlign;  // 16, set by loading and by the radio buttons only
-    std::string m_settingName;
-    std::string m_folder = korimbe::programFolder();
-    std::string m_marginTop;          // 17
-    std::string m_marginLeft;         // 18
-    std::string m_marginRight;        // 19
-    std::string m_marginBottom;       // 20
-    std::string m_lineSpacing;        // 21
-    std::string m_lineSpacingUnit;    // 22
-    std::string m_letterSpacing;      // 23
-    std::string m_letterSpacingUnit;  // 24
+    // m_values.textAlign is set by loading and by the radio buttons only.
 
 protected:
     void DoDataExchange(plat::DataExchange& dx) override;

@@ -4,32 +4,14 @@
 
 #include <string>
 
-#include "settings/program_folder.h"
-#include "ui/platform/property_sheet.h"
+#include "ui/setting_page.h"
 
 class QCheckBox;
 
-class CmypageMode : public plat::CPropertyPage {
+class CmypageMode : public CSettingPage {
     Q_OBJECT
 public:
     CmypageMode();
-
-    // Set before the sheet opens: the setting to load, and the folder of the
-    // settings file.
-    std::string m_settingName;
-    std::string m_folder = korimbe::programFolder();
-
-    // Values 1 to 9 as text; empty until loaded, and left empty for a value
-    // the file held wrongly until the user sets it.
-    std::string m_linkUrls;
-    std::string m_widenKana;
-    std::string m_escapeGt;
-    std::string m_escapeLt;
-    std::string m_escapeAmp;
-    std::string m_escapeQuote;
-    std::string m_upperCaseExtension;
-    std::string m_extension;
-    std::string m_mode;
 
     QCheckBox* m_linkBox = nullptr;   // 1027
     QCheckBox* m_quoteBox = nullptr;  // 1023
@@ -44,7 +26,4 @@ protected:
     bool OnInitDialog() override;
     // Refuses OK while an option is unset, so no empty value is ever saved.
     bool CanApply() override;
-
-private:
-    void setMode(const char* value, bool plain);
 };

@@ -12,7 +12,12 @@ Cmypsheet::Cmypsheet(const QString& caption, QWidget* parent, int selectPage)
 
 // The tabs read Mode, Font and colour, Format, whatever the members' order.
 void Cmypsheet::addPages() {
-    AddPage(&m_pageMode);
-    AddPage(&m_pageDesign);
-    AddPage(&m_pageKakkou);
+    for (CSettingPage* page : settingPages()) AddPage(page);
+}
+
+const korimbe::Setting* Cmypsheet::pageValues(korimbe::SettingPage page) const {
+    for (const CSettingPage* p : settingPages()) {
+        if (p->page() == page) return &p->m_values;
+    }
+    return nullptr;
 }

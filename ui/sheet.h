@@ -1,6 +1,8 @@
 // The settings sheet: the Mode, Font-and-colour and Format pages, OK and Cancel.
 #pragma once
 
+#include <array>
+
 #include "ui/page_design.h"
 #include "ui/page_format.h"
 #include "ui/page_mode.h"
@@ -15,6 +17,15 @@ public:
     CmypageKakkou m_pageKakkou;
     CmypageMode m_pageMode;
     CmypageDesign m_pageDesign;
+
+    // The pages in tab order.
+    std::array<CSettingPage*, 3> settingPages() { return {&m_pageMode, &m_pageDesign, &m_pageKakkou}; }
+    std::array<const CSettingPage*, 3> settingPages() const {
+        return {&m_pageMode, &m_pageDesign, &m_pageKakkou};
+    }
+    // The values handed back by the page that edits fields of this kind;
+    // null for the fields that no page edits.
+    const korimbe::Setting* pageValues(korimbe::SettingPage page) const;
 
 private:
     void addPages();

@@ -67,6 +67,15 @@ TEST(SettingsCommand, SetNewThenChangeThenDeleteRoundTrip) {
     EXPECT_EQ(folder.run({"settings", "show", "明朝"}).status, 1);
 }
 
+TEST(SettingsCommand, ColoursAndSizeTakeWhatTheChoosersGive) {
+    const SettingsFolder folder;
+    const CliResult r =
+        folder.run({"settings", "set", "色", "textColor=ff8000", "backColor=12AB56", "fontSize=72"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string shown = folder.run({"settings", "show", "色"}).out;
+    EXPECT_TRUE(contains(shown, "fontSize=72\ntextColor=ff8000\nbackColor=12AB56\n")) << shown;
+}
+
 TEST(SettingsCommand, SavedSettingIsUsedByConvert) {
     const SettingsFolder folder;
     const TempDir work;
@@ -99,6 +108,12 @@ TEST(SettingsCommand, RefusalsLeaveBothFilesUnchanged) {
         {{"settings", "set", "A", "mode=5"}, 2, "mode takes 1, 2, 3, 4"},
         {{"settings", "set", "A", "lineSpacing=51"}, 2, "lineSpacing takes 0 to 50"},
         {{"settings", "set", "A", "eightTag=1"}, 2, "eightTag"},
+        {{"settings", "set", "A", "textColor=12345"}, 2, "textColor takes six hexadecimal digits"},
+        {{"settings", "set", "A", "backColor=GG0000"}, 2, "backColor takes six hexadecimal digits"},
+        {{"settings", "set", "A", "fontSize=7"}, 2, "fontSize takes 8 to 72"},
+        {{"settings", "set", "A", "fontSize=73"}, 2, "fontSize takes 8 to 72"},
+        {{"settings", "set", "A", "fontSize=10.5"}, 2, "fontSize takes 8 to 72"},
+        {{"settings", "set", "A", "fontSize=012"}, 2, "fontSize takes 8 to 72"},
         {{"settings", "set", "A😀"}, 2, "cannot hold: 😀"},
         {{"settings", "set", "A", "fontName=Noto😀"}, 2, "cannot hold: 😀"},
         // Values that would not read back are refused by the store.
@@ -170,6 +185,11 @@ TEST(Usage, HelpAndVersion) {
     r = runCli({"settings", "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(contains(r.out, "letterSpacingUnit")) << r.out;
+    // Every field's values in words.
+    for (const char* words :
+         {"1 = style sheet, 2 = <BR>, 3 = <P>, 4 = <DIV>", "1 = html, 2 = htm", "1 = left, 2 = centre",
+          "倍 = a plain multiple", "a whole number, 8 to 72", "six hexadecimal digits"})
+        EXPECT_TRUE(contains(r.out, words)) << words << "\n" << r.out;
     r = runCli({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "korimbe-cli 3.01\n");

@@ -125,11 +125,16 @@ TEST_F(StoreTest, CopyIntoKeepsFieldsTheRecordDidNotSupply) {
     EXPECT_EQ(sampleSetting().field(6), s.field(6));
 
     Setting part = sampleSetting();
-    lookup.copyInto(part, 2, 3);
+    lookup.copyIf(part,
+                  [](const FieldInfo& f) { return f.key == "extension" || f.key == "upperCaseExtension"; });
     EXPECT_EQ(sampleSetting().field(1), part.field(1));
     EXPECT_EQ("v2", part.field(2));
     EXPECT_EQ("v3", part.field(3));
     EXPECT_EQ(sampleSetting().field(4), part.field(4));
+
+    ASSERT_NE(nullptr, lookup.value(&Setting::escapeAmp));
+    EXPECT_EQ("v5", *lookup.value(&Setting::escapeAmp));
+    EXPECT_EQ(nullptr, lookup.value(&Setting::escapeLt));  // the record ended before it
 }
 
 TEST_F(StoreTest, InstalledSettingsHoldAValidDefault) {

@@ -426,6 +426,27 @@ private slots:
         QVERIFY(file.find("B").value().found);
     }
 
+    // A store that cannot be rewritten (here a folder stands where the work
+    // file goes) shows its message; the window and both files stay as they were.
+    void deleteThatFailsKeepsTheWindowAsItWas() {
+        makeSettings(*m_dir, {"A", kDefault, "B"}, {{"A", "1", "0"}, {"B", "1", "0"}});
+        CMainDlg& d = open();
+        addFile("a.txt");
+        select("B");
+        QVERIFY(QDir(m_dir->path()).mkpath("korimwork/kept"));
+        const QByteArray names = readFile(m_dir->filePath("korim1.ini"));
+        const QByteArray records = readFile(m_dir->filePath("korim2.ini"));
+        ModalHook::expectMessage();
+        d.clickButton(1011);
+        QVERIFY(!d.isEnded());
+        QCOMPARE(comboEntries(combo()), (QStringList{"A", kDefault, "B"}));
+        QCOMPARE(combo()->currentText(), QStringLiteral("B"));
+        QCOMPARE(list()->rowCount(), 1);
+        for (int id : {1007, 1016, 1006, 1009, 1044, 1011}) QVERIFY(d.isItemEnabled(id));
+        QCOMPARE(readFile(m_dir->filePath("korim1.ini")), names);
+        QCOMPARE(readFile(m_dir->filePath("korim2.ini")), records);
+    }
+
     void enterLeavesTheWindowOpenAndEscapeClosesIt() {
         makeSettings(*m_dir, {kDefault}, {});
         CMainDlg& d = open();

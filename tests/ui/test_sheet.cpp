@@ -3,6 +3,7 @@
 // written, and how the list of names follows. Failures that end the program
 // run in a child process (this binary with --open).
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -123,8 +124,9 @@ private slots:
         QCOMPARE(sheet.DoModal(), 1);
         // Never shown: nothing loaded, empty texts handed back.
         QVERIFY(!sheet.m_pageDesign.isCreated() && !sheet.m_pageKakkou.isCreated());
-        QVERIFY(sheet.m_pageDesign.m_fontName.empty() && sheet.m_pageKakkou.m_marginTop.empty());
-        QCOMPARE(sheet.m_pageMode.m_mode, std::string("3"));
+        QVERIFY(sheet.m_pageDesign.m_values.fontName.empty() &&
+                sheet.m_pageKakkou.m_values.marginTop.empty());
+        QCOMPARE(sheet.m_pageMode.m_values.mode, std::string("3"));
     }
 
     // Leaving a page reads its controls; coming back shows its members; Enter
@@ -143,10 +145,10 @@ private slots:
             QVERIFY(s.SetActivePage(2));
             QVERIFY(format.isVisible() && !s.m_pageMode.isVisible());
             format.item<QLineEdit>(1037)->setText(QStringLiteral("77"));
-            QCOMPARE(format.m_marginTop, std::string("11"));  // still the loaded text
-            s.tabBar()->setCurrentIndex(1);                   // as a click on the tab
-            QCOMPARE(format.m_marginTop, std::string("77"));
-            format.m_marginTop = "88";
+            QCOMPARE(format.m_values.marginTop, std::string("11"));  // still the loaded text
+            s.tabBar()->setCurrentIndex(1);                          // as a click on the tab
+            QCOMPARE(format.m_values.marginTop, std::string("77"));
+            format.m_values.marginTop = "88";
             s.tabBar()->setCurrentIndex(2);
             QCOMPARE(format.itemText(1037), QStringLiteral("88"));
 
@@ -159,8 +161,8 @@ private slots:
             QVERIFY(s.isEnded());
         });
         QCOMPARE(sheet->DoModal(), 1);
-        QCOMPARE(sheet->m_pageKakkou.m_marginLeft, std::string("99"));
-        QCOMPARE(sheet->m_pageDesign.m_fontName, std::string("IPAMincho"));
+        QCOMPARE(sheet->m_pageKakkou.m_values.marginLeft, std::string("99"));
+        QCOMPARE(sheet->m_pageDesign.m_values.fontName, std::string("IPAMincho"));
     }
 
     void escapeCancelsTheSheet() {
@@ -390,6 +392,36 @@ private slots:
         ModalHook::expectMessage(QStringLiteral("サイズに使えない値です: 空です"));
         ChangeSettings(host);
         QCOMPARE(folder.bytes("korim2.ini"), settings);
+    }
+
+    // A store that cannot be rewritten (a folder stands where the work file
+    // goes) shows its message and ends nothing: the list of names and both
+    // files stay as they were.
+    void saveThatFailsKeepsEverythingAsItWas_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("replace") << "A";
+        QTest::newRow("new") << "B";
+    }
+    void saveThatFailsKeepsEverythingAsItWas() {
+        QFETCH(QString, name);
+        Folder folder;
+        writeStore(folder);
+        QVERIFY(QDir(QFile::decodeName(folder.path().c_str())).mkpath(QStringLiteral("korimwork/kept")));
+        const QByteArray settings = folder.bytes("korim2.ini");
+        const QByteArray names = folder.bytes("korim1.ini");
+        Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            s.m_pageMode.clickButton(1047);
+            s.clickButton(1);
+        });
+        answerSave(QStringLiteral("A"), name);
+        ModalHook::expectMessage();
+        ChangeSettings(host);
+        QCOMPARE(folder.bytes("korim2.ini"), settings);
+        QCOMPARE(folder.bytes("korim1.ini"), names);
+        QCOMPARE(host.entries(), (QStringList{kDefault, "A"}));
+        QCOMPARE(host.selected(), QStringLiteral("A"));
+        QCOMPARE(host.m_name, std::string("A"));
     }
 
     // ---- Failures that end the program

@@ -133,9 +133,10 @@ private slots:
             },
             &kept);
         const CmypageMode& page = kept->m_pageMode;
-        const std::string* held[] = {&page.m_mode,        &page.m_extension, &page.m_upperCaseExtension,
-                                     &page.m_escapeQuote, &page.m_escapeAmp, &page.m_escapeLt,
-                                     &page.m_escapeGt,    &page.m_linkUrls,  &page.m_widenKana};
+        const std::string* held[] = {
+            &page.m_values.mode,        &page.m_values.extension, &page.m_values.upperCaseExtension,
+            &page.m_values.escapeQuote, &page.m_values.escapeAmp, &page.m_values.escapeLt,
+            &page.m_values.escapeGt,    &page.m_values.linkUrls,  &page.m_values.widenKana};
         for (int i = 0; i < 9; ++i) QCOMPARE(QString::fromStdString(*held[i]), members[i]);
     }
 
@@ -149,20 +150,20 @@ private slots:
                 CmypageMode& page = sheet.m_pageMode;
                 page.clickButton(1018);
                 page.clickButton(1018);  // already selected: the message again
-                QCOMPARE(page.m_mode, std::string("2"));
+                QCOMPARE(page.m_values.mode, std::string("2"));
                 page.clickButton(1017);  // no message
-                QCOMPARE(page.m_mode, std::string("1"));
+                QCOMPARE(page.m_values.mode, std::string("1"));
                 page.clickButton(1021);
-                QCOMPARE(page.m_mode, std::string("4"));
+                QCOMPARE(page.m_values.mode, std::string("4"));
                 page.clickButton(1047);
-                QCOMPARE(page.m_extension, std::string("2"));
+                QCOMPARE(page.m_values.extension, std::string("2"));
                 page.clickButton(1022);  // loaded "1": now clear
-                QCOMPARE(page.m_escapeAmp, std::string("0"));
+                QCOMPARE(page.m_values.escapeAmp, std::string("0"));
                 page.clickButton(1022);
                 page.clickButton(1022);  // checked and cleared again
-                QCOMPARE(page.m_escapeAmp, std::string("0"));
+                QCOMPARE(page.m_values.escapeAmp, std::string("0"));
                 page.clickButton(1027);  // loaded "0": now checked
-                QCOMPARE(page.m_linkUrls, std::string("1"));
+                QCOMPARE(page.m_values.linkUrls, std::string("1"));
                 sheet.clickButton(1);
             },
             &kept);
@@ -268,8 +269,8 @@ private slots:
             },
             &kept);
         // The paint read the capitals back; the short record left its texts empty.
-        QCOMPARE(korimbe::fromCp932(kept->m_pageDesign.m_backColor), boxes[4]);
-        QCOMPARE(korimbe::fromCp932(kept->m_pageDesign.m_fontSize), boxes[2]);
+        QCOMPARE(korimbe::fromCp932(kept->m_pageDesign.m_values.backColor), boxes[4]);
+        QCOMPARE(korimbe::fromCp932(kept->m_pageDesign.m_values.fontSize), boxes[2]);
     }
 
     void colorButtonsStartOnWhiteAndRepaint() {
@@ -287,25 +288,25 @@ private slots:
                     d.choose(QColor(255, 0, 0));
                 });
                 page.clickButton(1020);
-                QCOMPARE(page.m_textColor, std::string("ff0000"));
+                QCOMPARE(page.m_values.textColor, std::string("ff0000"));
                 QCOMPARE(page.itemText(1022), QStringLiteral("FF0000"));
                 QCOMPARE(pixelAtCentre(&page, 1033), QColor(255, 0, 0));
-                QCOMPARE(page.m_textColor, std::string("FF0000"));
+                QCOMPARE(page.m_values.textColor, std::string("FF0000"));
 
                 ModalHook::expect<plat::ColorDialog>([](plat::ColorDialog& d) {
                     QCOMPARE(d.initialColor(), plat::ColorDialog::rgb(255, 255, 255));
                     d.choose(QColor(0, 0, 0));
                 });
                 page.clickButton(1021);
-                QCOMPARE(page.m_backColor, std::string("000000"));
+                QCOMPARE(page.m_values.backColor, std::string("000000"));
                 ModalHook::expect<plat::ColorDialog>([](plat::ColorDialog& d) { d.cancel(); });
                 page.clickButton(1021);
-                QCOMPARE(page.m_backColor, std::string("000000"));
+                QCOMPARE(page.m_values.backColor, std::string("000000"));
                 QCOMPARE(pixelAtCentre(&page, 1034), QColor(0, 0, 0));
                 sheet.clickButton(1);
             },
             &kept);
-        QCOMPARE(kept->m_pageDesign.m_textColor, std::string("FF0000"));
+        QCOMPARE(kept->m_pageDesign.m_values.textColor, std::string("FF0000"));
     }
 
     // The one test that uses the font chooser: its memory lasts for the process.
@@ -334,9 +335,9 @@ private slots:
             ModalHook::expectMessage(QStringLiteral("サイズは 8 から 72 ポイントの間で指定してください"));
             ModalHook::expectMessage(QStringLiteral("サイズは 8 から 72 ポイントの間で指定してください"));
             page.clickButton(1027);
-            QCOMPARE(page.m_fontName, std::string("IPAPGothic"));
-            QCOMPARE(page.m_fontSize, std::string("10"));
-            QCOMPARE(korimbe::fromCp932(page.m_fontStyle), QStringLiteral("太字 斜体"));
+            QCOMPARE(page.m_values.fontName, std::string("IPAPGothic"));
+            QCOMPARE(page.m_values.fontSize, std::string("10"));
+            QCOMPARE(korimbe::fromCp932(page.m_values.fontStyle), QStringLiteral("太字 斜体"));
             QCOMPARE(page.itemText(1026), QStringLiteral("10"));
             sheet.clickButton(2);
         });
@@ -354,7 +355,7 @@ private slots:
                 d.cancel();
             });
             sheet.m_pageDesign.clickButton(1027);
-            QCOMPARE(sheet.m_pageDesign.m_fontName, std::string("IPAMincho"));  // cancelled: unchanged
+            QCOMPARE(sheet.m_pageDesign.m_values.fontName, std::string("IPAMincho"));  // cancelled: unchanged
             ModalHook::expect<plat::FontDialog>([&](plat::FontDialog& d) {
                 QCOMPARE(d.startFont().family(), QStringLiteral("IPAPGothic"));  // a cancel keeps the memory
                 d.cancel();
@@ -408,9 +409,10 @@ private slots:
             },
             &kept);
         const CmypageKakkou& p = kept->m_pageKakkou;
-        const std::string* held[] = {&p.m_textAlign,       &p.m_marginTop,     &p.m_marginLeft,
-                                     &p.m_marginRight,     &p.m_marginBottom,  &p.m_lineSpacing,
-                                     &p.m_lineSpacingUnit, &p.m_letterSpacing, &p.m_letterSpacingUnit};
+        const std::string* held[] = {
+            &p.m_values.textAlign,       &p.m_values.marginTop,     &p.m_values.marginLeft,
+            &p.m_values.marginRight,     &p.m_values.marginBottom,  &p.m_values.lineSpacing,
+            &p.m_values.lineSpacingUnit, &p.m_values.letterSpacing, &p.m_values.letterSpacingUnit};
         for (int i = 0; i < 9; ++i) QCOMPARE(korimbe::fromCp932(*held[i]), members[i]);
     }
 
@@ -423,13 +425,13 @@ private slots:
                 ModalHook::expectMessage(QStringLiteral("error: korim2.ini のテキスト配置の設定が不正です"));
                 sheet.SetActivePage(2);
                 sheet.m_pageKakkou.clickButton(1036);
-                QCOMPARE(sheet.m_pageKakkou.m_textAlign, std::string("2"));
+                QCOMPARE(sheet.m_pageKakkou.m_values.textAlign, std::string("2"));
                 sheet.m_pageKakkou.clickButton(1020);
                 QCOMPARE(sheet.m_pageKakkou.isButtonChecked(1036), 0);
                 sheet.clickButton(1);
             },
             &kept);
-        QCOMPARE(kept->m_pageKakkou.m_textAlign, std::string("4"));
+        QCOMPARE(kept->m_pageKakkou.m_values.textAlign, std::string("4"));
     }
 
     void listsSelectByPrefix() {
@@ -487,7 +489,7 @@ private slots:
                         sheet.clickButton(1);
                 },
                 &kept);
-            if (opening == 1) QCOMPARE(kept->m_pageKakkou.m_marginLeft, std::string("12.5"));
+            if (opening == 1) QCOMPARE(kept->m_pageKakkou.m_values.marginLeft, std::string("12.5"));
         }
     }
 

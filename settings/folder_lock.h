@@ -1,0 +1,35 @@
+// One writer at a time in a settings folder: an exclusive advisory lock on
+// the folder itself (no lock file appears beside the settings), held from an
+// update's first read to its last rename. Readers take none: every rewrite
+// replaces its file in one rename.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "settings/result.h"
+
+namespace korimbe {
+
+inline constexpr std::chrono::milliseconds kLockTimeout{10000};
+
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock& operator=(FolderLock&& other) noexcept;
+
+    // Waits up to timeout for the lock of folder (ending with a separator;
+    // empty for the current folder). Fails with the update error of
+    // korim2.ini when the wait runs out or the folder cannot be locked, with
+    // its cannot-open message when the folder cannot be opened.
+    static Result<FolderLock> acquire(const std::string& folder,
+                                      std::chrono::milliseconds timeout = kLockTimeout);
+
+private:
+    explicit FolderLock(int fd) : m_fd(fd) {}
+    int m_fd = -1;
+};
+
+}  // namespace korimbe

@@ -1,0 +1,124 @@
+#include "settings/store.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "settings/messages.h"
+#include "settings/name_list.h"
+
+namespace korimbe {
+
+namespace {
+
+StoreFailure refusal(StoreError error, std::string message) { return {error, std::move(message)}; }
+
+StoreFailure storeFailed(const Failure& failure) { return {StoreError::StoreFailed, failure.message}; }
+
+// What both files say of a name, read under the lock.
+struct Presence {
+    bool listed = false;
+    bool recorded = false;
+};
+
+StoreResult<Presence> presence(const std::string& folder, std::string_view name) {
+    const auto names = NameList(folder).load();
+    if (!names) return storeFailed(names.failure());
+    const auto lookup = SettingsFile(folder).find(name);
+    if (!lookup) return storeFailed(lookup.failure());
+    const auto& list = names.value();
+    return Presence{std::find(list.begin(), list.end(), name) != list.end(), lookup.value().found};
+}
+
+}  // namespace
+
+StoreResult<std::monostate> checkSettingName(std::string_view name) {
+    if (name == kDefaultSettingName) return refusal(StoreError::BuiltInName, msg::chooseAnotherName());
+    if (name.empty()) return refusal(StoreError::EmptyName, msg::enterSettingName());
+    if (Status readsBack = SettingsFile::checkName(name); !readsBack)
+        return refusal(StoreError::WouldNotReadBack, readsBack.message());
+    return std::monostate{};
+}
+
+namespace {
+
+// The record to write: name in its place, the reserved field as its default.
+StoreResult<Setting> recordToWrite(std::string_view name, Setting record) {
+    record.name = std::string(name);
+    for (const FieldInfo& field : kSettingFields) {
+        if (field.page == SettingPage::None && field.member != &Setting::name)
+            record.*field.member = std::string(field.defaultValue);
+    }
+    if (Status readsBack = SettingsFile::checkReadsBack(record); !readsBack)
+        return refusal(StoreError::WouldNotReadBack, readsBack.message());
+    return record;
+}
+
+// Under the lock: a listed name replaces its record, a new one is appended
+// to both files, an unlisted record is replaced and its name listed again.
+StoreResult<SaveOutcome> write(const std::string& folder, const Setting& record, const Presence& is) {
+    if (is.listed && !is.recorded) return refusal(StoreError::NotFound, msg::settingNotFound(record.name));
+    const SettingsFile file(folder);
+    const Status written = is.recorded ? file.replaceRecord(record) : file.appendRecord(record);
+    if (!written) return storeFailed(written.failure());
+    if (is.listed) return SaveOutcome::Replaced;
+    if (Status listed = NameList(folder).appendName(record.name); !listed)
+        return storeFailed(listed.failure());
+    return SaveOutcome::New;
+}
+
+}  // namespace
+
+StoreResult<SaveOutcome> saveSettingAs(const std::string& folder, std::string_view name,
+                                       const Setting& setting, std::chrono::milliseconds lockTimeout) {
+    if (auto check = checkSettingName(name); !check) return check.failure();
+    const auto record = recordToWrite(name, setting);
+    if (!record) return record.failure();
+
+    auto lock = FolderLock::acquire(folder, lockTimeout);
+    if (!lock) return storeFailed(lock.failure());
+    const auto found = presence(folder, name);
+    if (!found) return found.failure();
+    return write(folder, record.value(), found.value());
+}
+
+StoreResult<SaveOutcome> editSetting(const std::string& folder, std::string_view name,
+                                     const std::function<void(Setting&)>& edit,
+                                     std::chrono::milliseconds lockTimeout) {
+    if (auto check = checkSettingName(name); !check) return check.failure();
+    auto lock = FolderLock::acquire(folder, lockTimeout);
+    if (!lock) return storeFailed(lock.failure());
+    const auto found = presence(folder, name);
+    if (!found) return found.failure();
+
+    Setting setting;
+    for (const FieldInfo& field : kSettingFields) setting.*field.member = std::string(field.defaultValue);
+    const SettingsFile file(folder);
+    for (std::string_view source : {kDefaultSettingName, name}) {
+        const auto stored = file.find(source);
+        if (!stored) return storeFailed(stored.failure());
+        stored.value().copyInto(setting);
+    }
+    edit(setting);
+    const auto record = recordToWrite(name, std::move(setting));
+    if (!record) return record.failure();
+    return write(folder, record.value(), found.value());
+}
+
+StoreResult<std::monostate> deleteSetting(const std::string& folder, std::string_view name,
+                                          std::chrono::milliseconds lockTimeout) {
+    if (name == kDefaultSettingName) return refusal(StoreError::BuiltInName, msg::cannotDelete(name));
+    auto lock = FolderLock::acquire(folder, lockTimeout);
+    if (!lock) return storeFailed(lock.failure());
+    const auto found = presence(folder, name);
+    if (!found) return found.failure();
+    if (!found.value().listed && !found.value().recorded)
+        return refusal(StoreError::NotFound, msg::settingNotFound(name));
+    // The record first, then the name: a failure in between leaves a listed
+    // name without a record, which the lookups report.
+    if (Status record = SettingsFile(folder).deleteRecord(name); !record)
+        return storeFailed(record.failure());
+    if (Status listed = NameList(folder).deleteName(name); !listed) return storeFailed(listed.failure());
+    return std::monostate{};
+}
+
+}  // namespace korimbe

@@ -1,0 +1,61 @@
+// The rules of saving and deleting a named setting, for every front end: the
+// refusals come first and change nothing; then, holding the folder's lock,
+// the settings file and the name list are brought up to date together.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "settings/folder_lock.h"
+#include "settings/result.h"
+#include "settings/setting.h"
+#include "settings/settings_file.h"
+
+namespace korimbe {
+
+enum class StoreError {
+    BuiltInName,       // the built-in setting may not be overwritten or deleted
+    EmptyName,         // a setting needs a name
+    WouldNotReadBack,  // a field (the name included) would not read back as written
+    NotFound,          // no record carries the name (delete: nor does the name list)
+    StoreFailed,       // a file could not be read, written or replaced; nothing changed
+};
+
+struct StoreFailure {
+    StoreError error;
+    std::string message;  // cp932 bytes, exactly as the user is to see it
+};
+
+template <class T>
+using StoreResult = Result<T, StoreFailure>;
+
+// The refusals of a name to save under, in this order: the built-in name, an
+// empty name, a name that would read as a marker or a label.
+StoreResult<std::monostate> checkSettingName(std::string_view name);
+
+// Saves setting under name (its own name field is not used; the reserved
+// field is written as its default). A listed name replaces its record, a new
+// one is appended to both files; a record whose name is missing from the
+// list is replaced and the name listed again (New). A listed name without a
+// record is refused as NotFound: replacing it would save nothing.
+StoreResult<SaveOutcome> saveSettingAs(const std::string& folder, std::string_view name,
+                                       const Setting& setting,
+                                       std::chrono::milliseconds lockTimeout = kLockTimeout);
+
+// The same for a change of some fields, read and written under the lock: the
+// setting saved is the stored one of name (for a new name, the built-in
+// setting's values), completed from the fields' defaults where its record
+// ends early, as edit changes it.
+StoreResult<SaveOutcome> editSetting(const std::string& folder, std::string_view name,
+                                     const std::function<void(Setting&)>& edit,
+                                     std::chrono::milliseconds lockTimeout = kLockTimeout);
+
+// Deletes the record and the listed name; refuses the built-in name, and a
+// name that neither file holds (NotFound, nothing written).
+StoreResult<std::monostate> deleteSetting(const std::string& folder, std::string_view name,
+                                          std::chrono::milliseconds lockTimeout = kLockTimeout);
+
+}  // namespace korimbe

@@ -1,0 +1,66 @@
+#include "ui/setting_page.h"
+
+#include <algorithm>
+
+#include "settings/messages.h"
+#include "settings/settings_file.h"
+#include "ui/cp932.h"
+#include "ui/platform/message_box.h"
+
+CSettingPage::CSettingPage(int templateId, korimbe::SettingPage page)
+    : CPropertyPage(templateId), m_page(page) {}
+
+QString invalidValueMessage(const korimbe::FieldInfo& field) {
+    return QStringLiteral("error: korim2.ini の%1の設定が不正です")
+        .arg(korimbe::fromCp932(std::string(korimbe::fieldWord(field))));
+}
+
+void CSettingPage::bindChoiceClicks(const std::function<void(const korimbe::FieldInfo&, int)>& afterClick) {
+    for (const ChoiceControls& c : m_choices) {
+        const korimbe::FieldInfo& field = korimbe::fieldInfo(c.field);
+        if (c.ids.size() == 1) {
+            const int box = c.ids.front();
+            onCommand(box,
+                      [this, box, member = c.field] { m_values.*member = isButtonChecked(box) ? "1" : "0"; });
+            continue;
+        }
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            onCommand(c.ids[i], [this, &field, i, afterClick] {
+                m_values.*field.member = std::string(field.values.choices[i].value);
+                if (afterClick) afterClick(field, static_cast<int>(i));
+            });
+        }
+    }
+}
+
+void CSettingPage::showChoice(const ChoiceControls& controls, const std::string& value) {
+    if (controls.ids.size() == 1) {
+        checkButton(controls.ids.front(), value == "1");
+        return;
+    }
+    const auto& choices = korimbe::fieldInfo(controls.field).values.choices;
+    for (std::size_t i = 0; i < controls.ids.size() && i < choices.size(); ++i) {
+        if (choices[i].value == value) checkButton(controls.ids[i], 1);
+    }
+}
+
+void CSettingPage::loadFields() {
+    const auto found = korimbe::SettingsFile(m_folder).find(m_settingName);
+    if (!found) plat::fatalCp932(found.message());
+    const korimbe::Lookup& lookup = found.value();
+    // Checking a button here runs no click handler: only clicks do.
+    for (const korimbe::FieldInfo& field : korimbe::kSettingFields) {
+        if (field.page != m_page) continue;
+        const std::string* value = lookup.value(field.member);
+        if (!value) continue;
+        if (field.checkedOnLoad && !korimbe::allows(field.values, *value)) {
+            plat::messageBox(invalidValueMessage(field));
+            continue;
+        }
+        m_values.*field.member = *value;
+        const auto controls = std::find_if(m_choices.begin(), m_choices.end(),
+                                           [&](const ChoiceControls& c) { return c.field == field.member; });
+        if (controls != m_choices.end()) showChoice(*controls, *value);
+    }
+    if (!lookup.found) plat::fatalCp932(korimbe::msg::settingNotFound(m_settingName));
+}

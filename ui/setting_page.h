@@ -1,0 +1,59 @@
+// What the three pages of the settings sheet share: the setting to load, the
+// values of the page's own fields (by name, in a Setting whose other fields
+// stay empty), and loading them from the settings file by the field table.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "settings/program_folder.h"
+#include "settings/setting.h"
+#include "ui/platform/property_sheet.h"
+
+class CSettingPage : public plat::CPropertyPage {
+    Q_OBJECT
+public:
+    CSettingPage(int templateId, korimbe::SettingPage page);
+
+    korimbe::SettingPage page() const { return m_page; }
+
+    // Set before the sheet opens: the setting to load, and the folder of the
+    // settings file.
+    std::string m_settingName;
+    std::string m_folder = korimbe::programFolder();
+
+    // The page's fields as text; empty until loaded, and left empty for a
+    // checked value the file held wrongly until the user sets it.
+    korimbe::Setting m_values;
+
+protected:
+    // A field chosen with radio buttons (one per value of its rule, in the
+    // rule's order) or with one check box ("1" checked, "0" not).
+    struct ChoiceControls {
+        korimbe::SettingMember field;
+        std::vector<int> ids;
+    };
+    // The page's choice fields; their loaded values check their controls.
+    void setChoiceControls(std::vector<ChoiceControls> controls) { m_choices = std::move(controls); }
+    const std::vector<ChoiceControls>& choiceControls() const { return m_choices; }
+    // Binds the clicks: each sets its field; afterClick runs after a radio
+    // button's click with the value it set.
+    void bindChoiceClicks(const std::function<void(const korimbe::FieldInfo&, int choice)>& afterClick = {});
+
+    // Looks the setting up and takes the page's fields that the record
+    // supplies, in record order. A value that its field checks on loading
+    // must be allowed: it then checks its control, otherwise its message is
+    // shown and the field stays empty. A file that cannot be read or a
+    // missing record ends the program with its message.
+    void loadFields();
+
+private:
+    void showChoice(const ChoiceControls& controls, const std::string& value);
+
+    korimbe::SettingPage m_page;
+    std::vector<ChoiceControls> m_choices;
+};
+
+// "error: korim2.ini の<word>の設定が不正です" for a field.
+QString invalidValueMessage(const korimbe::FieldInfo& field);
