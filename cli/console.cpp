@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ui/cp932.h"
+#include "cp932/byte_class.h"
+#include "cp932/qt/cp932_qt.h"
 
 namespace korimbe::cli {
 
@@ -60,8 +61,6 @@ void writeLine(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 }  // namespace
 
 void printError(const QString& text) { writeLine(stderr, QStringLiteral("korimbe-cli: ") + text); }
@@ -98,7 +97,7 @@ QString decodeCoreMessage(const std::string& message, const std::vector<std::str
         }
         // Step over whole characters so a trail byte never starts a match.
         const std::size_t width =
-            isLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size() ? 2 : 1;
+            cp932::isLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size() ? 2 : 1;
         pending.append(message, i, width);
         i += width;
     }

@@ -9,10 +9,10 @@
 #include "cli/progress_bar.h"
 #include "cli/row_runner.h"
 #include "convert/conversion.h"
+#include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
-#include "ui/cp932.h"
 
 namespace korimbe::cli {
 

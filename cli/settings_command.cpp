@@ -5,11 +5,11 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/name_list.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
-#include "ui/cp932.h"
 
 namespace korimbe::cli {
 

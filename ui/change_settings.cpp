@@ -1,7 +1,7 @@
 #include "ui/change_settings.h"
 
+#include "cp932/qt/cp932_qt.h"
 #include "settings/settings_file.h"
-#include "ui/cp932.h"
 #include "ui/dialog_save.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"

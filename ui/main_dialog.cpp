@@ -6,12 +6,12 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "cp932/qt/cp932_qt.h"
 #include "res/templates.h"
 #include "settings/name_list.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
 #include "ui/change_settings.h"
-#include "ui/cp932.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/message_box.h"

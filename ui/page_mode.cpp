@@ -4,9 +4,9 @@
 #include <QRadioButton>
 #include <span>
 
+#include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
-#include "ui/cp932.h"
 #include "ui/platform/message_box.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <QUrl>
 #include <memory>
 
+#include "cp932/qt/cp932_qt.h"
 #include "modal_test.h"
 #include "settings/name_list.h"
 #include "settings/settings_file.h"
-#include "ui/cp932.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/file_dialog.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/cp932.h"
+#include "cp932/qt/cp932_qt.h"
 #include "ui/platform/modal_hook.h"
 
 namespace plat {
