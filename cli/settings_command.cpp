@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cp932/literal.h"
 #include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/name_list.h"
@@ -12,6 +13,8 @@
 #include "settings/settings_file.h"
 
 namespace korimbe::cli {
+
+using namespace cp932::literals;
 
 void CommonOptions::addTo(QCommandLineParser& parser) const {
     parser.addOptions({settingsDir, help, version});
@@ -52,7 +55,7 @@ const std::vector<Choices>& fieldChoices() {
         const std::vector<std::string> flag = {"1", "0"};
         const std::vector<std::string> units = {"mm", "cm", "in", "pt", "pc", "em", "ex", "px", "%"};
         std::vector<std::string> lineUnits = units;
-        lineUnits.push_back("\x94\x7B");  // 倍
+        lineUnits.push_back(std::string("倍"_cp932));
         std::vector<Choices> all = {
             {1, {"1", "2", "3", "4"}}, {2, {"1", "2"}}, {10, {"0"}},           {16, {"1", "2", "3", "4"}},
             {21, numberTexts(50)},     {22, lineUnits}, {23, numberTexts(50)}, {24, units}};

@@ -45,7 +45,9 @@ bool TextReader::open(const std::string& path) {
     // A directory opens for reading here but can never deliver a line.
     struct stat info {};
     if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         std::fclose(file);
+        errno = error;  // the caller's reason
         return false;
     }
     m_file = file;

@@ -19,7 +19,7 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
-    // False when the file cannot be opened for reading.
+    // False when the file cannot be opened for reading; errno tells why.
     bool open(const std::string& path);
     void close();
     bool isOpen() const;
@@ -58,7 +58,8 @@ public:
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
-    // False when the file cannot be opened (created, emptied or appended to).
+    // False when the file cannot be opened (created, emptied or appended to);
+    // errno tells why.
     bool open(const std::string& path, Mode mode = Mode::Truncate);
     bool isOpen() const;
 

@@ -1,11 +1,14 @@
 #include "ui/change_settings.h"
 
+#include "cp932/literal.h"
 #include "cp932/qt/cp932_qt.h"
 #include "settings/settings_file.h"
 #include "ui/dialog_save.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
 #include "ui/sheet.h"
+
+using namespace korimbe::cp932::literals;
 
 std::string comboEntryBytes(const plat::ComboBox& combo, int index) {
     const QByteArray raw = combo.entryBytes(index);
@@ -50,7 +53,7 @@ void ChangeSettings(SettingsCommandHost& host) {
     if (!host.fetchData()) return;
     CmydlgSave save;
     save.m_settingName = sheet.m_pageMode.m_settingName == korimbe::kDefaultSettingName
-                             ? std::string("\x90\x56\x82\xB5\x82\xA2\x90\xDD\x92\xE8")  // 新しい設定
+                             ? std::string("新しい設定"_cp932)
                              : host.currentSettingName();
     if (save.DoModal() != CmydlgSave::kAccepted) return;
 
