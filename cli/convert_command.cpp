@@ -115,7 +115,7 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
     const std::string settingsFolder = common.settingsFolder(parser, raw);
     const Result<Lookup> lookup = SettingsFile(settingsFolder).find(settingName.bytes);
     if (!lookup) {
-        printCoreMessage(lookup.message());
+        printFailure(lookup.failure());
         return kExitFailure;
     }
     if (!lookup.value().found) {
@@ -127,7 +127,7 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
     lookup.value().copyInto(setting);
     const Result<DocumentForm> form = chooseDocumentForm(setting.mode);
     if (!form) {
-        printCoreMessage(form.message());
+        printFailure(form.failure());
         return kExitFailure;
     }
 
@@ -150,8 +150,7 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
                                                           [&](std::size_t row) { bar.rowDone(sizes[row]); });
     bar.clear();
     if (failure) {
-        const ConversionItem& row = rows[failure->row];
-        printCoreMessage(failure->message, {row.sourcePath, outputFolder + row.outputName, outputFolder});
+        printFailure(failure->failure);
         return kExitFailure;
     }
     return kExitSuccess;

@@ -110,7 +110,7 @@ std::optional<std::string> settingName(const QString& text, int& exitCode) {
 int listSettings(const std::string& folder) {
     const auto names = NameList(folder).load();
     if (!names) {
-        printCoreMessage(names.message());
+        printFailure(names.failure());
         return kExitFailure;
     }
     for (const std::string& name : names.value()) printLine(fromCp932(name));
@@ -120,7 +120,7 @@ int listSettings(const std::string& folder) {
 int showSetting(const std::string& folder, const std::string& name) {
     const auto lookup = SettingsFile(folder).find(name);
     if (!lookup) {
-        printCoreMessage(lookup.message());
+        printFailure(lookup.failure());
         return kExitFailure;
     }
     if (!lookup.value().found) {
@@ -177,12 +177,12 @@ int setSetting(const std::string& folder, const std::string& name, const QString
     const SettingsFile file(folder);
     const auto own = file.find(name);
     if (!own) {
-        printCoreMessage(own.message());
+        printFailure(own.failure());
         return kExitFailure;
     }
     const auto names = NameList(folder).load();
     if (!names) {
-        printCoreMessage(names.message());
+        printFailure(names.failure());
         return kExitFailure;
     }
     std::vector<std::string> existing = names.value();
@@ -205,7 +205,7 @@ int setSetting(const std::string& folder, const std::string& name, const QString
     Setting setting;
     const auto base = file.find(kDefaultSettingName);
     if (!base) {
-        printCoreMessage(base.message());
+        printFailure(base.failure());
         return kExitFailure;
     }
     base.value().copyInto(setting);
@@ -216,7 +216,7 @@ int setSetting(const std::string& folder, const std::string& name, const QString
 
     const auto saved = file.save(setting, existing);
     if (!saved) {
-        printCoreMessage(saved.message());
+        printFailure(saved.failure());
         return kExitFailure;
     }
     return kExitSuccess;
@@ -231,12 +231,12 @@ int deleteSetting(const std::string& folder, const std::string& name) {
     const NameList list(folder);
     const auto lookup = file.find(name);
     if (!lookup) {
-        printCoreMessage(lookup.message());
+        printFailure(lookup.failure());
         return kExitFailure;
     }
     const auto names = list.load();
     if (!names) {
-        printCoreMessage(names.message());
+        printFailure(names.failure());
         return kExitFailure;
     }
     const bool listed = std::find(names.value().begin(), names.value().end(), name) != names.value().end();
@@ -246,11 +246,11 @@ int deleteSetting(const std::string& folder, const std::string& name) {
     }
     // The record first, then the name, as the window does.
     if (const Status status = file.deleteRecord(name); !status) {
-        printCoreMessage(status.message());
+        printFailure(status.failure());
         return kExitFailure;
     }
     if (const Status status = list.deleteName(name); !status) {
-        printCoreMessage(status.message());
+        printFailure(status.failure());
         return kExitFailure;
     }
     return kExitSuccess;

@@ -214,7 +214,7 @@ void CMainDlg::OnCreate() {
     BarProgress progress(*m_progress);
     const korimbe::Status run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder),
                                                        rows, m_folder, m_storedCopy, progress);
-    if (!run) plat::fatalCp932(run.message());
+    if (!run) plat::fatal(run.failure());
 
     CmydlgDone done;
     done.DoModal();

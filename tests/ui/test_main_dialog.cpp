@@ -464,6 +464,9 @@ private slots:
                                                  << "korim2.ini がオープンできませんでした";
         QTest::newRow("missing source at Create") << "create"
                                                   << "missing.txtがオープンできませんでした";
+        // The path is the file system's text (UTF-8), the rest of the message cp932.
+        QTest::newRow("Japanese source name at Create") << "create-japanese"
+                                                        << "/見つからない.txtがオープンできませんでした";
     }
     void failuresEndTheProgramAfterTheirMessage() {
         QFETCH(QString, scenario);
@@ -486,12 +489,13 @@ private slots:
 static int runChild(const QString& scenario, const QString& folder) {
     ModalHook::start();
     if (scenario == "create") answerChooser(folder + "/missing.txt");
+    if (scenario == "create-japanese") answerChooser(folder + QStringLiteral("/見つからない.txt"));
     ModalHook::expectMessage();
     CMainDlg d(QFile::encodeName(folder).toStdString() + "/");
     d.Create();
     if (scenario == "add") {
         d.clickButton(1007);
-    } else if (scenario == "create") {
+    } else if (scenario.startsWith("create")) {
         d.clickButton(1007);
         d.clickButton(1006);
     }
