@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
               "// One row per lead byte, one entry per second byte 0x40..0xFC; 0: undefined.\n";
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (!isLead(lead)) continue;
-        decode << "// " << std::hex << lead << "\n";
+        decode << "{  // " << std::hex << lead << "\n";
         int column = 0;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
             unsigned value = 0;
@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
                 }
             }
             char cell[16];
-            std::snprintf(cell, sizeof cell, "0x%04X,", value);
-            decode << cell << (++column % 12 == 0 ? "\n" : " ");
+            std::snprintf(cell, sizeof cell, "%s0x%04X,", column % 12 == 0 ? "" : " ", value);
+            decode << cell << (++column % 12 == 0 ? "\n" : "");
         }
-        decode << "\n";
+        decode << "\n},\n";
     }
 
     std::ofstream encode(folder + "/encode_table.inc");
