@@ -39,24 +39,12 @@ private:
     iconv_t m_cd;
 };
 
+// The UTF-8 form of one character, from the C library too.
 inline std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
+    static Iconv fromUtf32("UTF-8", "UTF-32BE");
+    const char utf32[4] = {static_cast<char>(c >> 24), static_cast<char>(c >> 16 & 0xFF),
+                           static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c & 0xFF)};
+    return fromUtf32(std::string_view(utf32, 4)).value();
 }
 
 }  // namespace korimbe::test
