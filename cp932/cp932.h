@@ -24,6 +24,9 @@ struct Decoded {
 // second byte (the next byte is then read on its own), and the single bytes
 // 0x80, 0xA0 and 0xFD..0xFF.
 Decoded decode(std::string_view bytes);
+// The same, appended to utf8 (whose capacity is kept, so a buffer used again
+// does not allocate); false when some bytes were replaced.
+bool decodeAppend(std::string_view bytes, std::string& utf8);
 
 // The bytes of UTF-8 text, or nothing when some character has no cp932 form
 // (invalid UTF-8 counts as U+FFFD, which has none).

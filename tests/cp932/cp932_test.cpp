@@ -108,6 +108,11 @@ TEST(Cp932Decode, ReplacesEachUndefinedSequenceOnce) {
         EXPECT_FALSE(got.exact) << hex(c.bytes);
     }
     EXPECT_TRUE(cp932::decode("\x82\xA0\x1A\x1C\x7F").exact);
+
+    std::string buffer = "kept ";
+    EXPECT_TRUE(cp932::decodeAppend("\xB1\x82\xA0", buffer));
+    EXPECT_FALSE(cp932::decodeAppend("\x80", buffer));
+    EXPECT_EQ("kept \uFF71\u3042\uFFFD", buffer);
 }
 
 TEST(Cp932Encode, RefusesAndNamesWhatCodePage932CannotHold) {
