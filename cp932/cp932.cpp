@@ -1,6 +1,7 @@
 #include "cp932/cp932.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -19,6 +20,7 @@ constexpr int kTrailCount = 0xFC - kTrailFirst + 1;
 constexpr char16_t kDecodeTable[][kTrailCount] = {
 #include "cp932/decode_table.inc"
 };
+static_assert(std::size(kDecodeTable) == (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1));
 
 constexpr int leadRow(unsigned char lead) {
     return lead <= kLeadRanges[0].last
@@ -50,13 +52,12 @@ void appendUtf8(std::string& out, char32_t c) {
     out.append(bytes, static_cast<std::size_t>(putUtf8(bytes, c) - bytes));
 }
 
-// The encoding table spread over the whole BMP for lookups in one step; 0
-// where code page 932 holds nothing (no character above U+007F is 0x00).
+// The encoding table spread over the BMP above U+007F for lookups in one
+// step; 0 where code page 932 holds nothing (no such character is 0x00).
 const std::uint16_t* bmpCodes() {
     static const std::vector<std::uint16_t> codes = [] {
         std::vector<std::uint16_t> all(0x10000, 0);
         for (const detail::EncodeEntry& entry : detail::kEncodeTable) all[entry.codePoint] = entry.code;
-        for (char32_t c = 0; c < 0x80; ++c) all[c] = static_cast<std::uint16_t>(c);
         return all;
     }();
     return codes.data();
