@@ -1,12 +1,21 @@
 #include "cp932/qt/cp932_qt.h"
 
+#include <QList>
+
 #include "cp932/cp932.h"
 
 namespace korimbe {
 
 namespace {
 
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+// toUtf8 would write an unpaired surrogate as '?', which code page 932
+// holds; as U+FFFD it stays what cannot be encoded.
+std::string utf8(const QString& text) {
+    const QList<uint> ucs4 = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), ucs4.size())
+        .toUtf8()
+        .toStdString();
+}
 
 }  // namespace
 
