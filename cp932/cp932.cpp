@@ -1,9 +1,9 @@
 #include "cp932/cp932.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "cp932/byte_class.h"
