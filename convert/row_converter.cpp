@@ -277,7 +277,8 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
         std::error_code error;
         fs::remove(outputPath, error);
     }
-    return written ? msg::readFailure(row.sourcePath, 0) : msg::writeFailure(outputPath, 0);
+    return written ? msg::readFailure(row.sourcePath, reader.error())
+                   : msg::writeFailure(outputPath, writer.error());
 }
 
 Status convertRow(const Setting& setting, DocumentForm form, const std::string& outputFolder,

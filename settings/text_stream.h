@@ -35,6 +35,8 @@ public:
 
     // True when reading stopped because of an I/O error, not the end.
     bool failed() const;
+    // The errno of that error.
+    int error() const { return m_error; }
 
 private:
     bool fill();
@@ -47,6 +49,7 @@ private:
     bool m_pendingCr = false;
     bool m_ended = false;
     bool m_failed = false;
+    int m_error = 0;
 };
 
 class TextWriter {
@@ -79,14 +82,18 @@ public:
 
     // True once any write has failed; later writes are dropped.
     bool failed() const { return m_failed; }
+    // The errno of the first failed call, 0 when none failed or no call was made.
+    int error() const { return m_error; }
 
 private:
     void drain();
+    void fail();  // a call failed: remembers its errno
 
     std::FILE* m_file = nullptr;
     std::string m_buffer;  // fixed-size block, m_used bytes pending
     std::size_t m_used = 0;
     bool m_failed = false;
+    int m_error = 0;
 };
 
 }  // namespace korimbe

@@ -207,6 +207,13 @@ TEST_F(ConvertTest, FileFailuresGiveTheSystemsReason) {
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(contains(r.err, c.path + kOpenFailed + c.reason + "\n")) << r.err;
     }
+
+    std::filesystem::create_symlink("/dev/full", out("full.html"));
+    const CliResult full =
+        settings.run({"convert", "-o", work.file("out"), source("full.txt", "x\r\n")}, asUser);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_TRUE(contains(full.err, "full.htmlの書き込み中にエラーが発生しました (No space left on device)\n"))
+        << full.err;
 }
 
 TEST_F(ConvertTest, MissingSettingsFile) {
