@@ -6,8 +6,9 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
-#include "ui/cp932.h"
+#include "cp932/qt/cp932_qt.h"
 
 namespace korimbe::cli {
 
@@ -53,61 +54,36 @@ std::string toFileName(const QString& text) {
 
 namespace {
 
-void writeLine(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = toTerminal(text);
+void writeLine(std::FILE* stream, const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 }  // namespace
 
-void printError(const QString& text) { writeLine(stderr, QStringLiteral("korimbe-cli: ") + text); }
+void printError(const QString& text) {
+    writeLine(stderr, toTerminal(QStringLiteral("korimbe-cli: ") + text));
+}
 
 int usageError(const QString& text) {
     printError(text);
-    writeLine(stderr, QStringLiteral("Try 'korimbe-cli --help' for more information."));
+    writeLine(stderr, toTerminal(QStringLiteral("Try 'korimbe-cli --help' for more information.")));
     return kExitUsage;
 }
 
-void printLine(const QString& text) { writeLine(stdout, text); }
+void printLine(const QString& text) { writeLine(stdout, toTerminal(text)); }
 
-QString decodeCoreMessage(const std::string& message, const std::vector<std::string>& platformPieces) {
-    std::vector<std::string> pieces;
-    for (const auto& piece : platformPieces) {
-        if (!piece.empty()) pieces.push_back(piece);
-    }
-    // Longest first, so a path wins over a shorter path it begins with.
-    std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+void printCoreMessage(const std::string& message) { printError(fromCp932(message)); }
 
-    QString text;
-    std::string pending;  // cp932 bytes not yet decoded
-    std::size_t i = 0;
-    while (i < message.size()) {
-        const auto match = std::find_if(pieces.begin(), pieces.end(), [&](const std::string& p) {
-            return message.compare(i, p.size(), p) == 0;
-        });
-        if (match != pieces.end()) {
-            text += fromCp932(pending);
-            pending.clear();
-            text += fromTerminal(*match);
-            i += match->size();
-            continue;
-        }
-        // Step over whole characters so a trail byte never starts a match.
-        const std::size_t width =
-            isLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size() ? 2 : 1;
-        pending.append(message, i, width);
-        i += width;
-    }
-    text += fromCp932(pending);
-    return text;
-}
-
-void printCoreMessage(const std::string& message, const std::vector<std::string>& platformPieces) {
-    printError(decodeCoreMessage(message, platformPieces));
+void printFailure(const Failure& failure) {
+    QByteArray line =
+        toTerminal(QStringLiteral("korimbe-cli: ") + fromCp932(std::string(failure.textBeforePath())));
+    const std::string_view path = failure.path();
+    line.append(path.data(), static_cast<qsizetype>(path.size()));
+    line += toTerminal(fromCp932(std::string(failure.textAfterPath())));
+    if (failure.error != 0) line += " (" + QByteArray(std::strerror(failure.error)) + ")";
+    writeLine(stderr, line);
 }
 
 Encoded encodeForSetting(const QString& text, const QString& what) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/result.h"
+
 namespace korimbe::cli {
 
 enum ExitCode { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
@@ -25,11 +27,12 @@ QByteArray toTerminal(const QString& text);
 QString fromTerminal(const std::string& bytes, bool* valid = nullptr);
 std::string toFileName(const QString& text);
 
-// A message of the core (cp932 bytes) as text. Paths inside it are the
-// platform's bytes, not cp932: each piece of the message equal to one of
-// platformPieces is decoded as a file name instead.
-QString decodeCoreMessage(const std::string& message, const std::vector<std::string>& platformPieces = {});
-void printCoreMessage(const std::string& message, const std::vector<std::string>& platformPieces = {});
+// A message of the core (cp932 bytes) on standard error.
+void printCoreMessage(const std::string& message);
+// A failure of the core on standard error: the path it names as the file
+// system's bytes, the text around it from cp932, and the system's reason
+// after it, as "... (Permission denied)".
+void printFailure(const Failure& failure);
 
 // cp932 form of a setting name or value, or a message naming what cannot be
 // encoded.

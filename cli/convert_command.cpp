@@ -10,10 +10,10 @@
 #include "cli/row_runner.h"
 #include "convert/conversion.h"
 #include "convert/file_title.h"
+#include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
-#include "ui/cp932.h"
 
 namespace korimbe::cli {
 
@@ -107,7 +107,7 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
     const std::string settingsFolder = common.settingsFolder(parser, raw);
     const Result<Lookup> lookup = SettingsFile(settingsFolder).find(settingName.bytes);
     if (!lookup) {
-        printCoreMessage(lookup.message());
+        printFailure(lookup.failure());
         return kExitFailure;
     }
     if (!lookup.value().found) {
@@ -119,7 +119,7 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
     lookup.value().copyInto(setting);
     const Result<DocumentForm> form = chooseDocumentForm(setting.mode);
     if (!form) {
-        printCoreMessage(form.message());
+        printFailure(form.failure());
         return kExitFailure;
     }
 
@@ -142,8 +142,7 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
                                                           [&](std::size_t row) { bar.rowDone(sizes[row]); });
     bar.clear();
     if (failure) {
-        const ConversionItem& row = rows[failure->row];
-        printCoreMessage(failure->message, {row.sourcePath, outputFolder + row.outputName, outputFolder});
+        printFailure(failure->failure);
         return kExitFailure;
     }
     return kExitSuccess;

@@ -56,7 +56,7 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
         RowConverter converter;
         for (std::size_t i = 0; i < count; ++i) {
             const Status status = converter.convert(setting, form, outputFolder, rows[i]);
-            if (!status) return RowFailure{i, status.message()};
+            if (!status) return RowFailure{i, status.failure()};
             onRowDone(i);
         }
         return failure;
@@ -93,7 +93,7 @@ std::optional<RowFailure> convertRows(const Setting& setting, DocumentForm form,
             if (status) onRowDone(i);
             std::lock_guard lock(mutex);
             if (!status) {
-                if (!failure || failure->row > i) failure = RowFailure{i, status.message()};
+                if (!failure || failure->row > i) failure = RowFailure{i, status.failure()};
                 stop.store(true);
             }
             finished[i] = 1;

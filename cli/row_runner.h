@@ -12,8 +12,8 @@
 namespace korimbe::cli {
 
 struct RowFailure {
-    std::size_t row;      // index in list order
-    std::string message;  // the core's message
+    std::size_t row;  // index in list order
+    Failure failure;  // the core's
 };
 
 // Rows are started in list order. After a failure no further row is started;

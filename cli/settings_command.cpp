@@ -4,14 +4,17 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cp932/literal.h"
+#include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/name_list.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
 #include "settings/store.h"
-#include "ui/cp932.h"
 
 namespace korimbe::cli {
+
+using namespace cp932::literals;
 
 void CommonOptions::addTo(QCommandLineParser& parser) const {
     parser.addOptions({settingsDir, help, version});
@@ -103,7 +106,7 @@ std::optional<std::string> settingName(const QString& text, int& exitCode) {
 int listSettings(const std::string& folder) {
     const auto names = NameList(folder).load();
     if (!names) {
-        printCoreMessage(names.message());
+        printFailure(names.failure());
         return kExitFailure;
     }
     for (const std::string& name : names.value()) printLine(fromCp932(name));
@@ -113,7 +116,7 @@ int listSettings(const std::string& folder) {
 int showSetting(const std::string& folder, const std::string& name) {
     const auto lookup = SettingsFile(folder).find(name);
     if (!lookup) {
-        printCoreMessage(lookup.message());
+        printFailure(lookup.failure());
         return kExitFailure;
     }
     if (!lookup.value().found) {
@@ -175,7 +178,7 @@ int setSetting(const std::string& folder, const std::string& name, const QString
         for (const auto& [position, value] : std::get<Changes>(changes)) setting.field(position) = value;
     });
     if (!saved) {
-        printCoreMessage(saved.message());
+        printFailure(saved.failure());
         return kExitFailure;
     }
     return kExitSuccess;
@@ -184,10 +187,10 @@ int setSetting(const std::string& folder, const std::string& name, const QString
 int deleteSetting(const std::string& folder, const std::string& name) {
     const auto deleted = korimbe::deleteSetting(folder, name);
     if (deleted) return kExitSuccess;
-    if (deleted.failure().error == StoreError::NotFound)
+    if (deleted.failure().kind == StoreError::NotFound)
         printError(unknownSettingMessage(name));
     else
-        printCoreMessage(deleted.message());
+        printFailure(deleted.failure());
     return kExitFailure;
 }
 

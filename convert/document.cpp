@@ -1,15 +1,18 @@
 #include "convert/document.h"
 
-#include "convert/row_converter.h"
+#include "convert/messages.h"
+#include "cp932/literal.h"
 
 namespace korimbe {
 
 namespace {
 
-constexpr std::string_view kBold = "\x91\xBE\x8E\x9A";                         // 太字
-constexpr std::string_view kItalic = "\x8E\xCE\x91\xCC";                       // 斜体
-constexpr std::string_view kBoldItalic = "\x91\xBE\x8E\x9A \x8E\xCE\x91\xCC";  // 太字 斜体
-constexpr std::string_view kTimes = "\x94\x7B";                                // 倍
+using namespace cp932::literals;
+
+constexpr std::string_view kBold = "太字"_cp932;
+constexpr std::string_view kItalic = "斜体"_cp932;
+constexpr std::string_view kBoldItalic = "太字 斜体"_cp932;
+constexpr std::string_view kTimes = "倍"_cp932;
 
 constexpr std::string_view kIndent = "      ";
 

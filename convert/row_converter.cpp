@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -11,45 +12,11 @@
 #include <vector>
 
 #include "convert/document.h"
+#include "convert/messages.h"
 #include "settings/messages.h"
 #include "settings/text_stream.h"
 
 namespace korimbe {
-
-namespace msg {
-
-const std::string_view kBadMode =
-    "\x83\x82\x81\x5B\x83\x68\x82\xCC\x90\x55\x82\xE8\x95\xAA\x82\xAF\x8F\x88\x97\x9D\x82\xC5\x95\x73\x90\xB3"
-    "\x82"
-    "\xC8\x92\x6C\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD";
-
-std::string sameAsSource(std::string_view outputPath) {
-    std::string text(outputPath);
-    text +=
-        "\x82\xCD\x95\xCF\x8A\xB7\x8C\xB3\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC6\x93\xAF\x82\xB6\x83"
-        "\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x82\xBD\x82\xDF\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
-        "\x82"
-        "\xF1";
-    return text;
-}
-
-std::string writeError(std::string_view outputPath) {
-    std::string text(outputPath);
-    text +=
-        "\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90"
-        "\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
-    return text;
-}
-
-std::string readError(std::string_view sourcePath) {
-    std::string text(sourcePath);
-    text +=
-        "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90"
-        "\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
-    return text;
-}
-
-}  // namespace msg
 
 namespace {
 
@@ -280,12 +247,12 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
                              const ConversionItem& row) {
     const std::string outputPath = outputFolder + row.outputName;
     // Opening the output would empty the source before it is read.
-    if (sameFile(row.sourcePath, outputPath)) return Failure{msg::sameAsSource(outputPath)};
+    if (sameFile(row.sourcePath, outputPath)) return msg::sameAsSourceFailure(outputPath);
 
     TextReader reader;
-    if (!reader.open(row.sourcePath)) return Failure{msg::cannotOpen(row.sourcePath)};
+    if (!reader.open(row.sourcePath)) return msg::cannotOpenFile(row.sourcePath, errno);
     TextWriter writer;
-    if (!writer.open(outputPath)) return Failure{msg::cannotOpen(outputPath)};
+    if (!writer.open(outputPath)) return msg::cannotOpenFile(outputPath, errno);
     const bool removable = removableOutput(outputPath);
 
     // Head and tail go through the text-mode translation; the body's line
@@ -310,7 +277,8 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
         std::error_code error;
         fs::remove(outputPath, error);
     }
-    return Failure{written ? msg::readError(row.sourcePath) : msg::writeError(outputPath)};
+    return written ? msg::readFailure(row.sourcePath, reader.error())
+                   : msg::writeFailure(outputPath, writer.error());
 }
 
 Status convertRow(const Setting& setting, DocumentForm form, const std::string& outputFolder,

@@ -6,6 +6,7 @@
 
 #include "convert/conversion.h"
 #include "convert/line_assembler.h"
+#include "convert/messages.h"
 #include "settings/result.h"
 #include "settings/setting.h"
 
@@ -39,16 +40,5 @@ private:
     std::string m_chunk;
     std::string m_carry;
 };
-
-namespace msg {
-// "<output path>は変換元のファイルと同じファイルのため作成できません"
-std::string sameAsSource(std::string_view outputPath);
-// "<output path>の書き込み中にエラーが発生しました"
-std::string writeError(std::string_view outputPath);
-// "<source path>の読み込み中にエラーが発生しました"
-std::string readError(std::string_view sourcePath);
-// "モードの振り分け処理で不正な値を読み込みました"
-extern const std::string_view kBadMode;
-}  // namespace msg
 
 }  // namespace korimbe

@@ -1,7 +1,7 @@
 // Templates of the settings sheet's three pages and of the save-name dialog.
 #include "res/templates.h"
 #include "settings/setting.h"
-#include "ui/cp932.h"
+#include "cp932/qt/cp932_qt.h"
 
 namespace res {
 

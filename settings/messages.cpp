@@ -1,56 +1,63 @@
 #include "settings/messages.h"
 
+#include "cp932/literal.h"
+
 namespace korimbe::msg {
+
+using namespace cp932::literals;
+
+namespace {
+
+constexpr std::string_view kCannotOpen = "がオープンできませんでした"_cp932;
+constexpr std::string_view kUpdateError = " を更新中にエラーが発生しました"_cp932;
+
+std::string join(std::string_view a, std::string_view b) {
+    std::string text;
+    text.reserve(a.size() + b.size());
+    return text.append(a).append(b);
+}
+
+}  // namespace
 
 const std::string_view kSettingsFileName = "korim2.ini";
 const std::string_view kNameListFileName = "korim1.ini";
 const std::string_view kWorkFileName = "korimwork";
 
-std::string cannotOpen(std::string_view what) {
-    std::string text(what);
-    // がオープンできませんでした
-    text +=
-        "\x82\xAA\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82"
-        "\xBD";
-    return text;
-}
+const std::string_view kEmptyText = "空です"_cp932;
+const std::string_view kStartOrEnd = "「START」と「END」は使えません"_cp932;
+const std::string_view kLabelStart = "「//」で始まるものは使えません"_cp932;
+const std::string_view kHoldsLineFeed = "改行を含んでいます"_cp932;
+const std::string_view kHoldsEndOfText = "文字コード 1A を含んでいます"_cp932;
 
-std::string updateError(std::string_view fileName) {
-    std::string text(fileName);
-    //  を更新中にエラーが発生しました
-    text +=
-        " \x82\xF0\x8D\x58\x90\x56\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5"
-        "\x82\xDC"
-        "\x82\xB5\x82\xBD";
-    return text;
-}
+std::string cannotOpen(std::string_view what) { return join(what, kCannotOpen); }
+
+std::string updateError(std::string_view fileName) { return join(fileName, kUpdateError); }
 
 std::string settingNotFound(std::string_view name) {
-    std::string text = "\x90\xDD\x92\xE8\x96\xBC";  // 設定名
-    text += name;
-    // の設定内容が見つかりませんでした\n現在の設定名を一度削除することをお勧めします
-    text +=
-        "\x82\xCC\x90\xDD\x92\xE8\x93\xE0\x97\x65\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82"
-        "\xF1"
-        "\x82\xC5\x82\xB5\x82\xBD\n\x8C\xBB\x8D\xDD\x82\xCC\x90\xDD\x92\xE8\x96\xBC\x82\xF0\x88\xEA\x93\x78"
-        "\x8D\xED"
-        "\x8F\x9C\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xF0\x82\xA8\x8A\xA9\x82\xDF\x82\xB5\x82\xDC\x82\xB7";
-    return text;
+    return join(join("設定名"_cp932, name),
+                "の設定内容が見つかりませんでした\n現在の設定名を一度削除することをお勧めします"_cp932);
 }
 
-std::string chooseAnotherName() {
-    return "\x95\xCA\x82\xCC\x96\xBC\x91\x4F\x82\xC9\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";  // 別の名前にしてください
+Failure cannotOpenFile(std::string_view path, int error) {
+    return Failure::naming({}, path, kCannotOpen, error);
 }
 
-std::string enterSettingName() {
-    // 設定名を入力してください
-    return "\x90\xDD\x92\xE8\x96\xBC\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+Failure cannotOpenStoreFile(std::string_view fileName, int error) {
+    return Failure::naming({}, fileName, join(" ", kCannotOpen), error);
 }
 
-std::string cannotDelete(std::string_view name) {
-    std::string text(name);
-    text += " \x82\xCD\x8D\xED\x8F\x9C\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";  //  は削除できません
-    return text;
+Failure updateFailure(std::string_view fileName, int error) {
+    return Failure::naming({}, fileName, kUpdateError, error);
 }
+
+std::string unusableField(std::string_view word, bool isName, std::string_view reason) {
+    return join(join(word, isName ? "に使えない名前です: "_cp932 : "に使えない値です: "_cp932), reason);
+}
+
+std::string chooseAnotherName() { return std::string("別の名前にしてください"_cp932); }
+
+std::string enterSettingName() { return std::string("設定名を入力してください"_cp932); }
+
+std::string cannotDelete(std::string_view name) { return join(name, " は削除できません"_cp932); }
 
 }  // namespace korimbe::msg

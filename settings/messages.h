@@ -1,9 +1,12 @@
-// The store's user-visible texts, cp932 bytes, shared by every layer that
-// reports them.
+// The store's user-visible texts, shared by every layer that reports them.
+// They are written in UTF-8 in messages.cpp and stored as code page 932 bytes,
+// converted while compiling.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "settings/result.h"
 
 namespace korimbe::msg {
 
@@ -20,6 +23,23 @@ std::string settingNotFound(std::string_view name);
 std::string chooseAnotherName();
 std::string enterSettingName();
 std::string cannotDelete(std::string_view name);
+
+// The texts above as failures, the file named apart and the system's errno kept.
+// "<path>がオープンできませんでした"
+Failure cannotOpenFile(std::string_view path, int error);
+// "<fileName> がオープンできませんでした", a file of the store
+Failure cannotOpenStoreFile(std::string_view fileName, int error);
+// "<fileName> を更新中にエラーが発生しました"
+Failure updateFailure(std::string_view fileName, int error);
+
+// "<word>に使えない名前です: <reason>", or "…に使えない値です: …" for a value.
+std::string unusableField(std::string_view word, bool isName, std::string_view reason);
+// Why a text cannot stand as one value line:
+extern const std::string_view kEmptyText;       // "空です"
+extern const std::string_view kStartOrEnd;      // "「START」と「END」は使えません"
+extern const std::string_view kLabelStart;      // "「//」で始まるものは使えません"
+extern const std::string_view kHoldsLineFeed;   // "改行を含んでいます"
+extern const std::string_view kHoldsEndOfText;  // "文字コード 1A を含んでいます"
 
 extern const std::string_view kSettingsFileName;  // "korim2.ini"
 extern const std::string_view kNameListFileName;  // "korim1.ini"

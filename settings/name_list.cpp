@@ -10,7 +10,7 @@ namespace korimbe {
 
 namespace {
 
-Failure cannotOpenNameList() { return Failure{msg::cannotOpen(std::string(msg::kNameListFileName) + " ")}; }
+Failure cannotOpenNameList() { return msg::cannotOpenStoreFile(msg::kNameListFileName, errno); }
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 // hands the exact message text (code page 932 bytes) back to its caller.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -10,6 +12,30 @@ namespace korimbe {
 
 struct Failure {
     std::string message;  // cp932 bytes, exactly as the user is to see it
+
+    // A message that names a file holds its path as the file system spells
+    // it, which is not cp932: front ends decode the path and the text around
+    // it apart. pathSize is 0 when the message names no file.
+    std::size_t pathStart = 0;
+    std::size_t pathSize = 0;
+    // The system's errno behind the failure, 0 when there is none.
+    int error = 0;
+
+    // before + path + after, the path marked as such.
+    static Failure naming(std::string_view before, std::string_view path, std::string_view after,
+                          int error = 0) {
+        Failure failure;
+        failure.message.reserve(before.size() + path.size() + after.size());
+        failure.message.append(before).append(path).append(after);
+        failure.pathStart = before.size();
+        failure.pathSize = path.size();
+        failure.error = error;
+        return failure;
+    }
+
+    std::string_view textBeforePath() const { return std::string_view(message).substr(0, pathStart); }
+    std::string_view path() const { return std::string_view(message).substr(pathStart, pathSize); }
+    std::string_view textAfterPath() const { return std::string_view(message).substr(pathStart + pathSize); }
 };
 
 // F is Failure or another type with the same `message` member that says

@@ -4,11 +4,13 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "cp932/literal.h"
+
 namespace korimbe {
 
-const std::string_view kDefaultSettingName =
-    "\x83\x52\x83\x8A\x83\x93\x83\x78"
-    "DEFAULT";  // コリンベDEFAULT
+using namespace cp932::literals;
+
+const std::string_view kDefaultSettingName = "コリンベDEFAULT"_cp932;
 
 namespace {
 
@@ -24,7 +26,7 @@ constexpr Choice kAlignments[] = {
 // plain multiple.
 constexpr Choice kUnits[] = {
     {"mm", ""}, {"cm", ""}, {"in", ""}, {"pt", ""}, {"pc", ""},
-    {"em", ""}, {"ex", ""}, {"px", ""}, {"%", ""},  {"\x94\x7B", "a plain multiple"}};  // 倍
+    {"em", ""}, {"ex", ""}, {"px", ""}, {"%", ""},  {"倍"_cp932, "a plain multiple"}};
 constexpr std::size_t kLengthUnits = 9;
 
 constexpr ValueRule oneOf(std::span<const Choice> choices) { return {Kind::OneOf, choices}; }
@@ -43,61 +45,52 @@ constexpr SettingPage kFormat = SettingPage::Format;
 // Labels are cp932 bytes; the comment gives each as text. Defaults are the
 // values of the built-in setting as installed.
 const std::array<FieldInfo, Setting::kFieldCount> kSettingFields = {{
-    {"name", "//\x90\xDD\x92\xE8\x96\xBC", &Setting::name, kNone, kAnyText, false,  // //設定名
-     "the setting's name", ""},
-    {"mode", "//\x83\x82\x81\x5B\x83\x68", &Setting::mode, kMode, oneOf(kModes), true,  // //モード
-     "document mode", "1"},
-    {"extension", "//\x8A\x67\x92\xA3\x8E\x71", &Setting::extension, kMode, oneOf(kExtensions),  // //拡張子
-     true, "extension of the pages", "1"},
-    {"upperCaseExtension", "//\x91\xE5\x95\xB6\x8E\x9A", &Setting::upperCaseExtension, kMode,
-     kFlag,  // //大文字
-     true, "extension in capital letters", "0"},
+    {"name", "//設定名"_cp932, &Setting::name, kNone, kAnyText, false, "the setting's name", ""},
+    {"mode", "//モード"_cp932, &Setting::mode, kMode, oneOf(kModes), true, "document mode", "1"},
+    {"extension", "//拡張子"_cp932, &Setting::extension, kMode, oneOf(kExtensions), true,
+     "extension of the pages", "1"},
+    {"upperCaseExtension", "//大文字"_cp932, &Setting::upperCaseExtension, kMode, kFlag, true,
+     "extension in capital letters", "0"},
     {"escapeQuote", "//\"", &Setting::escapeQuote, kMode, kFlag, true, "\" becomes &quot;", "1"},
     {"escapeAmp", "//&", &Setting::escapeAmp, kMode, kFlag, true, "& becomes &amp;", "1"},
     {"escapeLt", "//<", &Setting::escapeLt, kMode, kFlag, true, "< becomes &lt;", "1"},
     {"escapeGt", "//>", &Setting::escapeGt, kMode, kFlag, true, "> becomes &gt;", "1"},
-    {"linkUrls", "//\x83\x8A\x83\x93\x83\x4E", &Setting::linkUrls, kMode, kFlag, true,  // //リンク
-     "http: addresses become links", "1"},
-    {"widenKana", "//\x94\xBC\x8A\x70\x83\x4A\x83\x69\x95\xCF\x8A\xB7",
-     &Setting::widenKana,  // //半角カナ変換
-     kMode, kFlag, true, "half-width katakana widened to full width", "0"},
+    {"linkUrls", "//リンク"_cp932, &Setting::linkUrls, kMode, kFlag, true, "http: addresses become links",
+     "1"},
+    {"widenKana", "//半角カナ変換"_cp932, &Setting::widenKana, kMode, kFlag, true,
+     "half-width katakana widened to full width", "0"},
     {"eightTag", "//8TAG", &Setting::eightTag, kNone, oneOf(kReserved), false, "reserved, always 0", "0"},
-    {"fontName", "//\x83\x74\x83\x48\x83\x93\x83\x67\x96\xBC", &Setting::fontName, kDesign,  // //フォント名
-     kAnyText, false, "font face (style-sheet mode)", "IPAPGothic"},
-    {"fontStyle", "//\x83\x58\x83\x5E\x83\x43\x83\x8B", &Setting::fontStyle, kDesign, kAnyText,  // //スタイル
-     false, "font style, as the window's font chooser names it", "\x95\x57\x8F\x80"},            // 標準
+    {"fontName", "//フォント名"_cp932, &Setting::fontName, kDesign, kAnyText, false,
+     "font face (style-sheet mode)", "IPAPGothic"},
+    {"fontStyle", "//スタイル"_cp932, &Setting::fontStyle, kDesign, kAnyText, false,
+     "font style, as the window's font chooser names it", "標準"_cp932},
     {"fontSize",
-     "//\x83\x54\x83\x43\x83\x59",
+     "//サイズ"_cp932,
      &Setting::fontSize,
-     kDesign,  // //サイズ
+     kDesign,
      {Kind::WholeNumber, {}, 8, 72},
      false,
      "font size in points",
      "12"},
-    {"textColor", "//\x95\xB6\x8E\x9A\x83\x4A\x83\x89\x81\x5B", &Setting::textColor, kDesign,  // //文字カラー
-     kColor, false, "text colour", "000000"},
-    {"backColor", "//\x94\x77\x8C\x69\x83\x4A\x83\x89\x81\x5B", &Setting::backColor, kDesign,  // //背景カラー
-     kColor, false, "background colour", "FFFFFF"},
-    {"textAlign", "//\x83\x65\x83\x4C\x83\x58\x83\x67\x94\x7A\x92\x75",
-     &Setting::textAlign,  // //テキスト配置
-     kFormat, oneOf(kAlignments), true, "text alignment", "1"},
-    {"marginTop", "//\x8F\xE3\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginTop, kFormat,  // //上マージン
-     kAnyText, false, "top margin in points", "24"},
-    {"marginLeft", "//\x8D\xB6\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginLeft,
-     kFormat,  // //左マージン
-     kAnyText, false, "left margin in points", "36"},
-    {"marginRight", "//\x89\x45\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginRight,
-     kFormat,  // //右マージン
-     kAnyText, false, "right margin in points", "36"},
-    {"marginBottom", "//\x89\xBA\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginBottom,  // //下マージン
-     kFormat, kAnyText, false, "bottom margin in points", "24"},
-    {"lineSpacing", "//\x8D\x73\x8A\xD4", &Setting::lineSpacing, kFormat, kSpacing, false,  // //行間
-     "line spacing", "18"},
-    {"lineSpacingUnit", "//\x92\x50\x88\xCA", &Setting::lineSpacingUnit, kFormat, oneOf(kUnits),  // //単位
-     false, "unit of the line spacing", "pt"},
-    {"letterSpacing", "//\x8E\x9A\x8A\xD4", &Setting::letterSpacing, kFormat, kSpacing, false,  // //字間
-     "letter spacing", "0"},
-    {"letterSpacingUnit", "//\x92\x50\x88\xCA", &Setting::letterSpacingUnit, kFormat,  // //単位
+    {"textColor", "//文字カラー"_cp932, &Setting::textColor, kDesign, kColor, false, "text colour", "000000"},
+    {"backColor", "//背景カラー"_cp932, &Setting::backColor, kDesign, kColor, false, "background colour",
+     "FFFFFF"},
+    {"textAlign", "//テキスト配置"_cp932, &Setting::textAlign, kFormat, oneOf(kAlignments), true,
+     "text alignment", "1"},
+    {"marginTop", "//上マージン"_cp932, &Setting::marginTop, kFormat, kAnyText, false, "top margin in points",
+     "24"},
+    {"marginLeft", "//左マージン"_cp932, &Setting::marginLeft, kFormat, kAnyText, false,
+     "left margin in points", "36"},
+    {"marginRight", "//右マージン"_cp932, &Setting::marginRight, kFormat, kAnyText, false,
+     "right margin in points", "36"},
+    {"marginBottom", "//下マージン"_cp932, &Setting::marginBottom, kFormat, kAnyText, false,
+     "bottom margin in points", "24"},
+    {"lineSpacing", "//行間"_cp932, &Setting::lineSpacing, kFormat, kSpacing, false, "line spacing", "18"},
+    {"lineSpacingUnit", "//単位"_cp932, &Setting::lineSpacingUnit, kFormat, oneOf(kUnits), false,
+     "unit of the line spacing", "pt"},
+    {"letterSpacing", "//字間"_cp932, &Setting::letterSpacing, kFormat, kSpacing, false, "letter spacing",
+     "0"},
+    {"letterSpacingUnit", "//単位"_cp932, &Setting::letterSpacingUnit, kFormat,
      oneOf(std::span(kUnits).first(kLengthUnits)), false, "unit of the letter spacing", "pt"},
 }};
 

@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "settings/messages.h"
@@ -24,7 +25,7 @@ LineKind lineKind(std::string_view line) {
     return LineKind::Value;
 }
 
-Failure cannotOpenSettings() { return Failure{msg::cannotOpen(std::string(msg::kSettingsFileName) + " ")}; }
+Failure cannotOpenSettings() { return msg::cannotOpenStoreFile(msg::kSettingsFileName, errno); }
 
 // The record's lines from the label of `from` through "END", each ending in LF;
 // from 0 the whole record, "START" first.
@@ -41,42 +42,21 @@ std::string recordText(const Setting& setting, int from) {
     return text;
 }
 
-// Why a text could not stand as one value line, or nullptr when it can.
-const char* unreadableReason(std::string_view text) {
-    if (text.empty()) return "\x8B\xF3\x82\xC5\x82\xB7";  // 空です
-    if (text == "START" || text == "END") {
-        // 「START」と「END」は使えません
-        return "\x81\x75START\x81\x76\x82\xC6\x81\x75"
-               "END\x81\x76\x82\xCD\x8E\x67\x82\xA6\x82\xDC\x82\xB9\x82\xF1";
-    }
-    if (text.starts_with("//")) {
-        // 「//」で始まるものは使えません
-        return "\x81\x75//"
-               "\x81\x76\x82\xC5\x8E\x6E\x82\xDC\x82\xE9\x82\xE0\x82\xCC\x82\xCD\x8E\x67\x82\xA6\x82\xDC"
-               "\x82\xB9\x82\xF1";
-    }
-    if (text.find('\n') != std::string_view::npos) {
-        return "\x89\xFC\x8D\x73\x82\xF0\x8A\xDC\x82\xF1\x82\xC5\x82\xA2\x82\xDC\x82\xB7";  // 改行を含んでいます
-    }
-    if (text.find('\x1A') != std::string_view::npos) {
-        // 文字コード 1A を含んでいます
-        return "\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68 1A "
-               "\x82\xF0\x8A\xDC\x82\xF1\x82\xC5\x82\xA2\x82\xDC\x82\xB7";
-    }
-    return nullptr;
+// Why a text could not stand as one value line, or nothing when it can.
+std::string_view unreadableReason(std::string_view text) {
+    if (text.empty()) return msg::kEmptyText;
+    if (text == "START" || text == "END") return msg::kStartOrEnd;
+    if (text.starts_with("//")) return msg::kLabelStart;
+    if (text.find('\n') != std::string_view::npos) return msg::kHoldsLineFeed;
+    if (text.find('\x1A') != std::string_view::npos) return msg::kHoldsEndOfText;
+    return {};
 }
 
 Status checkField(int position, std::string_view text) {
-    const char* reason = unreadableReason(text);
-    if (!reason) return success();
+    const std::string_view reason = unreadableReason(text);
+    if (reason.empty()) return success();
     // The field is named by its label's word, the label without its slashes.
-    std::string message(kSettingFields[position].label.substr(2));
-    message +=
-        position == 0
-            ? "\x82\xC9\x8E\x67\x82\xA6\x82\xC8\x82\xA2\x96\xBC\x91\x4F\x82\xC5\x82\xB7: "  // に使えない名前です:
-            : "\x82\xC9\x8E\x67\x82\xA6\x82\xC8\x82\xA2\x92\x6C\x82\xC5\x82\xB7: ";  // に使えない値です:
-    message += reason;
-    return Failure{std::move(message)};
+    return Failure{msg::unusableField(kSettingFields[position].label.substr(2), position == 0, reason)};
 }
 
 }  // namespace

@@ -10,9 +10,14 @@ namespace korimbe {
 
 namespace {
 
-StoreFailure refusal(StoreError error, std::string message) { return {error, std::move(message)}; }
+StoreFailure refusal(StoreError kind, std::string message) {
+    StoreFailure failure;
+    failure.message = std::move(message);
+    failure.kind = kind;
+    return failure;
+}
 
-StoreFailure storeFailed(const Failure& failure) { return {StoreError::StoreFailed, failure.message}; }
+StoreFailure storeFailed(const Failure& failure) { return {failure, StoreError::StoreFailed}; }
 
 // What both files say of a name, read under the lock.
 struct Presence {

@@ -24,9 +24,9 @@ enum class StoreError {
     StoreFailed,       // a file could not be read, written or replaced; nothing changed
 };
 
-struct StoreFailure {
-    StoreError error;
-    std::string message;  // cp932 bytes, exactly as the user is to see it
+// The message and, for StoreFailed, the file and the system's reason behind it.
+struct StoreFailure : Failure {
+    StoreError kind = StoreError::StoreFailed;
 };
 
 template <class T>

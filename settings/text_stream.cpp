@@ -45,7 +45,9 @@ bool TextReader::open(const std::string& path) {
     // A directory opens for reading here but can never deliver a line.
     struct stat info {};
     if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         std::fclose(file);
+        errno = error;  // the caller's reason
         return false;
     }
     m_file = file;
@@ -57,6 +59,7 @@ bool TextReader::open(const std::string& path) {
     m_pendingCr = false;
     m_ended = false;
     m_failed = false;
+    m_error = 0;
     return true;
 }
 
@@ -81,7 +84,10 @@ bool TextReader::fill() {
         if (m_ended || !m_file) return false;
         std::size_t n = std::fread(m_raw.data(), 1, m_raw.size(), m_file);
         if (n < m_raw.size()) {
-            if (std::ferror(m_file)) m_failed = true;
+            if (std::ferror(m_file)) {
+                m_failed = true;
+                m_error = errno;
+            }
             m_ended = true;
         }
         const char* p = m_raw.data();
@@ -166,6 +172,7 @@ bool TextWriter::open(const std::string& path, Mode mode) {
     if (m_file) std::fclose(m_file);
     m_file = std::fopen(path.c_str(), mode == Mode::Append ? "ab" : "wb");
     m_failed = false;
+    m_error = 0;
     m_used = 0;
     if (!m_file) return false;
     // Our own block buffer already batches the writes; a second copy in stdio
@@ -228,12 +235,17 @@ void TextWriter::writeRaw(std::string_view bytes) {
         return;
     }
     drain();
-    if (!m_failed && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) m_failed = true;
+    if (!m_failed && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) fail();
+}
+
+void TextWriter::fail() {
+    if (!m_failed) m_error = errno;
+    m_failed = true;
 }
 
 void TextWriter::drain() {
     if (m_used == 0) return;
-    if (!m_failed && std::fwrite(m_buffer.data(), 1, m_used, m_file) != m_used) m_failed = true;
+    if (!m_failed && std::fwrite(m_buffer.data(), 1, m_used, m_file) != m_used) fail();
     m_used = 0;
     detail::crashPoint(detail::CrashStep::HalfWritten);
 }
@@ -244,15 +256,15 @@ bool TextWriter::flush(bool sync) {
         return false;
     }
     drain();
-    if (!m_failed && std::fflush(m_file) != 0) m_failed = true;
-    if (!m_failed && sync && !syncToDevice(m_file)) m_failed = true;
+    if (!m_failed && std::fflush(m_file) != 0) fail();
+    if (!m_failed && sync && !syncToDevice(m_file)) fail();
     return !m_failed;
 }
 
 bool TextWriter::close(bool sync) {
     if (!m_file) return false;
     flush(sync);
-    if (std::fclose(m_file) != 0) m_failed = true;
+    if (std::fclose(m_file) != 0) fail();
     m_file = nullptr;
     m_used = 0;
     return !m_failed;

@@ -19,7 +19,7 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
-    // False when the file cannot be opened for reading.
+    // False when the file cannot be opened for reading; errno tells why.
     bool open(const std::string& path);
     void close();
     bool isOpen() const;
@@ -35,6 +35,8 @@ public:
 
     // True when reading stopped because of an I/O error, not the end.
     bool failed() const;
+    // The errno of that error.
+    int error() const { return m_error; }
 
 private:
     bool fill();
@@ -47,6 +49,7 @@ private:
     bool m_pendingCr = false;
     bool m_ended = false;
     bool m_failed = false;
+    int m_error = 0;
 };
 
 class TextWriter {
@@ -58,7 +61,8 @@ public:
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
-    // False when the file cannot be opened (created, emptied or appended to).
+    // False when the file cannot be opened (created, emptied or appended to);
+    // errno tells why.
     bool open(const std::string& path, Mode mode = Mode::Truncate);
     bool isOpen() const;
 
@@ -78,14 +82,18 @@ public:
 
     // True once any write has failed; later writes are dropped.
     bool failed() const { return m_failed; }
+    // The errno of the first failed call, 0 when none failed or no call was made.
+    int error() const { return m_error; }
 
 private:
     void drain();
+    void fail();  // a call failed: remembers its errno
 
     std::FILE* m_file = nullptr;
     std::string m_buffer;  // fixed-size block, m_used bytes pending
     std::size_t m_used = 0;
     bool m_failed = false;
+    int m_error = 0;
 };
 
 }  // namespace korimbe

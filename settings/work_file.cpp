@@ -23,20 +23,22 @@ WorkFile::~WorkFile() {
     if (m_created) abandon();
 }
 
-Failure WorkFile::updateError() const { return Failure{msg::updateError(m_fileName)}; }
+Failure WorkFile::updateError() const { return msg::updateFailure(m_fileName, errno); }
 
 Status WorkFile::open() {
     // An existing work file, left by an earlier run, is emptied and reused.
-    if (!m_writer.open(m_workPath)) return Failure{msg::cannotOpen(std::string(msg::kWorkFileName) + " ")};
+    if (!m_writer.open(m_workPath)) return msg::cannotOpenStoreFile(msg::kWorkFileName, errno);
     m_created = true;
     crashPoint(CrashStep::Opened);
     return success();
 }
 
 Failure WorkFile::abandon() {
+    const int error = errno;  // the reason, before the clean-up can change it
     if (m_writer.isOpen()) m_writer.close();
     if (m_created) std::remove(m_workPath.c_str());
     m_created = false;
+    errno = error;
     return updateError();
 }
 
@@ -49,7 +51,7 @@ Status WorkFile::commit() {
 
 Status WorkFile::commitBytes(std::string_view bytes) {
     std::FILE* file = std::fopen(m_workPath.c_str(), "wb");
-    if (!file) return Failure{msg::cannotOpen(std::string(msg::kWorkFileName) + " ")};
+    if (!file) return msg::cannotOpenStoreFile(msg::kWorkFileName, errno);
     m_created = true;
     crashPoint(CrashStep::Opened);
     const std::size_t half = bytes.size() / 2;
@@ -89,20 +91,21 @@ Result<RawFile> readRaw(const std::string& path, std::string_view fileName) {
             raw.missing = true;
             return raw;
         }
-        return Failure{msg::cannotOpen(std::string(fileName) + " ")};
+        return msg::cannotOpenStoreFile(fileName, errno);
     }
     // A folder opens here for reading, but it is no file to append to.
     struct stat info {};
     if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         std::fclose(file);
-        return Failure{msg::cannotOpen(std::string(fileName) + " ")};
+        return msg::cannotOpenStoreFile(fileName, error);
     }
     std::string block(std::size_t{64} * 1024, '\0');
     std::size_t n;
     while ((n = std::fread(block.data(), 1, block.size(), file)) > 0) raw.bytes.append(block.data(), n);
     const bool failed = std::ferror(file);
     std::fclose(file);
-    if (failed) return Failure{msg::updateError(fileName)};
+    if (failed) return msg::updateFailure(fileName, errno);
     return raw;
 }
 

@@ -2,13 +2,16 @@
 
 #include <optional>
 
+#include "cp932/literal.h"
+#include "cp932/qt/cp932_qt.h"
 #include "settings/settings_file.h"
 #include "settings/store.h"
-#include "ui/cp932.h"
 #include "ui/dialog_save.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
 #include "ui/sheet.h"
+
+using namespace korimbe::cp932::literals;
 
 std::string comboEntryBytes(const plat::ComboBox& combo, int index) {
     const QByteArray raw = combo.entryBytes(index);
@@ -50,9 +53,8 @@ void refreshStoredCopy(SettingsCommandHost& host) {
 // when the dialog is cancelled.
 std::optional<std::string> askName(const SettingsCommandHost& host, const std::string& loadedName) {
     CmydlgSave save;
-    save.m_settingName = loadedName == korimbe::kDefaultSettingName
-                             ? std::string("\x90\x56\x82\xB5\x82\xA2\x90\xDD\x92\xE8")  // 新しい設定
-                             : host.currentSettingName();
+    save.m_settingName = loadedName == korimbe::kDefaultSettingName ? std::string("新しい設定"_cp932)
+                                                                    : host.currentSettingName();
     if (save.DoModal() != CmydlgSave::kAccepted) return std::nullopt;
     return save.m_settingName;
 }
@@ -112,7 +114,7 @@ void ChangeSettings(SettingsCommandHost& host) {
     const auto saved =
         korimbe::saveSettingAs(host.settingsFolder(), *name, assemble(sheet, host.storedCopy()));
     if (!saved) {
-        plat::messageBoxCp932(saved.message());
+        plat::messageBox(saved.failure());
         return;
     }
     selectSaved(host, *name, saved.value());

@@ -7,13 +7,13 @@
 #include <QPushButton>
 
 #include "convert/file_title.h"
+#include "cp932/qt/cp932_qt.h"
 #include "res/templates.h"
 #include "settings/name_list.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
 #include "settings/store.h"
 #include "ui/change_settings.h"
-#include "ui/cp932.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/message_box.h"
@@ -220,7 +220,7 @@ void CMainDlg::OnCreate() {
     BarProgress progress(*m_progress);
     const korimbe::Status run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder),
                                                        rows, m_folder, m_storedCopy, progress);
-    if (!run) plat::fatalCp932(run.message());
+    if (!run) plat::fatal(run.failure());
 
     CmydlgDone done;
     done.DoModal();
@@ -253,8 +253,8 @@ void CMainDlg::OnDeleteSetting() {
     // A name no file holds is no error: there was nothing to delete. Any
     // other refusal or failure is shown, and the window stays as it was (the
     // store is unchanged: every rewrite is atomic).
-    if (!deleted && deleted.failure().error != korimbe::StoreError::NotFound) {
-        plat::messageBoxCp932(deleted.message());
+    if (!deleted && deleted.failure().kind != korimbe::StoreError::NotFound) {
+        plat::messageBox(deleted.failure());
         return;
     }
     const int i = m_settingCombo->curSel();

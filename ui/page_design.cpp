@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "ui/cp932.h"
+#include "cp932/qt/cp932_qt.h"
+#include "settings/messages.h"
+#include "settings/settings_file.h"
 #include "ui/platform/choosers.h"
 #include "ui/platform/message_box.h"
 

@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 
-#include "ui/cp932.h"
+#include "cp932/qt/cp932_qt.h"
+#include "settings/messages.h"
+#include "settings/settings_file.h"
 #include "ui/platform/message_box.h"
 
 using korimbe::Setting;

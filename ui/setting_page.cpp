@@ -4,7 +4,7 @@
 
 #include "settings/messages.h"
 #include "settings/settings_file.h"
-#include "ui/cp932.h"
+#include "cp932/qt/cp932_qt.h"
 #include "ui/platform/message_box.h"
 
 CSettingPage::CSettingPage(int templateId, korimbe::SettingPage page)

@@ -28,6 +28,7 @@ struct CliOptions {
     std::string cwd;                // empty: the test's own
     std::string input;              // standard input
     bool stderrIsTerminal = false;  // standard error on a pseudo-terminal
+    bool withoutRoot = false;       // run as "nobody" when the tests run as root
 };
 
 inline CliOptions inFolder(std::string cwd) {
@@ -72,6 +73,9 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
+        // Root ignores file modes; nobody (65534) does not.
+        if (options.withoutRoot && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(127);
         // A sanitizer report must not pass for the program's own failure status.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             const char* old = ::getenv(name);

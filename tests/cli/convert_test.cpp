@@ -182,6 +182,40 @@ TEST_F(ConvertTest, MessagesNameFilesAsTheyWereGiven) {
     EXPECT_TRUE(contains(r.err, work.file("ない.txt") + kOpenFailed)) << r.err;
 }
 
+TEST_F(ConvertTest, FileFailuresGiveTheSystemsReason) {
+    std::filesystem::create_directory(work.file("フォルダ"));
+    const std::string locked = source("読めない.txt", "x");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    // nobody must reach the settings and the sources.
+    for (const std::string& folder : {settings.path(), work.path()}) {
+        std::filesystem::permissions(
+            folder, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+            std::filesystem::perm_options::add);
+    }
+    CliOptions asUser;
+    asUser.withoutRoot = true;
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {work.file("ない.txt"), " (No such file or directory)"},
+        {work.file("フォルダ"), " (Is a directory)"},
+        {locked, " (Permission denied)"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = settings.run({"convert", "-o", work.file("out"), c.path}, asUser);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(contains(r.err, c.path + kOpenFailed + c.reason + "\n")) << r.err;
+    }
+
+    std::filesystem::create_symlink("/dev/full", out("full.html"));
+    const CliResult full =
+        settings.run({"convert", "-o", work.file("out"), source("full.txt", "x\r\n")}, asUser);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_TRUE(contains(full.err, "full.htmlの書き込み中にエラーが発生しました (No space left on device)\n"))
+        << full.err;
+}
+
 TEST_F(ConvertTest, MissingSettingsFile) {
     std::filesystem::remove(settings.file("korim2.ini"));
     const CliResult r = settings.run({"convert", "-o", work.file("out"), source("a.txt", "")});

@@ -57,23 +57,23 @@ TEST_F(SettingStore, RefusalsAreTypedAndWriteNothing) {
         SCOPED_TRACE(c.name);
         const auto saved = saveSettingAs(dir.path(), c.name, c.setting);
         ASSERT_FALSE(saved.ok());
-        EXPECT_EQ(c.error, saved.failure().error);
+        EXPECT_EQ(c.error, saved.failure().kind);
         if (!c.message.empty()) EXPECT_TRUE(sameBytes(c.message, saved.message()));
         EXPECT_NE("", saved.message());
         EXPECT_TRUE(sameBytes(settings, bytes("korim2.ini")));
         EXPECT_TRUE(sameBytes(list, bytes("korim1.ini")));
     }
     // The name check alone is the save-name dialog's.
-    EXPECT_EQ(StoreError::EmptyName, checkSettingName("").failure().error);
+    EXPECT_EQ(StoreError::EmptyName, checkSettingName("").failure().kind);
     EXPECT_TRUE(checkSettingName(" ").ok());
 
     const auto builtIn = deleteSetting(dir.path(), kDefaultName);
     ASSERT_FALSE(builtIn.ok());
-    EXPECT_EQ(StoreError::BuiltInName, builtIn.failure().error);
+    EXPECT_EQ(StoreError::BuiltInName, builtIn.failure().kind);
     EXPECT_TRUE(sameBytes(msg::cannotDelete(kDefaultName), builtIn.message()));
     const auto missing = deleteSetting(dir.path(), "Nothing");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(StoreError::NotFound, missing.failure().error);
+    EXPECT_EQ(StoreError::NotFound, missing.failure().kind);
     EXPECT_TRUE(sameBytes(settings, bytes("korim2.ini")));
     EXPECT_TRUE(sameBytes(list, bytes("korim1.ini")));
 }
@@ -138,7 +138,7 @@ TEST_F(SettingStore, EditStartsFromTheStoredSettingOrTheBuiltInOne) {
     EXPECT_EQ("3", find("A").values[0]);
     EXPECT_EQ(std::string(fieldInfo(&Setting::textAlign).defaultValue), find("A").values[15]);
 
-    EXPECT_EQ(StoreError::BuiltInName, editSetting(dir.path(), kDefaultName, setMode("2")).failure().error);
+    EXPECT_EQ(StoreError::BuiltInName, editSetting(dir.path(), kDefaultName, setMode("2")).failure().kind);
 }
 
 // Writers that change different fields of one setting at once lose none of
@@ -212,7 +212,7 @@ TEST_F(SettingStore, AWriterThatCannotGetTheLockGivesUpWithTheUpdateErrorAndChan
 
     const auto saved = saveSettingAs(dir.path(), "N", sampleSetting(), 100ms);
     ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(StoreError::StoreFailed, saved.failure().error);
+    EXPECT_EQ(StoreError::StoreFailed, saved.failure().kind);
     EXPECT_TRUE(sameBytes(kUpdateErrorSettings, saved.message()));
     const auto deleted = deleteSetting(dir.path(), "A", 100ms);
     ASSERT_FALSE(deleted.ok());

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <string>
 
+#include "cp932/qt/cp932_qt.h"
 #include "settings/settings_file.h"
-#include "ui/cp932.h"
 #include "ui/platform/modal_hook.h"
 
 namespace sheet_test {

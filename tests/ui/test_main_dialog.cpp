@@ -14,10 +14,10 @@
 #include <QUrl>
 #include <memory>
 
+#include "cp932/qt/cp932_qt.h"
 #include "modal_test.h"
 #include "settings/name_list.h"
 #include "settings/settings_file.h"
-#include "ui/cp932.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/file_dialog.h"
@@ -485,6 +485,9 @@ private slots:
                                                  << "korim2.ini がオープンできませんでした";
         QTest::newRow("missing source at Create") << "create"
                                                   << "missing.txtがオープンできませんでした";
+        // The path is the file system's text (UTF-8), the rest of the message cp932.
+        QTest::newRow("Japanese source name at Create") << "create-japanese"
+                                                        << "/見つからない.txtがオープンできませんでした";
     }
     void failuresEndTheProgramAfterTheirMessage() {
         QFETCH(QString, scenario);
@@ -507,12 +510,13 @@ private slots:
 static int runChild(const QString& scenario, const QString& folder) {
     ModalHook::start();
     if (scenario == "create") answerChooser(folder + "/missing.txt");
+    if (scenario == "create-japanese") answerChooser(folder + QStringLiteral("/見つからない.txt"));
     ModalHook::expectMessage();
     CMainDlg d(QFile::encodeName(folder).toStdString() + "/");
     d.Create();
     if (scenario == "add") {
         d.clickButton(1007);
-    } else if (scenario == "create") {
+    } else if (scenario.startsWith("create")) {
         d.clickButton(1007);
         d.clickButton(1006);
     }

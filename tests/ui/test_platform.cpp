@@ -2,13 +2,16 @@
 // keys, data exchange, the combo box, the progress bar, the up-down control,
 // the file chooser's texts and the modal hook.
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <cerrno>
 
 #include "modal_test.h"
 #include "res/templates.h"
+#include "settings/messages.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/dialog.h"
 #include "ui/platform/file_dialog.h"
@@ -206,6 +209,14 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(QStringLiteral("😀")) && !shown[0].contains(QLatin1Char('a')),
                  qPrintable(shown[0]));
+    }
+
+    void failureShowsItsPathAsTheFileSystemSpellsIt() {
+        // The path is UTF-8 on disk, the text around it cp932; the window adds
+        // no system reason.
+        const QString path = QStringLiteral("/tmp/日本語/メモ.txt");
+        plat::ModalHook::expectMessage(path + QStringLiteral("がオープンできませんでした"));
+        plat::messageBox(korimbe::msg::cannotOpenFile(QFile::encodeName(path).toStdString(), EACCES));
     }
 
     void comboBoxInsertsSelectsAndDeletes() {

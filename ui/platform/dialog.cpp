@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <cmath>
 
-#include "ui/cp932.h"
+#include "cp932/qt/cp932_qt.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
 

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/cp932.h"
+#include "cp932/qt/cp932_qt.h"
+#include "settings/result.h"
 #include "ui/platform/modal_hook.h"
 
 namespace plat {
@@ -48,6 +50,15 @@ void messageBox(const QString& text) {
 
 void messageBoxCp932(const std::string& bytes) { messageBox(korimbe::fromCp932(bytes)); }
 
+QString failureText(const korimbe::Failure& failure) {
+    const std::string_view path = failure.path();
+    return korimbe::fromCp932(std::string(failure.textBeforePath())) +
+           QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size()))) +
+           korimbe::fromCp932(std::string(failure.textAfterPath()));
+}
+
+void messageBox(const korimbe::Failure& failure) { messageBox(failureText(failure)); }
+
 void fatal(const QString& text) {
     if (!text.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", applicationTitle().toLocal8Bit().constData(),
@@ -59,5 +70,7 @@ void fatal(const QString& text) {
 }
 
 void fatalCp932(const std::string& bytes) { fatal(korimbe::fromCp932(bytes)); }
+
+void fatal(const korimbe::Failure& failure) { fatal(failureText(failure)); }
 
 }  // namespace plat

@@ -10,6 +10,10 @@
 #include <QString>
 #include <string>
 
+namespace korimbe {
+struct Failure;
+}
+
 namespace plat {
 
 // The program file's name without its extension ("korimbe").
@@ -17,9 +21,14 @@ QString applicationTitle();
 
 void messageBox(const QString& text);
 void messageBoxCp932(const std::string& bytes);
+// A failure's message: the path it names as the file system's text, the rest
+// from cp932.
+QString failureText(const korimbe::Failure& failure);
+void messageBox(const korimbe::Failure& failure);
 
 // Shows the text (nothing when it is empty) and ends the process with exit status 1.
 [[noreturn]] void fatal(const QString& text);
 [[noreturn]] void fatalCp932(const std::string& bytes);
+[[noreturn]] void fatal(const korimbe::Failure& failure);
 
 }  // namespace plat

@@ -1,4 +1,4 @@
-// The one place where code page 932 bytes meet QString.
+// QString <-> code page 932 for the Qt front ends, over the plain converter.
 #pragma once
 
 #include <QString>
@@ -7,6 +7,7 @@
 
 namespace korimbe {
 
+// Undefined byte sequences become U+FFFD.
 QString fromCp932(const std::string& bytes);
 
 // Exact encoding, or nothing when some character has no cp932 form.

@@ -1,0 +1,35 @@
+#include "convert/messages.h"
+
+#include "cp932/literal.h"
+
+namespace korimbe::msg {
+
+using namespace cp932::literals;
+
+namespace {
+
+constexpr std::string_view kSameAsSource = "は変換元のファイルと同じファイルのため作成できません"_cp932;
+constexpr std::string_view kWriteError = "の書き込み中にエラーが発生しました"_cp932;
+constexpr std::string_view kReadError = "の読み込み中にエラーが発生しました"_cp932;
+
+}  // namespace
+
+const std::string_view kBadMode = "モードの振り分け処理で不正な値を読み込みました"_cp932;
+
+std::string sameAsSource(std::string_view outputPath) { return sameAsSourceFailure(outputPath).message; }
+std::string writeError(std::string_view outputPath) { return writeFailure(outputPath, 0).message; }
+std::string readError(std::string_view sourcePath) { return readFailure(sourcePath, 0).message; }
+
+Failure sameAsSourceFailure(std::string_view outputPath) {
+    return Failure::naming({}, outputPath, kSameAsSource);
+}
+
+Failure writeFailure(std::string_view outputPath, int error) {
+    return Failure::naming({}, outputPath, kWriteError, error);
+}
+
+Failure readFailure(std::string_view sourcePath, int error) {
+    return Failure::naming({}, sourcePath, kReadError, error);
+}
+
+}  // namespace korimbe::msg

@@ -1,0 +1,26 @@
+// The run's user-visible texts, written in UTF-8 in messages.cpp and stored as
+// code page 932 bytes, converted while compiling. The texts that name a file
+// also come as failures that keep the path apart and the system's errno.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "settings/result.h"
+
+namespace korimbe::msg {
+
+// "<output path>は変換元のファイルと同じファイルのため作成できません"
+std::string sameAsSource(std::string_view outputPath);
+// "<output path>の書き込み中にエラーが発生しました"
+std::string writeError(std::string_view outputPath);
+// "<source path>の読み込み中にエラーが発生しました"
+std::string readError(std::string_view sourcePath);
+// "モードの振り分け処理で不正な値を読み込みました"
+extern const std::string_view kBadMode;
+
+Failure sameAsSourceFailure(std::string_view outputPath);
+Failure writeFailure(std::string_view outputPath, int error);
+Failure readFailure(std::string_view sourcePath, int error);
+
+}  // namespace korimbe::msg

@@ -1,0 +1,167 @@
+#include "cp932/cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "cp932/byte_class.h"
+#include "cp932/literal.h"
+#include "iconv_support.h"
+
+namespace {
+
+using namespace korimbe;
+using test::utf8Of;
+
+std::string hex(std::string_view bytes) {
+    std::string out;
+    for (unsigned char b : bytes) {
+        char cell[4];
+        std::snprintf(cell, sizeof cell, "%02X ", b);
+        out += cell;
+    }
+    return out;
+}
+
+// Every character, against the C library: the same bytes, or refused alike.
+TEST(Cp932Table, EncodesEveryCodePointAsTheCLibrary) {
+    test::Iconv reference("CP932", "UTF-8");
+    int checked = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string text = utf8Of(c);
+        std::optional<std::string> expected = reference(text);
+        // The C library drops the tag characters without a trace.
+        if (c >= 0xE0000 && c <= 0xE007F && expected == "") expected.reset();
+        const auto got = cp932::encode(text);
+        ASSERT_EQ(expected.has_value(), got.has_value()) << std::hex << "U+" << static_cast<unsigned>(c);
+        if (got) {
+            ASSERT_EQ(hex(*expected), hex(*got)) << std::hex << "U+" << static_cast<unsigned>(c);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(0x10FFFF + 1 - 0x800, checked);
+}
+
+// Every one- and two-byte sequence decodes as the C library decodes it; what
+// it refuses is not exact and holds U+FFFD.
+TEST(Cp932Table, DecodesEverySequenceAsTheCLibrary) {
+    test::Iconv reference("UTF-8", "CP932");
+    for (int first = 0; first < 0x100; ++first) {
+        for (int second = -1; second < 0x100; ++second) {
+            std::string bytes(1, static_cast<char>(first));
+            if (second >= 0) bytes += static_cast<char>(second);
+            const auto expected = reference(bytes);
+            const cp932::Decoded got = cp932::decode(bytes);
+            ASSERT_EQ(expected.has_value(), got.exact) << hex(bytes);
+            if (expected) {
+                ASSERT_EQ(*expected, got.utf8) << hex(bytes);
+            } else {
+                ASSERT_NE(std::string::npos, got.utf8.find("\xEF\xBF\xBD")) << hex(bytes);
+            }
+        }
+    }
+}
+
+TEST(Cp932Table, AsciiAndHalfWidthKanaStandForThemselves) {
+    for (int b = 0; b < 0x80; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        EXPECT_EQ(byte, cp932::decode(byte).utf8) << b;
+        EXPECT_EQ(byte, cp932::encode(byte)) << b;
+    }
+    for (int b = 0xA1; b <= 0xDF; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        EXPECT_EQ(utf8Of(0xFF61 + (b - 0xA1)), cp932::decode(byte).utf8) << b;
+        EXPECT_EQ(byte, cp932::encode(utf8Of(0xFF61 + (b - 0xA1)))) << b;
+    }
+}
+
+TEST(Cp932Table, JisFormsTypedOnUnixTakeTheirCodePage932Characters) {
+    const struct {
+        char32_t jis;
+        const char* bytes;
+    } cases[] = {
+        {0x301C, "\x81\x60"}, {0x2016, "\x81\x61"}, {0x2212, "\x81\x7C"}, {0x00A2, "\x81\x91"},
+        {0x00A3, "\x81\x92"}, {0x00AC, "\x81\xCA"}, {0x2014, "\x81\x5C"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.bytes, cp932::encode(utf8Of(c.jis))) << std::hex << static_cast<unsigned>(c.jis);
+        EXPECT_EQ(c.bytes, cp932::encodeWithReferences(utf8Of(c.jis)));
+    }
+}
+
+// A refused pair does not swallow a character that can stand alone.
+TEST(Cp932Decode, ReplacesEachUndefinedSequenceOnce) {
+    const struct {
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {"a\x81 b", "a\uFFFD b"},  // lead byte before a byte that cannot follow it
+        {"\x85\x40x", "\uFFFDx"},  // a pair the table leaves undefined
+        {"x\x81", "x\uFFFD"},      // lead byte at the end
+        {"\x80\xA0\xFD\xFE\xFF", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\x82\xA0\x81", "\u3042\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        const cp932::Decoded got = cp932::decode(c.bytes);
+        EXPECT_EQ(c.utf8, got.utf8) << hex(c.bytes);
+        EXPECT_FALSE(got.exact) << hex(c.bytes);
+    }
+    EXPECT_TRUE(cp932::decode("\x82\xA0\x1A\x1C\x7F").exact);
+
+    std::string buffer = "kept ";
+    EXPECT_TRUE(cp932::decodeAppend("\xB1\x82\xA0", buffer));
+    EXPECT_FALSE(cp932::decodeAppend("\x80", buffer));
+    EXPECT_EQ("kept \uFF71\u3042\uFFFD", buffer);
+}
+
+TEST(Cp932Encode, RefusesAndNamesWhatCodePage932CannotHold) {
+    EXPECT_EQ(std::nullopt, cp932::encode("a\U0001F600b"));
+    EXPECT_EQ(std::nullopt, cp932::encode("a\xFF"));  // invalid UTF-8
+    EXPECT_EQ("\U0001F600\u00E9\uFFFD", cp932::unencodable("x\U0001F600\u3042\u00E9\U0001F600\xC0\xAF"));
+    EXPECT_EQ("", cp932::unencodable("\u3042\uFF71~"));
+}
+
+TEST(Cp932Encode, WritesReferencesForWhatCodePage932CannotHold) {
+    const struct {
+        std::string utf8;
+        std::string bytes;
+    } cases[] = {
+        {"\u3042\U0001F600", "\x82\xA0&#x1F600;"},
+        {"\u00E9t\u00E9", "&#xE9;t&#xE9;"},  // no leading zeros
+        {"\uFFFD", "&#xFFFD;"},
+        {"a\xFF", "a&#xFFFD;"},                        // invalid UTF-8
+        {"\xED\xA0\x80", "&#xFFFD;&#xFFFD;&#xFFFD;"},  // an encoded surrogate is three bad bytes
+        {"\u0001\u001A\u007F", "\x01\x1A\x7F"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hex(c.bytes), hex(cp932::encodeWithReferences(c.utf8))) << c.utf8;
+}
+
+// Two bytes read as one character exactly when the first is a lead byte and
+// the second may follow it; every character of two bytes starts with a lead byte.
+TEST(Cp932Bytes, ClassesMatchTheTable) {
+    const auto codePoints = [](const std::string& utf8) {
+        int n = 0;
+        for (unsigned char b : utf8) n += (b & 0xC0) != 0x80;
+        return n;
+    };
+    for (int lead = 0; lead < 0x100; ++lead) {
+        for (int trail = 0; trail < 0x100; ++trail) {
+            const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            const bool onePair = cp932::isLeadByte(static_cast<unsigned char>(lead)) &&
+                                 cp932::isTrailByte(static_cast<unsigned char>(trail));
+            ASSERT_EQ(onePair, codePoints(cp932::decode(pair).utf8) == 1) << hex(pair);
+        }
+    }
+}
+
+TEST(Cp932Literal, EncodesProgramTextsWhileCompiling) {
+    using namespace cp932::literals;
+    test::Iconv reference("CP932", "UTF-8");
+    constexpr std::string_view kLabel = "//半角カナ変換"_cp932;
+    static_assert(kLabel.size() == 2 + 6 * 2);
+    EXPECT_EQ(reference("//半角カナ変換"), std::string(kLabel));
+    EXPECT_EQ(reference("「START」とｶﾅ 1A\n"), std::string("「START」とｶﾅ 1A\n"_cp932));
+}
+
+}  // namespace
