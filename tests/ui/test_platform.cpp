@@ -32,7 +32,7 @@ void addProbeTemplates() {
                     "ＭＳ Ｐゴシック",
                     9,
                     {
-                        {1001, Kind::Edit, "", 10, 10, 80, 14, res::kAutoHScroll},
+                        {1001, Kind::Edit, "", 10, 10, 80, 14},
                         {1002, Kind::ComboBox, "", 10, 30, 80, 60, 0, {"mm", "cm", "PT", "pt"}},
                         {1003, Kind::CheckBox, "check", 10, 50, 60, 10},
                         {1004, Kind::RadioButton, "r0", 100, 10, 40, 10, res::kGroup},
