@@ -5,6 +5,7 @@
 #include "ui/dialog_save.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
+#include "ui/preview.h"
 #include "ui/sheet.h"
 
 std::string comboEntryBytes(const plat::ComboBox& combo, int index) {
@@ -19,6 +20,41 @@ namespace {
 void takeOrStored(korimbe::Setting& out, int position, const std::string& page,
                   const korimbe::Setting& stored) {
     out.field(position) = page.empty() ? stored.field(position) : page;
+}
+
+// Values 1 to 24 as the pages hold them now, with the stored copy for those
+// of 11 to 24 a page hands back empty; the name is left empty.
+korimbe::Setting editedSetting(const Cmypsheet& sheet, const korimbe::Setting& copy) {
+    const CmypageMode& mode = sheet.m_pageMode;
+    const CmypageDesign& design = sheet.m_pageDesign;
+    const CmypageKakkou& format = sheet.m_pageKakkou;
+    korimbe::Setting setting;
+    setting.mode = mode.m_mode;
+    setting.extension = mode.m_extension;
+    setting.upperCaseExtension = mode.m_upperCaseExtension;
+    setting.escapeQuote = mode.m_escapeQuote;
+    setting.escapeAmp = mode.m_escapeAmp;
+    setting.escapeLt = mode.m_escapeLt;
+    setting.escapeGt = mode.m_escapeGt;
+    setting.linkUrls = mode.m_linkUrls;
+    setting.widenKana = mode.m_widenKana;
+    setting.eightTag.assign(1, '0');  // reserved, always "0"
+    takeOrStored(setting, 11, design.m_fontName, copy);
+    takeOrStored(setting, 12, design.m_fontStyle, copy);
+    takeOrStored(setting, 13, design.m_fontSize, copy);
+    takeOrStored(setting, 14, design.m_textColor, copy);
+    takeOrStored(setting, 15, design.m_backColor, copy);
+    takeOrStored(setting, 16, format.m_textAlign, copy);
+    takeOrStored(setting, 17, format.m_marginTop, copy);
+    takeOrStored(setting, 18, format.m_marginLeft, copy);
+    takeOrStored(setting, 19, format.m_marginRight, copy);
+    takeOrStored(setting, 20, format.m_marginBottom, copy);
+    takeOrStored(setting, 21, format.m_lineSpacing, copy);
+    takeOrStored(setting, 22, format.m_lineSpacingUnit, copy);
+    takeOrStored(setting, 23, format.m_letterSpacing, copy);
+    takeOrStored(setting, 24, format.m_letterSpacingUnit, copy);
+
+    return setting;
 }
 
 }  // namespace
@@ -45,6 +81,13 @@ void ChangeSettings(SettingsCommandHost& host) {
     sheet.m_pageMode.m_folder = folder;
     sheet.m_pageDesign.m_folder = folder;
     sheet.m_pageKakkou.m_folder = folder;
+    if (const auto row = host.selectedRow()) {
+        sheet.addButton(QStringLiteral("プレビュー"), QStringLiteral("preview"), [&sheet, &host, row] {
+            // The active page is read as leaving it would read it.
+            if (plat::CPropertyPage* page = sheet.GetActivePage(); page && !page->UpdateData(true)) return;
+            previewRow(editedSetting(sheet, host.storedCopy()), *row);
+        });
+    }
     if (sheet.DoModal() != 1) return;
 
     if (!host.fetchData()) return;
@@ -54,36 +97,8 @@ void ChangeSettings(SettingsCommandHost& host) {
                              : host.currentSettingName();
     if (save.DoModal() != CmydlgSave::kAccepted) return;
 
-    const CmypageMode& mode = sheet.m_pageMode;
-    const CmypageDesign& design = sheet.m_pageDesign;
-    const CmypageKakkou& format = sheet.m_pageKakkou;
-    const korimbe::Setting& copy = host.storedCopy();
-    korimbe::Setting setting;
+    korimbe::Setting setting = editedSetting(sheet, host.storedCopy());
     setting.name = save.m_settingName;
-    setting.mode = mode.m_mode;
-    setting.extension = mode.m_extension;
-    setting.upperCaseExtension = mode.m_upperCaseExtension;
-    setting.escapeQuote = mode.m_escapeQuote;
-    setting.escapeAmp = mode.m_escapeAmp;
-    setting.escapeLt = mode.m_escapeLt;
-    setting.escapeGt = mode.m_escapeGt;
-    setting.linkUrls = mode.m_linkUrls;
-    setting.widenKana = mode.m_widenKana;
-    setting.eightTag.assign(1, '0');  // reserved, always "0"
-    takeOrStored(setting, 11, design.m_fontName, copy);
-    takeOrStored(setting, 12, design.m_fontStyle, copy);
-    takeOrStored(setting, 13, design.m_fontSize, copy);
-    takeOrStored(setting, 14, design.m_textColor, copy);
-    takeOrStored(setting, 15, design.m_backColor, copy);
-    takeOrStored(setting, 16, format.m_textAlign, copy);
-    takeOrStored(setting, 17, format.m_marginTop, copy);
-    takeOrStored(setting, 18, format.m_marginLeft, copy);
-    takeOrStored(setting, 19, format.m_marginRight, copy);
-    takeOrStored(setting, 20, format.m_marginBottom, copy);
-    takeOrStored(setting, 21, format.m_lineSpacing, copy);
-    takeOrStored(setting, 22, format.m_lineSpacingUnit, copy);
-    takeOrStored(setting, 23, format.m_letterSpacing, copy);
-    takeOrStored(setting, 24, format.m_letterSpacingUnit, copy);
 
     // A value neither the pages nor the stored copy hold (a record that ended
     // early) would shift the record's later values: say so and write nothing.

@@ -24,11 +24,11 @@ int main(int argc, char** argv) {
     dlg.AddDroppedFiles({QStringLiteral("/home/hanako/文書/お知らせ.txt"),
                          QStringLiteral("/home/hanako/文書/議事録 第3回.txt"),
                          QStringLiteral("/home/hanako/文書/readme.txt")});
-    dlg.m_fileList->setRowSelected(1, true);
+    dlg.item<plat::ListView>(1005)->setRowSelected(1, true);
     CmydlgEdit edit;
-    edit.m_sourcePath = dlg.m_fileList->text(1, 0);
-    edit.m_outputName = dlg.m_fileList->text(1, 1);
-    edit.m_pageTitle = dlg.m_fileList->text(1, 2);
+    edit.m_sourcePath = dlg.item<plat::ListView>(1005)->text(1, 0);
+    edit.m_outputName = dlg.item<plat::ListView>(1005)->text(1, 1);
+    edit.m_pageTitle = dlg.item<plat::ListView>(1005)->text(1, 2);
     CAboutDlg about;
     CmydlgDone done;
     const QByteArray which = argc == 3 ? QByteArray(argv[2]) : QByteArray();
