@@ -1,9 +1,11 @@
 // Not a test: pictures of the settings sheet's pages and the save-name dialog
 // over the installed settings, for a look at their layout:
 //   xvfb-run -a build/bin/korimbe-sheet-screenshot OUT.png [0|1|2|save]
+// Run a window manager on the display to get the windows' frames too.
 #include <QApplication>
 #include <QTimer>
 
+#include "picture.h"
 #include "res/templates.h"
 #include "settings/setting.h"
 #include "ui/dialog_save.h"
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
         CmydlgSave save;
         save.m_settingName = "\x90\x56\x82\xB5\x82\xA2\x90\xDD\x92\xE8";  // 新しい設定
         QTimer::singleShot(500, [&] {
-            status = save.grab().save(out) ? 0 : 1;
+            status = pictureOf(&save).save(out) ? 0 : 1;
             save.EndDialog(2);
         });
         save.DoModal();
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
         name;
     QTimer::singleShot(200, [&] { sheet.SetActivePage(which.toInt()); });
     QTimer::singleShot(700, [&] {
-        status = sheet.grab().save(out) ? 0 : 1;
+        status = pictureOf(&sheet).save(out) ? 0 : 1;
         sheet.EndDialog(2);
     });
     sheet.DoModal();
