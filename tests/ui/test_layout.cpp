@@ -175,6 +175,8 @@ QStringList problemsOf(QWidget* dialog) {
             }
         }
     }
+    if (dialog->isWindow() && dialog->width() < plat::captionWidth(dialog->windowTitle(), dialog->font()))
+        out << QStringLiteral("caption \"%1\" has no room in the title bar").arg(dialog->windowTitle());
     out.removeDuplicates();
     return out;
 }

@@ -473,6 +473,15 @@ bool CDialog::buildControls() {
     return fits;
 }
 
+int captionWidth(const QString& caption, const QFont& font) {
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    // The window's icon and up to three buttons share the title bar with it,
+    // with the frame's own spacing: about six slots a line and a half wide.
+    return fm.horizontalAdvance(caption) + 6 * (fm.height() + 8);
+}
+
 // Every control keeps its template position. One that grew for its text
 // takes its frames and the dialog with it, keeping the margins the template
 // gave them on the right and at the bottom.
@@ -490,7 +499,7 @@ void CDialog::fitToControls() {
         r.setRight(std::max(r.right(), frame.rect.right() + grow));
         frame.widget->setGeometry(r);
     }
-    QSize size = templ;
+    QSize size(std::max(templ.width(), captionWidth(windowTitle(), font())), templ.height());
     for (const Placed& p : m_placed) {
         const int grow = grownRight(p);
         if (grow > 0) size.setWidth(std::max(size.width(), templ.width() + grow));

@@ -68,6 +68,10 @@ private:
 // The font a template asks for, with Japanese gothic faces of this machine as
 // substitutes when the family itself is not installed.
 QFont dialogFont(const char* face, int pointSize);
+// The narrowest window whose title bar shows the whole caption beside the
+// window's icon and buttons, as title bars commonly lay them out.
+int captionWidth(const QString& caption, const QFont& font);
+
 // Dialogs built from now on use this face in place of the template's and its
 // substitutes (tests and pictures name each face); empty gives them back.
 void setDialogFace(const QString& family);
