@@ -2,7 +2,8 @@
 // of the small dialogs (edit, about, done), or of a message box naming a
 // file with a Japanese name (message):
 //   xvfb-run -a build/bin/korimbe-screenshot docs/main-window.png [edit|about|done|message]
-// Run a window manager on the display to get the windows' frames too.
+// Run a window manager on the display to get the windows' frames too;
+// KORIMBE_FACE=family uses that face for the dialogs.
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include "ui/cp932.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/dialog.h"
 #include "ui/platform/message_box.h"
 #include "ui/small_dialogs.h"
 
@@ -48,6 +50,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication::setWindowIcon(res::loadIcon(res::kAppIcon));
+    // A face of one's choice in place of the templates' (e.g. "Noto Sans CJK JP").
+    if (const QByteArray face = qgetenv("KORIMBE_FACE"); !face.isEmpty())
+        plat::setDialogFace(QString::fromUtf8(face));
     const QByteArray which = argc == 3 ? QByteArray(argv[2]) : QByteArray();
     const QString out = QString::fromLocal8Bit(argv[1]);
     if (which == "message") return pictureOfMessage(out);

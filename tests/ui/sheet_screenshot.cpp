@@ -1,7 +1,8 @@
 // Not a test: pictures of the settings sheet's pages and the save-name dialog
 // over the installed settings, for a look at their layout:
 //   xvfb-run -a build/bin/korimbe-sheet-screenshot OUT.png [0|1|2|save]
-// Run a window manager on the display to get the windows' frames too.
+// Run a window manager on the display to get the windows' frames too;
+// KORIMBE_FACE=family uses that face for the dialogs.
 #include <QApplication>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 #include "res/templates.h"
 #include "settings/setting.h"
 #include "ui/dialog_save.h"
+#include "ui/platform/dialog.h"
 #include "ui/sheet.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication::setWindowIcon(res::loadIcon(res::kAppIcon));
+    // A face of one's choice in place of the templates' (e.g. "Noto Sans CJK JP").
+    if (const QByteArray face = qgetenv("KORIMBE_FACE"); !face.isEmpty())
+        plat::setDialogFace(QString::fromUtf8(face));
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QByteArray which(argv[2]);
     int status = 1;
