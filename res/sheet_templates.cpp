@@ -1,14 +1,14 @@
 // Templates of the settings sheet's three pages and of the save-name dialog.
+#include "cp932/qt/cp932_qt.h"
 #include "res/templates.h"
 #include "settings/setting.h"
-#include "cp932/qt/cp932_qt.h"
 
 namespace res {
 
 namespace {
 
 constexpr const char* kFont = "ＭＳ Ｐゴシック";
-constexpr unsigned kMarginArrows = kUdWrap | kUdSetBuddyInt | kUdAlignRight | kUdAutoBuddy | kUdArrowKeys;
+constexpr unsigned kMarginArrows = kUdWrap | kUdAlignRight | kUdAutoBuddy | kUdArrowKeys;
 
 // A drop-down list holds exactly the values its field allows.
 std::vector<std::string> fieldItems(korimbe::SettingMember field) {
@@ -55,24 +55,24 @@ const std::vector<DialogTemplate>& sheetTemplates() {
          {
              {-1, Kind::GroupBox, "フォント", 9, 9, 177, 51},
              {-1, Kind::Static, "フォント名", 17, 23, 32, 10},
-             {1024, Kind::Edit, "", 49, 19, 105, 13, kReadOnly | kAutoHScroll},
+             {1024, Kind::Edit, "", 49, 19, 105, 13, kReadOnly},
              {-1, Kind::Static, "スタイル", 17, 44, 32, 10},
-             {1025, Kind::Edit, "", 49, 42, 45, 13, kReadOnly | kAutoHScroll},
+             {1025, Kind::Edit, "", 49, 42, 45, 13, kReadOnly},
              {-1, Kind::Static, "サイズ", 102, 43, 23, 10},
-             {1026, Kind::Edit, "", 126, 41, 21, 14, kReadOnly | kAutoHScroll},
+             {1026, Kind::Edit, "", 126, 41, 21, 14, kReadOnly},
              {-1, Kind::Static, "pt", 149, 45, 8, 8},
              {1027, Kind::PushButton, "変更", 157, 41, 24, 14},
              {-1, Kind::GroupBox, "色の設定", 9, 64, 95, 83},
              {-1, Kind::GroupBox, "", 14, 71, 84, 34},
              {-1, Kind::Static, "RGB", 60, 78, 16, 8},
              {1020, Kind::PushButton, "文字", 18, 86, 24, 14},
-             {1033, Kind::Static, "", 45, 86, 11, 13, kClientEdge},
-             {1022, Kind::Edit, "", 59, 86, 34, 14, kReadOnly | kUpperCase | kAutoHScroll},
+             {1033, Kind::Static, "", 45, 86, 11, 13},
+             {1022, Kind::Edit, "", 59, 86, 34, 14, kReadOnly | kUpperCase},
              {-1, Kind::GroupBox, "", 14, 107, 84, 34},
              {-1, Kind::Static, "RGB", 60, 114, 16, 8},
              {1021, Kind::PushButton, "背景", 18, 122, 24, 14},
-             {1034, Kind::Static, "", 45, 122, 11, 13, kClientEdge},
-             {1023, Kind::Edit, "", 59, 122, 34, 14, kReadOnly | kUpperCase | kAutoHScroll},
+             {1034, Kind::Static, "", 45, 122, 11, 13},
+             {1023, Kind::Edit, "", 59, 122, 34, 14, kReadOnly | kUpperCase},
          }},
         {kFormatPage,
          "書式",
@@ -85,13 +85,13 @@ const std::vector<DialogTemplate>& sheetTemplates() {
              {1036, Kind::RadioButton, "中央", 13, 40, 37, 11},
              {1019, Kind::RadioButton, "中央（頭揃えあり）", 13, 57, 63, 11},
              {1020, Kind::RadioButton, "右寄せ", 13, 75, 37, 11},
-             {1037, Kind::Edit, "", 136, 29, 27, 14, kAutoHScroll},
+             {1037, Kind::Edit, "", 136, 29, 27, 14},
              {1043, Kind::UpDown, "", 164, 30, 10, 12, kMarginArrows},
-             {1039, Kind::Edit, "", 108, 44, 27, 14, kAutoHScroll},
+             {1039, Kind::Edit, "", 108, 44, 27, 14},
              {1044, Kind::UpDown, "", 136, 45, 10, 12, kMarginArrows},
-             {1040, Kind::Edit, "", 164, 44, 27, 14, kAutoHScroll},
+             {1040, Kind::Edit, "", 164, 44, 27, 14},
              {1045, Kind::UpDown, "", 191, 59, 10, 12, kMarginArrows},
-             {1038, Kind::Edit, "", 136, 59, 27, 14, kAutoHScroll},
+             {1038, Kind::Edit, "", 136, 59, 27, 14},
              {1046, Kind::UpDown, "", 164, 60, 10, 12, kMarginArrows},
              {1041, Kind::ComboBox, "", 12, 117, 28, 57, 0, fieldItems(&korimbe::Setting::lineSpacing)},
              {1047, Kind::ComboBox, "", 41, 117, 28, 57, 0, fieldItems(&korimbe::Setting::lineSpacingUnit)},
@@ -116,7 +116,7 @@ const std::vector<DialogTemplate>& sheetTemplates() {
          kFont,
          9,
          {
-             {1045, Kind::Edit, "", 25, 41, 87, 13, kAutoHScroll},
+             {1045, Kind::Edit, "", 25, 41, 87, 13},
              {1, Kind::DefPushButton, "OK", 16, 68, 50, 14},
              {2, Kind::PushButton, "ｷｬﾝｾﾙ", 72, 68, 50, 14},
              {-1, Kind::Static, "現在の設定を以下の名前で、上書き保存、もしくは新規に作成します", 7, 7, 124,

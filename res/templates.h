@@ -28,20 +28,18 @@ enum class Kind {
     UpDown,       // arrows that step the number in the edit before it
 };
 
+// Edits always scroll sideways and up-downs always write their number into
+// the partner edit; statics and groups never take the focus, other kinds do.
 enum Style : unsigned {
-    kGroup = 1u << 0,          // first control of a group (radio buttons)
-    kAutoHScroll = 1u << 1,    // edit scrolls horizontally
-    kReadOnly = 1u << 2,       // edit cannot be typed into
-    kSort = 1u << 3,           // combo box: names added by sort go to their sorted place
-    kMultiSelect = 1u << 4,    // list view: several rows selectable
-    kClientEdge = 1u << 5,     // sunken frame
-    kUdWrap = 1u << 6,         // up-down: wraps from one end of its range to the other
-    kUdSetBuddyInt = 1u << 7,  // up-down: writes its position into the edit
-    kUdAlignRight = 1u << 8,   // up-down: sits against the edit's right edge
-    kUdAutoBuddy = 1u << 9,    // up-down: partner is the control before it
-    kUdArrowKeys = 1u << 10,   // up-down: arrow keys in the edit step it
-    kTabStop = 1u << 11,       // statics and groups never take focus; other kinds always do
-    kUpperCase = 1u << 12,     // edit: shows and gives back every letter as a capital
+    kGroup = 1u << 0,         // first control of a group (radio buttons)
+    kReadOnly = 1u << 1,      // edit cannot be typed into
+    kSort = 1u << 2,          // combo box: names added by sort go to their sorted place
+    kMultiSelect = 1u << 3,   // list view: several rows selectable
+    kUdWrap = 1u << 4,        // up-down: wraps from one end of its range to the other
+    kUdAlignRight = 1u << 5,  // up-down: sits against the edit's right edge
+    kUdAutoBuddy = 1u << 6,   // up-down: partner is the control before it
+    kUdArrowKeys = 1u << 7,   // up-down: arrow keys in the edit step it
+    kUpperCase = 1u << 8,     // edit: shows and gives back every letter as a capital
 };
 
 struct ControlTemplate {

@@ -9,6 +9,7 @@
 #include "ui/dialog_save.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
+#include "ui/preview.h"
 #include "ui/sheet.h"
 
 using namespace korimbe::cp932::literals;
@@ -101,6 +102,13 @@ void ChangeSettings(SettingsCommandHost& host) {
     for (CSettingPage* page : sheet.settingPages()) {
         page->m_settingName = *loadedName;
         page->m_folder = host.settingsFolder();
+    }
+    if (const auto row = host.selectedRow()) {
+        sheet.addButton(QStringLiteral("プレビュー"), QStringLiteral("preview"), [&sheet, &host, row] {
+            // The active page is read as leaving it would read it.
+            if (plat::CPropertyPage* page = sheet.GetActivePage(); page && !page->UpdateData(true)) return;
+            previewRow(assemble(sheet, host.storedCopy()), *row);
+        });
     }
     if (sheet.DoModal() != 1) return;
 

@@ -2,8 +2,10 @@
 // name to save under, then the save and the list of names brought up to date.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "convert/conversion.h"
 #include "settings/setting.h"
 
 namespace plat {
@@ -25,6 +27,8 @@ public:
     virtual korimbe::Setting& storedCopy() = 0;
     // Where the settings files lie, ending with a path separator.
     virtual std::string settingsFolder() const = 0;
+    // The row the sheet's "プレビュー" shows with the setting being edited; none, no button.
+    virtual std::optional<korimbe::ConversionItem> selectedRow() const { return std::nullopt; }
 };
 
 void ChangeSettings(SettingsCommandHost& host);

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include "convert/file_title.h"
@@ -15,8 +17,10 @@
 #include "settings/store.h"
 #include "ui/change_settings.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/message_box.h"
+#include "ui/preview.h"
 #include "ui/small_dialogs.h"
 
 namespace {
@@ -28,6 +32,19 @@ QString fileNameText(const std::string& bytes) { return QFile::decodeName(QByteA
 
 // The controls a Create run disables and enables, in this order.
 constexpr int kRunControls[] = {1007, 1016, 1006, 1009, 1044, 1011, 2, 1005, 1010};
+
+// The control that had the focus gets it back when the command has enabled
+// it again: disabling it sent the focus to the next control, the output folder box.
+class KeepFocus {
+public:
+    explicit KeepFocus(QWidget* window) : m_focus(window->focusWidget()) {}
+    ~KeepFocus() {
+        if (m_focus && m_focus->isEnabled()) m_focus->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    QPointer<QWidget> m_focus;
+};
 
 class BarProgress : public korimbe::ProgressReceiver {
 public:
@@ -64,6 +81,8 @@ CMainDlg::CMainDlg(std::string folder, QWidget* parent)
     connect(list, &plat::ListView::deletePressed, this, [this] {
         if (isItemEnabled(1016)) RemoveFromList();
     });
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, &CMainDlg::showListMenu);
 }
 
 void CMainDlg::DoDataExchange(plat::DataExchange& dx) {
@@ -86,6 +105,16 @@ bool CMainDlg::OnInitDialog() {
 
     // The window has no menu of its own here: the About item lives in the
     // window's context menu (right button on any free spot) and on F1.
+    m_openFolderAction = new QAction(QStringLiteral("出力フォルダを開く"), this);
+    m_openFolderAction->setObjectName(QStringLiteral("openOutputFolder"));
+    m_openFolderAction->setEnabled(false);
+    connect(m_openFolderAction, &QAction::triggered, this, [this] { OnOpenOutputFolder(); });
+    addAction(m_openFolderAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_previewAction = new QAction(QStringLiteral("プレビュー"), this);
+    m_previewAction->setObjectName(QStringLiteral("preview"));
+    connect(m_previewAction, &QAction::triggered, this, [this] { OnPreview(m_previewRow); });
+
     const QString about = res::loadString(res::kAboutString);
     if (!about.isEmpty()) {
         m_aboutAction = new QAction(about, this);
@@ -94,7 +123,6 @@ bool CMainDlg::OnInitDialog() {
         m_aboutAction->setShortcutContext(Qt::WindowShortcut);
         connect(m_aboutAction, &QAction::triggered, this, [this] { OnSysCommand(16); });
         addAction(m_aboutAction);
-        setContextMenuPolicy(Qt::ActionsContextMenu);
     }
 
     setWindowIcon(m_hIcon);
@@ -206,6 +234,7 @@ void CMainDlg::EditItems() {
 }
 
 void CMainDlg::OnCreate() {
+    const KeepFocus focus(this);
     for (int id : kRunControls) enableItem(id, false);
     m_progress->setRangeTo(0, 100);
     if (!UpdateData(true)) {
@@ -221,11 +250,50 @@ void CMainDlg::OnCreate() {
     const korimbe::Status run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder),
                                                        rows, m_folder, m_storedCopy, progress);
     if (!run) plat::fatal(run.failure());
+    m_lastOutputFolder = m_outputFolder;
+    m_openFolderAction->setEnabled(true);
 
     CmydlgDone done;
     done.DoModal();
     m_progress->setPos(0);
     for (int id : kRunControls) enableItem(id, true);
+}
+
+// The list's own menu: the row under the pointer can be previewed; the
+// window's commands follow.
+void CMainDlg::showListMenu(const QPoint& pos) {
+    QMenu menu(this);
+    QTreeWidgetItem* item = m_fileList->itemAt(pos);
+    m_previewRow = item ? m_fileList->indexOfTopLevelItem(item) : -1;
+    if (m_previewRow >= 0) {
+        m_previewAction->setEnabled(isItemEnabled(1005));
+        menu.addAction(m_previewAction);
+        menu.addSeparator();
+    }
+    menu.addActions(actions());
+    menu.exec(m_fileList->viewport()->mapToGlobal(pos));
+    m_previewRow = -1;
+}
+
+// row -1: the first selected row. The setting is the selected one as the
+// settings file holds it now; the stored copy is left as it is.
+void CMainDlg::OnPreview(int row) {
+    if (row < 0)
+        for (int i = 0; i < m_fileList->rowCount() && row < 0; ++i)
+            if (m_fileList->isRowSelected(i)) row = i;
+    if (row < 0 || row >= m_fileList->rowCount() || !UpdateData(true)) return;
+    korimbe::Setting setting = m_storedCopy;
+    if (const korimbe::Status loaded = korimbe::loadRunSetting(m_folder, m_currentSettingName, setting);
+        !loaded) {
+        plat::messageBoxCp932(loaded.message());
+        return;
+    }
+    previewRow(setting, conversionItem(row));
+}
+
+void CMainDlg::OnOpenOutputFolder() {
+    if (!plat::openUrl(QUrl::fromLocalFile(m_lastOutputFolder)))
+        plat::messageBox(QStringLiteral("出力フォルダを開くことができませんでした"));
 }
 
 void CMainDlg::OnChangeSettings() {
@@ -239,6 +307,11 @@ void CMainDlg::OnChangeSettings() {
         plat::ComboBox& settingCombo() override { return *m_dlg.m_settingCombo; }
         korimbe::Setting& storedCopy() override { return m_dlg.m_storedCopy; }
         std::string settingsFolder() const override { return m_dlg.m_folder; }
+        std::optional<korimbe::ConversionItem> selectedRow() const override {
+            for (int i = 0; i < m_dlg.rowCount(); ++i)
+                if (m_dlg.m_fileList->isRowSelected(i)) return m_dlg.conversionItem(i);
+            return std::nullopt;
+        }
 
     private:
         CMainDlg& m_dlg;

@@ -33,8 +33,45 @@ public:
 
     // The value fields of the current setting, refreshed in part by Add
     // (2, 3), Create (1..24) and Change settings (11..24); the name is unused.
-    korimbe::Setting m_storedCopy;
+    const korimbe::Setting& storedCopy() const { return m_storedCopy; }
 
+    // Files dropped on the list, added as Add adds one.
+    void AddDroppedFiles(const QStringList& paths);
+
+    // Row i of the list as the conversion run takes it; empty texts beyond the last row.
+    korimbe::ConversionItem conversionItem(int row) const;
+    int rowCount() const;
+
+    // The action that opens the About box (objectName "16").
+    QAction* aboutAction() const { return m_aboutAction; }
+    // "出力フォルダを開く": enabled once a Create run has finished (objectName "openOutputFolder").
+    QAction* openFolderAction() const { return m_openFolderAction; }
+    // "プレビュー" of the list's context menu for a row (objectName "preview").
+    QAction* previewAction() const { return m_previewAction; }
+
+protected:
+    void DoDataExchange(plat::DataExchange& dx) override;
+    bool OnInitDialog() override;
+    void OnOK() override {}  // Enter never closes the window nor fetches its data
+
+private:
+    // Commands.
+    void AddFiles();
+    void RemoveFromList();
+    void EditItems();
+    void OnCreate();
+    void OnChangeSettings();
+    void OnDeleteSetting();
+    void OnSysCommand(int id);
+    void OnPreview(int row);
+    void OnOpenOutputFolder();
+    void showListMenu(const QPoint& pos);
+
+    void lookUpExtension();
+    void addRow(const QString& path);
+    void enableListButtons(bool enable);
+
+    korimbe::Setting m_storedCopy;
     plat::ProgressBar* m_progress = nullptr;
     QPushButton* m_deleteButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
@@ -49,35 +86,12 @@ public:
     std::string m_currentSettingName;  // cp932 bytes
     QIcon m_hIcon;
 
-    // Commands.
-    void AddFiles();
-    void AddDroppedFiles(const QStringList& paths);
-    void RemoveFromList();
-    void EditItems();
-    void OnCreate();
-    virtual void OnChangeSettings();
-    void OnDeleteSetting();
-    void OnSysCommand(int id);
-
-    // Row i of the list as the conversion run takes it; empty texts beyond the last row.
-    korimbe::ConversionItem conversionItem(int row) const;
-    int rowCount() const;
-
-    // The action that opens the About box (objectName "16").
-    QAction* aboutAction() const { return m_aboutAction; }
-
-protected:
-    void DoDataExchange(plat::DataExchange& dx) override;
-    bool OnInitDialog() override;
-    void OnOK() override {}  // Enter never closes the window nor fetches its data
-
-private:
-    void lookUpExtension();
-    void addRow(const QString& path);
-    void enableListButtons(bool enable);
-
     std::string m_folder;
+    QString m_lastOutputFolder;  // where the last Create run wrote
     QAction* m_aboutAction = nullptr;
+    QAction* m_openFolderAction = nullptr;
+    QAction* m_previewAction = nullptr;
+    int m_previewRow = -1;
 };
 
 // Widths of the three list columns for a client width: 7/18, 6/18, 5/18, truncated.

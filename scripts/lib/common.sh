@@ -24,7 +24,7 @@ ensure_packages() {
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
-FONT_PACKAGES=(fonts-ipafont-gothic fonts-ipafont-mincho)
+FONT_PACKAGES=(fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk)
 # scripts/fuzz and scripts/lint: clang with its libFuzzer runtime, the format and static checkers.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 LINT_PACKAGES=(clang-format clang-tidy cppcheck)

@@ -1,37 +1,74 @@
-// Saves a picture of the main window with a few rows, for the README, or of
-// one of the small dialogs (edit, about, done) for a look at their layout:
-//   xvfb-run -a build/bin/korimbe-screenshot docs/main-window.png [edit|about|done]
+// Saves a picture of the main window with a few rows, for the README, of one
+// of the small dialogs (edit, about, done), or of a message box naming a
+// file with a Japanese name (message):
+//   xvfb-run -a build/bin/korimbe-screenshot docs/main-window.png [edit|about|done|message]
+// Run a window manager on the display to get the windows' frames too;
+// KORIMBE_FACE=family uses that face for the dialogs.
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
 
+#include "cp932/qt/cp932_qt.h"
+#include "picture.h"
 #include "res/templates.h"
-#include "settings/program_folder.h"
+#include "settings/messages.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/dialog.h"
+#include "ui/platform/message_box.h"
 #include "ui/small_dialogs.h"
+
+namespace {
+
+// A message as the window shows one about a source file: the path as the
+// file system's text, the words from the program's own message.
+int pictureOfMessage(const QString& out) {
+    const QString path = QStringLiteral("/home/hanako/文書/議事録 第3回.txt");
+    const QString text = path + korimbe::fromCp932(korimbe::msg::cannotOpen(""));
+    int status = 1;
+    plat::ModalHook::start();
+    plat::ModalHook::expect<plat::MessagePrompt>([&](plat::MessagePrompt& m) {
+        QTimer::singleShot(700, [&] {
+            status = pictureOf(&m.box()).save(out) ? 0 : 1;
+            QApplication::quit();
+        });
+        QApplication::exec();
+    });
+    plat::messageBox(text);
+    plat::ModalHook::finish();
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: korimbe-screenshot OUT.png [edit|about|done]\n");
+        std::fprintf(stderr, "usage: korimbe-screenshot OUT.png [edit|about|done|message]\n");
         return 2;
     }
     QApplication::setWindowIcon(res::loadIcon(res::kAppIcon));
+    // A face of one's choice in place of the templates' (e.g. "Noto Sans CJK JP").
+    if (const QByteArray face = qgetenv("KORIMBE_FACE"); !face.isEmpty())
+        plat::setDialogFace(QString::fromUtf8(face));
+    const QByteArray which = argc == 3 ? QByteArray(argv[2]) : QByteArray();
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    if (which == "message") return pictureOfMessage(out);
     CMainDlg dlg;
     dlg.Create();
     dlg.AddDroppedFiles({QStringLiteral("/home/hanako/文書/お知らせ.txt"),
                          QStringLiteral("/home/hanako/文書/議事録 第3回.txt"),
                          QStringLiteral("/home/hanako/文書/readme.txt")});
-    dlg.m_fileList->setRowSelected(1, true);
+    auto* list = dlg.item<plat::ListView>(1005);
+    list->setRowSelected(1, true);
     CmydlgEdit edit;
-    edit.m_sourcePath = dlg.m_fileList->text(1, 0);
-    edit.m_outputName = dlg.m_fileList->text(1, 1);
-    edit.m_pageTitle = dlg.m_fileList->text(1, 2);
+    edit.m_sourcePath = list->text(1, 0);
+    edit.m_outputName = list->text(1, 1);
+    edit.m_pageTitle = list->text(1, 2);
     CAboutDlg about;
     CmydlgDone done;
-    const QByteArray which = argc == 3 ? QByteArray(argv[2]) : QByteArray();
     plat::CDialog* shown = &dlg;
     if (which == "edit") shown = &edit;
     if (which == "about") shown = &about;
@@ -39,8 +76,8 @@ int main(int argc, char** argv) {
     shown->Create();
     shown->show();
     int status = 1;
-    QTimer::singleShot(500, [&] {
-        status = shown->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    QTimer::singleShot(700, [&] {
+        status = pictureOf(shown).save(out) ? 0 : 1;
         app.quit();
     });
     app.exec();

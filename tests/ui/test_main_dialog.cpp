@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 #include <memory>
 
@@ -20,6 +23,7 @@
 #include "settings/settings_file.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/small_dialogs.h"
 
@@ -365,14 +369,14 @@ private slots:
 
         QList<int> values;
         QList<bool> enabledDuringRun;
-        connect(d.m_progress, &QProgressBar::valueChanged, this, [&](int v) {
+        connect(d.item<plat::ProgressBar>(1002), &QProgressBar::valueChanged, this, [&](int v) {
             values << v;
             if (values.size() == 1)
                 for (int id : kRunControls) enabledDuringRun << d.isItemEnabled(id);
         });
         bool folderAndBarEnabled = false;
         ModalHook::expect<CmydlgDone>([&](CmydlgDone& done) {
-            QCOMPARE(d.m_progress->pos(), 100);
+            QCOMPARE(d.item<plat::ProgressBar>(1002)->pos(), 100);
             QCOMPARE(done.windowTitle(), QStringLiteral("コリンベ"));
             folderAndBarEnabled = d.isItemEnabled(1008) && d.isItemEnabled(1002);
             QTest::keyClick(&done, Qt::Key_Return);
@@ -383,13 +387,65 @@ private slots:
         QCOMPARE(enabledDuringRun, QList<bool>(9, false));
         QVERIFY(folderAndBarEnabled);
         for (int id : kRunControls) QVERIFY(d.isItemEnabled(id));
-        QCOMPARE(d.m_storedCopy.mode, std::string("1"));  // the run filled the stored copy
+        QCOMPARE(d.storedCopy().mode, std::string("1"));  // the run filled the stored copy
 
         for (int i = 0; i < 3; ++i) {
             const QByteArray page = readFile(m_dir->filePath(QString("out/s%1.html").arg(i)));
             QVERIFY2(page.contains(texts[i].split('\n').first()), qPrintable(QString::number(i)));
         }
         QVERIFY(readFile(m_dir->filePath("out/s0.html")).contains(cp932("題") + "&#x1F600;"));
+    }
+
+    // After a run the button pressed keeps the focus (the output folder box
+    // must not take it with its text selected), and the folder can be opened.
+    void createLeavesTheFocusOnItsButtonAndOffersTheFolder() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        QDir(m_dir->path()).mkdir("out");
+        writeFile(m_dir->filePath("a.txt"), "a");
+        addFile("a.txt");
+        d.setItemText(1008, m_dir->path() + "/out/");
+        QList<QUrl> opened;
+        const plat::UrlOpener previous = plat::setUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        QVERIFY(!d.openFolderAction()->isEnabled());
+        QVERIFY(d.actions().contains(d.openFolderAction()));
+        QCOMPARE(d.openFolderAction()->text(), QStringLiteral("出力フォルダを開く"));
+        d.item(1006)->setFocus();
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+        QCOMPARE(d.focusWidget(), d.item(1006));
+        QVERIFY(!d.item<QLineEdit>(1008)->hasSelectedText());
+        QVERIFY(d.openFolderAction()->isEnabled());
+        d.openFolderAction()->trigger();
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(m_dir->path() + "/out/")});
+        plat::setUrlOpener(previous);
+    }
+
+    // The source column cuts long paths: its tooltip has the whole path, as
+    // plain text, and the user can widen it.
+    void listShowsWholeTextsAndColumnsCanBeWidened() {
+        makeSettings(*m_dir, {kDefault}, {});
+        open();
+        const QString path = addFile("とても長い名前のファイル<P>です.txt");
+        QTreeWidgetItem* item = list()->topLevelItem(0);
+        QTextDocument tip;
+        tip.setHtml(item->toolTip(0));
+        QCOMPARE(tip.toPlainText(), path);
+
+        QHeaderView* header = list()->header();
+        const int before = header->sectionSize(0);
+        const int edge = header->sectionViewportPosition(0) + before - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + 60, y),
+                         header->viewport()->mapToGlobal(QPointF(edge + 60, y)), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &move);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge + 60, y));
+        QVERIFY2(header->sectionSize(0) > before + 40, qPrintable(QString::number(header->sectionSize(0))));
     }
 
     void deleteRemovesTheSettingAndSelectsTheEntryAbove() {

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <cerrno>
@@ -12,6 +15,7 @@
 #include "modal_test.h"
 #include "res/templates.h"
 #include "settings/messages.h"
+#include "ui/platform/choosers.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/dialog.h"
 #include "ui/platform/file_dialog.h"
@@ -35,7 +39,7 @@ void addProbeTemplates() {
                     "ＭＳ Ｐゴシック",
                     9,
                     {
-                        {1001, Kind::Edit, "", 10, 10, 80, 14, res::kAutoHScroll},
+                        {1001, Kind::Edit, "", 10, 10, 80, 14},
                         {1002, Kind::ComboBox, "", 10, 30, 80, 60, 0, {"mm", "cm", "PT", "pt"}},
                         {1003, Kind::CheckBox, "check", 10, 50, 60, 10},
                         {1004, Kind::RadioButton, "r0", 100, 10, 40, 10, res::kGroup},
@@ -327,6 +331,84 @@ private slots:
         QVERIFY(problems[3].contains(QStringLiteral("\"that\"")));
         QVERIFY(problems[4].contains(QStringLiteral("never came")));
         plat::ModalHook::start();  // for cleanup()
+    }
+
+    // "<BR>" and "<P>" are words of the program's messages, never markup.
+    void messageBoxesShowTheirTextAsWritten() {
+        const QString text = QStringLiteral("<BR>モード、<P>モード、<DIV>モード では\n次へ");
+        QString shown;
+        plat::ModalHook::expect<plat::MessagePrompt>([&](plat::MessagePrompt& m) {
+            QCOMPARE(m.box().textFormat(), Qt::PlainText);
+            QCOMPARE(m.box().windowTitle(), plat::applicationTitle());
+            shown = m.box().findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        });
+        plat::messageBox(text);
+        QCOMPARE(shown, text);
+    }
+
+    void fontFamiliesCarryNoFoundry_data() {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("foundry") << "Nimbus Roman [urw]"
+                                 << "Nimbus Roman";
+        QTest::newRow("plain") << "IPAPGothic"
+                               << "IPAPGothic";
+        QTest::newRow("Japanese name") << "ＭＳ Ｐゴシック"
+                                       << "ＭＳ Ｐゴシック";
+        QTest::newRow("brackets inside") << "A [b] c"
+                                         << "A [b] c";
+    }
+    void fontFamiliesCarryNoFoundry() {
+        QFETCH(QString, listed);
+        QFETCH(QString, family);
+        QCOMPARE(plat::FontDialog::familyName(listed), family);
+    }
+
+    // The chooser's own widgets: four styles for a Japanese face, listed
+    // sizes 8 to 72, and typed sizes that are no whole number in range refused.
+    void fontChooserOffersFourStylesAndWholeSizes() {
+        QFont record(QStringLiteral("IPAPGothic"));
+        record.setPointSize(12);
+        plat::FontDialog dlg(&record, QStringLiteral("標準"));
+        dlg.setSizeRange(8, 72);
+        const QString sizeMessage = QStringLiteral("サイズは 8 から 72 ポイントの間で指定してください");
+        plat::ModalHook::expect<plat::FontDialog>([&](plat::FontDialog& d) {
+            plat::FontChooser* c = d.chooser();
+            QVERIFY(c && c->isVisible());
+            auto* families = c->findChild<QListWidget*>(QStringLiteral("family"));
+            auto* styles = c->findChild<QListWidget*>(QStringLiteral("style"));
+            auto* sizes = c->findChild<QListWidget*>(QStringLiteral("sizes"));
+            auto* size = c->findChild<QLineEdit*>(QStringLiteral("size"));
+            QCOMPARE(families->currentItem()->text(), QStringLiteral("IPAPGothic"));
+            for (int i = 0; i < families->count(); ++i)
+                QVERIFY2(!families->item(i)->text().endsWith(QLatin1Char(']')),
+                         qPrintable(families->item(i)->text()));
+            QStringList styleNames;
+            for (int i = 0; i < styles->count(); ++i) styleNames << styles->item(i)->text();
+            QCOMPARE(styleNames, (QStringList{"標準", "太字", "斜体", "太字 斜体"}));
+            QCOMPARE(sizes->item(0)->text(), QStringLiteral("8"));
+            QCOMPARE(sizes->item(sizes->count() - 1)->text(), QStringLiteral("72"));
+            auto* ok = c->findChild<QPushButton*>(QStringLiteral("1"));
+            for (const char* refused : {"10.5", "7", "73", "", "1e1"}) {
+                size->setText(QString::fromLatin1(refused));
+                plat::ModalHook::expectMessage(sizeMessage);
+                ok->click();
+                QVERIFY2(c->isVisible(), refused);
+            }
+            styles->setCurrentRow(3);
+            size->setText(QStringLiteral("14"));
+            ok->click();
+            QVERIFY(!c->isVisible());
+        });
+        QCOMPARE(dlg.DoModal(), 1);
+        QCOMPARE(dlg.GetFaceName(), QStringLiteral("IPAPGothic"));
+        QCOMPARE(dlg.GetStyleName(), QStringLiteral("太字 斜体"));
+        QCOMPARE(dlg.GetSize(), 140);
+        QCOMPARE(record.pointSize(), 14);  // the record takes the choice
+
+        plat::ModalHook::expect<plat::FontDialog>(
+            [](plat::FontDialog& d) { d.chooser()->findChild<QPushButton*>(QStringLiteral("2"))->click(); });
+        QCOMPARE(dlg.DoModal(), 2);
     }
 
     void applicationTitleIsTheProgramName() {

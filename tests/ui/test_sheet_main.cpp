@@ -3,6 +3,7 @@
 // converts with it.
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "ui/dialog_save.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/sheet.h"
 #include "ui/small_dialogs.h"
@@ -79,8 +81,8 @@ private slots:
         d.clickButton(1009);
 
         QCOMPARE(combo()->entryText(combo()->curSel()), QStringLiteral("Ｂ改行"));
-        QCOMPARE(d.m_storedCopy.fontName, std::string("IPAMincho"));  // refreshed from "A"
-        QCOMPARE(d.m_storedCopy.marginTop, std::string("33"));
+        QCOMPARE(d.storedCopy().fontName, std::string("IPAMincho"));  // refreshed from "A"
+        QCOMPARE(d.storedCopy().marginTop, std::string("33"));
         QStringList saved = valuesOfA();
         saved[0] = QStringLiteral("2");
         saved[9] = QStringLiteral("0");
@@ -96,13 +98,76 @@ private slots:
         d.setItemText(1008, QString::fromStdString(m_folder->path()) + QStringLiteral("out/"));
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
         d.clickButton(1006);
-        QCOMPARE(d.m_storedCopy.mode, std::string("2"));
-        QCOMPARE(d.m_fileList->text(0, 1), QStringLiteral("memo.HTM"));  // the extension of "A"
+        QCOMPARE(d.storedCopy().mode, std::string("2"));
+        QCOMPARE(d.item<plat::ListView>(1005)->text(0, 1),
+                 QStringLiteral("memo.HTM"));  // the extension of "A"
         QFile page(QString::fromStdString(m_folder->path()) + QStringLiteral("out/memo.HTM"));
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QByteArray html = page.readAll();
         QVERIFY(html.contains(QByteArray::fromStdString(cp(QStringLiteral("一行目<BR>\r\n")))));
         QVERIFY(!html.contains("<STYLE"));
+    }
+
+    // A preview converts one row into a page of its own and opens it; the
+    // output folder, the settings files and the stored copy stay as they were.
+    void previewOpensThePageOfARowWithoutWritingAnything() {
+        CMainDlg& d = open();
+        QList<QUrl> opened;
+        const plat::UrlOpener previous = plat::setUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        const QString out = QString::fromStdString(m_folder->path()) + QStringLiteral("out/");
+        QVERIFY(QDir().mkdir(out));
+        m_folder->write("memo.txt", QStringLiteral("一行目\n二行目\n"));
+        ModalHook::expect<plat::FileOpenDialog>(
+            [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("memo.txt")); });
+        d.clickButton(1007);
+        d.setItemText(1008, out);
+        const QByteArray settings = m_folder->bytes("korim2.ini");
+        auto pageOf = [&](int i) {
+            QFile f(opened.value(i).toLocalFile());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray firstLine = QByteArray::fromStdString(cp(QStringLiteral("一行目")));
+
+        // From the list, with the selected setting "A" as the file holds it: the style-sheet page.
+        combo()->setCurSel(combo()->findStringExact(QStringLiteral("A")));
+        d.item<plat::ListView>(1005)->setRowSelected(0, true);
+        d.previewAction()->trigger();
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened[0].isLocalFile());
+        QVERIFY(pageOf(0).contains("<STYLE") && pageOf(0).contains(firstLine));
+
+        // From the sheet, with an edit not saved: the line-break page; Cancel keeps the files.
+        ModalHook::expect<Cmypsheet>([&](Cmypsheet& s) {
+            s.m_pageMode.clickButton(1018);
+            auto* preview = s.findChild<QPushButton*>(QStringLiteral("preview"));
+            QVERIFY(preview && preview->isVisible());
+            QCOMPARE(preview->text(), QStringLiteral("プレビュー"));
+            preview->click();
+            s.clickButton(2);
+        });
+        ModalHook::expectMessage();  // the plain-mode note
+        d.clickButton(1009);
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(opened[1] != opened[0]);
+        QVERIFY(!pageOf(1).contains("<STYLE"));
+        QVERIFY(pageOf(1).contains(firstLine + "<BR>\r\n"));
+
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
+        QCOMPARE(m_folder->bytes("korim2.ini"), settings);
+        QCOMPARE(d.storedCopy().mode, std::string());  // no Create has run
+        QVERIFY(!d.openFolderAction()->isEnabled());
+
+        // Without a selected row the sheet offers no preview.
+        d.item<plat::ListView>(1005)->setRowSelected(0, false);
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            QVERIFY(!s.findChild<QPushButton*>(QStringLiteral("preview")));
+            s.clickButton(2);
+        });
+        d.clickButton(1009);
+        plat::setUrlOpener(previous);
     }
 
     void builtInSettingSavedUnderTheProposedName() {
@@ -116,7 +181,7 @@ private slots:
         d.clickButton(1009);
         QCOMPARE(combo()->entryText(combo()->curSel()), QStringLiteral("新しい設定"));
         QVERIFY(d.UpdateData(true));
-        QCOMPARE(korimbe::fromCp932(d.m_currentSettingName), QStringLiteral("新しい設定"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("新しい設定"));
         QCOMPARE(m_folder->values(QStringLiteral("新しい設定")).size(), 24);
     }
 

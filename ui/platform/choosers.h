@@ -7,15 +7,19 @@
 //   chooser.setSizeRange(8, 72);
 //   if (chooser.DoModal() == 1) use(chooser.GetFaceName(), chooser.GetSize(), chooser.GetStyleName());
 //
-// In a ModalHook answer: choose(...) or cancel().
+// In a ModalHook answer: choose(...) or cancel(), or drive the widgets of
+// chooser() and press its OK or Cancel.
 #pragma once
 
 #include <QColor>
+#include <QDialog>
 #include <QFont>
 #include <QString>
 
 #include "ui/platform/modal_hook.h"
 
+class QLineEdit;
+class QListWidget;
 class QWidget;
 
 namespace plat {
@@ -44,6 +48,26 @@ private:
     int m_result = 2;
 };
 
+// The font chooser's window: faces by family name alone, the four styles
+// for every face (a browser emboldens and slants any face), sizes in whole
+// points. OK with a size that is no whole number in the range is refused
+// with the size message. Children by objectName: "family", "style",
+// "size" (the box), "sizes" (the list), "1" (OK), "2" (Cancel).
+class FontChooser : public QDialog {
+    Q_OBJECT
+public:
+    FontChooser(const QFont& start, int minPoints, int maxPoints, QWidget* parent = nullptr);
+    QFont selectedFont() const;  // what the lists and the size box show
+    void done(int result) override;
+
+private:
+    QListWidget* m_families;
+    QListWidget* m_styles;
+    QLineEdit* m_size;
+    int m_minPoints;
+    int m_maxPoints;
+};
+
 // Style names are reported as a Japanese system names them: "標準", "太字",
 // "斜体" or "太字 斜体", from the chosen font's weight and slant.
 class FontDialog : public Prompt {
@@ -55,13 +79,19 @@ public:
 
     int DoModal();  // 1 when a font was chosen, 2 when cancelled
 
-    QString GetFaceName() const { return m_chosen.family(); }
+    QString GetFaceName() const { return familyName(m_chosen.family()); }
     int GetSize() const;  // tenths of a point
     QString GetStyleName() const { return styleName(m_chosen); }
     static QString styleName(const QFont& font);
+    // The family alone, without the foundry some font lists add ("Nimbus Roman [urw]").
+    static QString familyName(const QString& listed);
+    // The size message: a whole number of points in the range.
+    static QString sizeMessage(int minPoints, int maxPoints);
 
     // The font the chooser starts from.
     QFont startFont() const { return m_start; }
+    // The chooser's window while it is shown (in a ModalHook answer), else null.
+    FontChooser* chooser() const { return m_chooser; }
 
     // Accepts the font, or shows why not (a size outside the range) and returns false.
     bool choose(const QFont& font);
@@ -77,6 +107,7 @@ private:
     QFont m_start;
     QFont m_chosen;
     QWidget* m_parent;
+    FontChooser* m_chooser = nullptr;
     int m_minPoints = 0;
     int m_maxPoints = 0;  // 0: no limit
     int m_result = 2;

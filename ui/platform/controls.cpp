@@ -1,5 +1,7 @@
 #include "ui/platform/controls.h"
 
+#include <qdrawutil.h>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -7,6 +9,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -22,7 +27,10 @@ constexpr int kRawRole = Qt::UserRole + 1;
 ComboBox::ComboBox(bool sorted, QWidget* parent) : QComboBox(parent), m_sorted(sorted) {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
-    setMaxVisibleItems(20);
+    // Styles that open the list as a menu ignore the visible rows and can
+    // make it as tall as the screen; the plain list keeps to them.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    setMaxVisibleItems(15);
 }
 
 int ComboBox::insertString(int index, const QString& text, const QByteArray& raw) {
@@ -33,7 +41,52 @@ int ComboBox::insertString(int index, const QString& text, const QByteArray& raw
     insertItem(index, text);
     if (!raw.isEmpty()) setItemData(index, raw, kRawRole);
     if (selected < 0) setCurrentIndex(-1);
+    fitEntries();
     return index;
+}
+
+void ComboBox::fitEntries() {
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const int room =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width();
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+    constexpr int kTextMargin = 4;  // what the style leaves around the shown text
+    if (widest + kTextMargin > room) resize(width() + widest + kTextMargin - room, height());
+}
+
+// ---- GroupBox
+
+GroupBox::GroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+int GroupBox::frameTop() const { return fontMetrics().height() / 2; }
+
+QRect GroupBox::titleRect() const {
+    if (title().isEmpty()) return {};
+    const QFontMetrics fm = fontMetrics();
+    return QRect(fm.height() / 2, 0, fm.horizontalAdvance(title()) + 1, fm.height());
+}
+
+int GroupBox::neededWidth() const {
+    const QRect r = titleRect();
+    return r.isEmpty() ? 0 : r.right() + 1 + fontMetrics().height() / 2;
+}
+
+void GroupBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // An etched line, the way dialog frames are drawn, from half a line down.
+    qDrawShadeRect(&painter, rect().adjusted(0, frameTop(), 0, 0), palette(), true, 1, 0);
+    const QRect title = titleRect();
+    if (title.isEmpty()) return;
+    // The title interrupts the top edge, with a little space on either side.
+    painter.fillRect(title.adjusted(-2, 0, 2, 0), palette().brush(QPalette::Window));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, this->title());
 }
 
 int ComboBox::addString(const QString& text, const QByteArray& raw) {
@@ -95,6 +148,7 @@ ListView::ListView(bool multiSelect, QWidget* parent) : QTreeWidget(parent) {
     setTextElideMode(Qt::ElideRight);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
@@ -119,9 +173,16 @@ int ListView::clientWidth() const {
     return width() - 2 * frameWidth();
 }
 
+// A tooltip that never reads its text as markup.
+static QString plainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
+
 int ListView::insertRow(int row, const QStringList& texts) {
     row = std::clamp(row, 0, rowCount());
     auto* item = new QTreeWidgetItem(texts);
+    for (int c = 0; c < texts.size(); ++c) item->setToolTip(c, plainToolTip(texts[c]));
     insertTopLevelItem(row, item);
     return row;
 }
@@ -139,6 +200,7 @@ QString ListView::text(int row, int column) const {
 void ListView::setText(int row, int column, const QString& text) {
     if (row < 0 || row >= rowCount()) return;
     topLevelItem(row)->setText(column, text);
+    topLevelItem(row)->setToolTip(column, plainToolTip(text));
 }
 
 bool ListView::isRowSelected(int row) const {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QProgressBar>
 #include <QStringList>
 #include <QTreeWidget>
@@ -27,6 +28,8 @@ public:
     // letter case ignored), or at the end without the sort style.
     int addString(const QString& text, const QByteArray& raw = {});
     void deleteString(int index);
+    // Widens the box until its widest entry shows whole (entries grow it as they come).
+    void fitEntries();
 
     int curSel() const { return currentIndex(); }
     void setCurSel(int index);  // -1: no entry selected
@@ -43,7 +46,22 @@ private:
     bool m_sorted;
 };
 
-// Report view: rows of texts in columns; several rows may be selected.
+// A frame around controls that are its siblings, with an optional title. Its
+// top edge runs half a text line below the box's top, the title sits on it.
+class GroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit GroupBox(const QString& title, QWidget* parent = nullptr);
+    int frameTop() const;     // pixels below the box's top
+    QRect titleRect() const;  // where the title is drawn; empty without one
+    int neededWidth() const;  // the narrowest box that shows the whole title
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Report view: rows of texts in columns; several rows may be selected, the
+// user may widen a column, and a cell's tooltip shows its whole text.
 // Signals files dropped from a file manager and the Delete key.
 class ListView : public QTreeWidget {
     Q_OBJECT

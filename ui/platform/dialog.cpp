@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <cmath>
 
 #include "cp932/qt/cp932_qt.h"
@@ -25,7 +27,10 @@ DialogUnits::DialogUnits(const QFont& font) {
     const int letters =
         fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = std::max(1, (letters / 26 + 1) / 2);
-    m_baseY = std::max(1, fm.height());
+    // The height one line takes when laid out, which may round above the font's height.
+    const int line =
+        fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::TextSingleLine, QStringLiteral("あAg")).height();
+    m_baseY = std::max({1, fm.height(), line});
 }
 
 static int mulDiv(int value, int mul, int div) {
@@ -36,6 +41,15 @@ int DialogUnits::x(int units) const { return mulDiv(units, m_baseX, 4); }
 int DialogUnits::y(int units) const { return mulDiv(units, m_baseY, 8); }
 
 QRect DialogUnits::rect(int x0, int y0, int cx, int cy) const { return QRect(x(x0), y(y0), x(cx), y(cy)); }
+
+namespace {
+QString& forcedFace() {
+    static QString face;
+    return face;
+}
+}  // namespace
+
+void setDialogFace(const QString& family) { forcedFace() = family; }
 
 QFont dialogFont(const char* face, int pointSize) {
     const QString family = QString::fromUtf8(face);
@@ -48,7 +62,7 @@ QFont dialogFont(const char* face, int pointSize) {
                                             QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
                                             QStringLiteral("TakaoPGothic"), QStringLiteral("IPAGothic")});
     }
-    QFont font(family);
+    QFont font(forcedFace().isEmpty() ? family : forcedFace());
     font.setPointSize(pointSize);
     return font;
 }
@@ -123,16 +137,6 @@ void DataExchange::comboText(int id, std::string& member) {
         fail(id, refusal(t));
 }
 
-void DataExchange::comboIndex(int id, int& member) {
-    if (m_failed) return;
-    auto* combo = qobject_cast<ComboBox*>(find(id));
-    if (!combo) qFatal("control %d is no combo box", id);
-    if (m_save)
-        member = combo->curSel();
-    else
-        combo->setCurSel(member);
-}
-
 void DataExchange::check(int id, int& member) {
     if (m_failed) return;
     find(id);
@@ -171,8 +175,7 @@ void DataExchange::fail(int id, const QString& message) {
 
 // ---- CDialog
 
-static QString withoutAccessMarks(const char* utf8) {
-    const QString text = QString::fromUtf8(utf8);
+static QString withoutAccessMarks(const QString& text) {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('&')) {
@@ -218,127 +221,304 @@ CDialog::CDialog(int templateId, QWidget* parent)
 
 CDialog::~CDialog() = default;
 
-QSize CDialog::templateSize() const { return QSize(m_units.x(m_template->cx), m_units.y(m_template->cy)); }
+// ---- Building from the template: one factory per control kind
+
+namespace {
+
+// What a factory is given: the template entry, its place in pixels, the
+// dialog, and the control made just before it (an up-down's partner).
+struct Slot {
+    const res::ControlTemplate& c;
+    QRect rect;
+    QWidget* dialog;
+    QWidget* previous;
+};
+
+qsizetype trailingSpaces(const QString& text) {
+    qsizetype n = 0;
+    while (n < text.size() && text[text.size() - 1 - n] == QLatin1Char(' ')) ++n;
+    return n;
+}
+
+void widenTo(QWidget* w, int width) {
+    if (width > w->width()) w->resize(width, w->height());
+}
+
+// A button's text is drawn inside the style's contents rectangle; the
+// button grows by what that rectangle lacks.
+void fitButtonText(QAbstractButton* b, QStyle::SubElement contents) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    if (auto* check = qobject_cast<QCheckBox*>(b)) opt.iconSize = check->iconSize();
+    const int room = b->style()->subElementRect(contents, &opt, b).width();
+    // A trailing space shows nothing, so it may fall outside.
+    const QString shown = withoutAccessMarks(b->text());
+    const int needed =
+        b->fontMetrics().horizontalAdvance(shown.left(shown.size() - trailingSpaces(shown))) + 1;
+    if (needed > room) widenTo(b, b->width() + needed - room);
+}
+
+QWidget* makePushButton(const Slot& s) {
+    auto* b = new QPushButton(QString::fromUtf8(s.c.text), s.dialog);
+    b->setAutoDefault(false);
+    b->setDefault(s.c.kind == res::Kind::DefPushButton);
+    b->setGeometry(s.rect);
+    return b;
+}
+
+QWidget* makeCheckBox(const Slot& s) {
+    auto* b = new QCheckBox(QString::fromUtf8(s.c.text), s.dialog);
+    b->setGeometry(s.rect);
+    return b;
+}
+
+QWidget* makeRadioButton(const Slot& s) {
+    auto* b = new QRadioButton(QString::fromUtf8(s.c.text), s.dialog);
+    b->setAutoExclusive(false);
+    b->setGeometry(s.rect);
+    return b;
+}
+
+QWidget* makeEdit(const Slot& s) {
+    auto* e = new QLineEdit(s.dialog);
+    if (s.c.style & res::kReadOnly) {
+        e->setReadOnly(true);
+        // A box that cannot be typed into shows the window's colour, not the base.
+        QPalette p = e->palette();
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(g, QPalette::Base, p.color(g, QPalette::Window));
+        e->setPalette(p);
+    }
+    if (s.c.style & res::kUpperCase) keepUpperCase(e);
+    e->setGeometry(s.rect);
+    return e;
+}
+
+QWidget* makeStatic(const Slot& s) {
+    auto* l = new QLabel(withoutAccessMarks(QString::fromUtf8(s.c.text)), s.dialog);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setAlignment((s.c.kind == res::Kind::CenterStatic ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    l->setGeometry(s.rect);
+    return l;
+}
+
+QWidget* makeGroupBox(const Slot& s) {
+    auto* g = new GroupBox(withoutAccessMarks(QString::fromUtf8(s.c.text)), s.dialog);
+    g->setGeometry(s.rect);
+    return g;
+}
+
+QWidget* makeIcon(const Slot& s) {
+    auto* l = new QLabel(s.dialog);
+    l->setPixmap(res::loadIcon(QString::fromUtf8(s.c.text).toInt()).pixmap(32, 32));
+    l->setGeometry(QRect(s.rect.topLeft(), QSize(32, 32)));  // icons keep their own size
+    return l;
+}
+
+QWidget* makeComboBox(const Slot& s) {
+    auto* combo = new ComboBox(s.c.style & res::kSort, s.dialog);
+    combo->setFont(s.dialog->font());
+    for (const std::string& item : s.c.items) combo->insertString(-1, QString::fromStdString(item));
+    // The template's height includes the dropped list.
+    combo->setGeometry(s.rect.x(), s.rect.y(), s.rect.width(),
+                       std::min(s.rect.height(), combo->sizeHint().height()));
+    return combo;
+}
+
+QWidget* makeListView(const Slot& s) {
+    auto* list = new ListView(s.c.style & res::kMultiSelect, s.dialog);
+    list->setGeometry(s.rect);
+    return list;
+}
+
+QWidget* makeProgress(const Slot& s) {
+    auto* bar = new ProgressBar(s.dialog);
+    bar->setGeometry(s.rect);
+    return bar;
+}
+
+QWidget* makeUpDown(const Slot& s) {
+    auto* u = new UpDown(s.c.style & res::kUdWrap, s.c.style & res::kUdArrowKeys, s.dialog);
+    u->setGeometry(s.rect);
+    if (auto* buddy = qobject_cast<QLineEdit*>(s.previous); buddy && (s.c.style & res::kUdAutoBuddy))
+        u->setBuddy(buddy, s.c.style & res::kUdAlignRight);
+    return u;
+}
+
+// Wider while a static's wrapped text needs more lines than the template's
+// height holds, then taller by what the last line still lacks.
+void fitStaticText(QLabel* l) {
+    if (l->text().isEmpty()) return;
+    {
+        const QFontMetrics fm(l->font());
+        const int extraW = l->width() - l->contentsRect().width();
+        const int extraH = l->height() - l->contentsRect().height();
+        auto heightAt = [&](int w) {
+            return fm.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, l->text()).height();
+        };
+        const int oneLine = heightAt(100000);
+        const int single = fm.horizontalAdvance(l->text()) + 1;
+        int w = l->contentsRect().width();
+        while (w < single && heightAt(w) > std::max(oneLine, l->contentsRect().height())) ++w;
+        widenTo(l, w + extraW);
+        const int h = heightAt(w) + extraH;
+        if (h > l->height()) l->resize(l->width(), h);
+    }
+}
+
+// Gives a control the room its text needs, keeping its position.
+void fitText(QWidget* w) {
+    if (auto* b = qobject_cast<QRadioButton*>(w))
+        fitButtonText(b, QStyle::SE_RadioButtonContents);
+    else if (auto* c = qobject_cast<QCheckBox*>(w))
+        fitButtonText(c, QStyle::SE_CheckBoxContents);
+    else if (auto* p = qobject_cast<QPushButton*>(w))
+        fitButtonText(p, QStyle::SE_PushButtonContents);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        fitStaticText(l);
+    else if (auto* g = qobject_cast<GroupBox*>(w))
+        widenTo(g, g->neededWidth());
+    else if (auto* combo = qobject_cast<ComboBox*>(w))
+        combo->fitEntries();
+}
+
+QWidget* make(const Slot& s) {
+    switch (s.c.kind) {
+        case res::Kind::PushButton:
+        case res::Kind::DefPushButton:
+            return makePushButton(s);
+        case res::Kind::Edit:
+            return makeEdit(s);
+        case res::Kind::Static:
+        case res::Kind::CenterStatic:
+            return makeStatic(s);
+        case res::Kind::GroupBox:
+            return makeGroupBox(s);
+        case res::Kind::Icon:
+            return makeIcon(s);
+        case res::Kind::ComboBox:
+            return makeComboBox(s);
+        case res::Kind::ListView:
+            return makeListView(s);
+        case res::Kind::Progress:
+            return makeProgress(s);
+        case res::Kind::RadioButton:
+            return makeRadioButton(s);
+        case res::Kind::CheckBox:
+            return makeCheckBox(s);
+        case res::Kind::UpDown:
+            return makeUpDown(s);
+    }
+    qFatal("unknown control kind");
+}
+
+}  // namespace
 
 void CDialog::build() {
     setFont(dialogFont(m_template->fontFace, m_template->pointSize));
     setWindowTitle(QString::fromUtf8(m_template->caption));
-    setFixedSize(templateSize());
+    // A face whose kana are wide for its letters would cut the templates'
+    // Japanese texts: wider units (up to a quarter more) keep the whole
+    // picture in proportion; a control that still lacks room grows alone.
+    const int letters = m_units.baseX();
+    while (!buildControls() && m_units.baseX() < letters + std::max(1, letters / 4)) {
+        for (const Placed& p : m_placed) delete p.widget;
+        for (QButtonGroup* g : m_radioGroups) delete g;
+        m_placed.clear();
+        m_radioGroups.clear();
+        m_items.clear();
+        m_tabOrder.clear();
+        m_units = DialogUnits(m_units.baseX() + 1, m_units.baseY());
+    }
+    // Frames are drawn behind the controls they surround.
+    for (const Placed& p : m_placed)
+        if (qobject_cast<GroupBox*>(p.widget)) p.widget->lower();
+    fitToControls();
+}
 
+bool CDialog::buildControls() {
+    bool fits = true;
     QWidget* previous = nullptr;
-    bool previousWasRadio = false;
     QButtonGroup* radioGroup = nullptr;
-    std::vector<QWidget*> frames;
-
     for (const res::ControlTemplate& c : m_template->controls) {
-        QRect r = m_units.rect(c.x, c.y, c.cx, c.cy);
-        QWidget* w = nullptr;
-        const QString text = QString::fromUtf8(c.text);
-        bool isRadio = false;
-        switch (c.kind) {
-            case res::Kind::PushButton:
-            case res::Kind::DefPushButton: {
-                auto* b = new QPushButton(text, this);
-                b->setAutoDefault(false);
-                b->setDefault(c.kind == res::Kind::DefPushButton);
-                w = b;
-                break;
+        QWidget* w = make({c, m_units.rect(c.x, c.y, c.cx, c.cy), this, previous});
+        const QRect placed = w->geometry();
+        fitText(w);
+        if (w->width() > placed.width()) fits = false;
+        if (c.kind == res::Kind::RadioButton) {
+            if (!radioGroup || (c.style & res::kGroup)) {
+                radioGroup = new QButtonGroup(this);
+                radioGroup->setExclusive(true);
+                m_radioGroups.push_back(radioGroup);
             }
-            case res::Kind::Edit: {
-                auto* e = new QLineEdit(this);
-                e->setReadOnly(c.style & res::kReadOnly);
-                if (c.style & res::kUpperCase) keepUpperCase(e);
-                w = e;
-                break;
-            }
-            case res::Kind::Static:
-            case res::Kind::CenterStatic: {
-                auto* l = new QLabel(withoutAccessMarks(c.text), this);
-                l->setTextFormat(Qt::PlainText);
-                l->setWordWrap(true);
-                l->setAlignment((c.kind == res::Kind::CenterStatic ? Qt::AlignHCenter : Qt::AlignLeft) |
-                                Qt::AlignTop);
-                w = l;
-                break;
-            }
-            case res::Kind::GroupBox: {
-                auto* g = new QGroupBox(withoutAccessMarks(c.text), this);
-                g->setAttribute(Qt::WA_TransparentForMouseEvents);
-                g->setFocusPolicy(Qt::NoFocus);
-                frames.push_back(g);
-                w = g;
-                break;
-            }
-            case res::Kind::Icon: {
-                auto* l = new QLabel(this);
-                const QIcon icon = res::loadIcon(text.toInt());
-                l->setPixmap(icon.pixmap(32, 32));
-                r.setSize(QSize(32, 32));  // icons keep their own size
-                w = l;
-                break;
-            }
-            case res::Kind::ComboBox: {
-                auto* combo = new ComboBox(c.style & res::kSort, this);
-                combo->setFont(font());
-                for (const std::string& item : c.items) combo->insertString(-1, QString::fromStdString(item));
-                // The template's height includes the dropped list.
-                r.setHeight(std::min(r.height(), combo->sizeHint().height()));
-                w = combo;
-                break;
-            }
-            case res::Kind::ListView:
-                w = new ListView(c.style & res::kMultiSelect, this);
-                break;
-            case res::Kind::Progress:
-                w = new ProgressBar(this);
-                break;
-            case res::Kind::RadioButton: {
-                auto* b = new QRadioButton(text, this);
-                b->setAutoExclusive(false);
-                if (!radioGroup || !previousWasRadio || (c.style & res::kGroup)) {
-                    radioGroup = new QButtonGroup(this);
-                    radioGroup->setExclusive(true);
-                    m_radioGroups.push_back(radioGroup);
-                }
-                radioGroup->addButton(b, c.id);
-                isRadio = true;
-                w = b;
-                break;
-            }
-            case res::Kind::CheckBox:
-                w = new QCheckBox(text, this);
-                break;
-            case res::Kind::UpDown: {
-                auto* u = new UpDown(c.style & res::kUdWrap, c.style & res::kUdArrowKeys, this);
-                u->setGeometry(r);
-                if (auto* buddy = qobject_cast<QLineEdit*>(previous); buddy && (c.style & res::kUdAutoBuddy))
-                    u->setBuddy(buddy, c.style & res::kUdAlignRight);
-                r = u->geometry();
-                w = u;
-                break;
-            }
+            radioGroup->addButton(static_cast<QAbstractButton*>(w), c.id);
+        } else {
+            radioGroup = nullptr;
         }
-        w->setGeometry(r);
         if (c.id > 0) {
             w->setObjectName(QString::number(c.id));
             m_items[c.id] = w;
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                const int id = c.id;
+                connect(b, &QAbstractButton::clicked, this, [this, id] { command(id); });
+            }
         }
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && c.id > 0) {
-            const int id = c.id;
-            connect(b, &QAbstractButton::clicked, this, [this, id] { command(id); });
-        }
+        m_placed.push_back({w, placed});
+        w->installEventFilter(this);
         m_tabOrder.push_back(w);
         previous = w;
-        previousWasRadio = isRadio;
     }
-    // Frames are drawn behind the controls they surround.
-    for (QWidget* f : frames) f->lower();
+    return fits;
+}
+
+int captionWidth(const QString& caption, const QFont& font) {
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    // The window's icon and up to three buttons share the title bar with it,
+    // with the frame's own spacing: about six slots a line and a half wide.
+    return fm.horizontalAdvance(caption) + 6 * (fm.height() + 8);
+}
+
+// Every control keeps its template position. One that grew for its text
+// takes its frames and the dialog with it, keeping the margins the template
+// gave them on the right and at the bottom.
+void CDialog::fitToControls() {
+    if (m_fitting) return;
+    m_fitting = true;
+    const QSize templ(m_units.x(m_template->cx), m_units.y(m_template->cy));
+    auto grownRight = [](const Placed& p) { return p.widget->geometry().right() - p.rect.right(); };
+    for (const Placed& frame : m_placed) {
+        if (!qobject_cast<GroupBox*>(frame.widget)) continue;
+        int grow = 0;
+        for (const Placed& inner : m_placed)
+            if (&inner != &frame && frame.rect.contains(inner.rect)) grow = std::max(grow, grownRight(inner));
+        QRect r = frame.widget->geometry();
+        r.setRight(std::max(r.right(), frame.rect.right() + grow));
+        frame.widget->setGeometry(r);
+    }
+    QSize size(std::max(templ.width(), captionWidth(windowTitle(), font())), templ.height());
+    for (const Placed& p : m_placed) {
+        const int grow = grownRight(p);
+        if (grow > 0) size.setWidth(std::max(size.width(), templ.width() + grow));
+    }
+    setFixedSize(size);
+    m_fitting = false;
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched->parent() == this) fitToControls();
+    return ModalDialog::eventFilter(watched, event);
 }
 
 void CDialog::initialise() {
     if (m_initialised) return;
     m_initialised = true;
-    if (OnInitDialog()) focusFirstControl();
+    const bool focus = OnInitDialog();
+    fitToControls();
+    if (focus) focusFirstControl();
 }
 
 void CDialog::focusFirstControl() {
@@ -437,18 +617,6 @@ void CDialog::checkButton(int id, int state) {
     if (group) group->setExclusive(false);
     b->setChecked(state != 0);
     if (group) group->setExclusive(true);
-}
-
-void CDialog::checkRadioButton(int firstId, int lastId, int checkId) {
-    bool inside = false;
-    for (QWidget* w : m_tabOrder) {
-        const int id = w->objectName().toInt();
-        if (id == firstId) inside = true;
-        if (inside) {
-            if (qobject_cast<QRadioButton*>(w)) checkButton(id, id == checkId ? 1 : 0);
-        }
-        if (id == lastId && inside) break;
-    }
 }
 
 void CDialog::onCommand(int id, std::function<void()> handler) { m_handlers[id] = std::move(handler); }

@@ -15,7 +15,9 @@
 // (Create) or placed inside another widget as a page (CreateAsChild).
 // The default OnInitDialog shows the members (UpdateData(false)); returning
 // true puts the focus on the first control of the tab order.
-// Each control's objectName is its decimal id; statics and group boxes
+// Each control keeps its template position; one whose text needs more room
+// than its template width is widened, and its frames and the dialog with it.
+// Every text is plain text. Each control's objectName is its decimal id; statics and group boxes
 // without an id have none. Buttons, check boxes and radio buttons send their
 // id as a command when clicked: a handler bound with onCommand runs, else
 // id 1 runs OnOK and id 2 runs OnCancel. Escape and the close box send 2
@@ -66,6 +68,13 @@ private:
 // The font a template asks for, with Japanese gothic faces of this machine as
 // substitutes when the family itself is not installed.
 QFont dialogFont(const char* face, int pointSize);
+// The narrowest window whose title bar shows the whole caption beside the
+// window's icon and buttons, as title bars commonly lay them out.
+int captionWidth(const QString& caption, const QFont& font);
+
+// Dialogs built from now on use this face in place of the template's and its
+// substitutes (tests and pictures name each face); empty gives them back.
+void setDialogFace(const QString& family);
 
 // One run of data exchange between a dialog's controls and its members.
 // A failed fetch shows its message, puts the focus on the control and stops
@@ -91,9 +100,6 @@ public:
     // letter case ignored, and keeps the selection when none does.
     void comboText(int id, QString& member);
     void comboText(int id, std::string& member);
-    // Index of the selected entry, -1 for none.
-    void comboIndex(int id, int& member);
-
     // Check box: 0 clear, 1 checked.
     void check(int id, int& member);
     // Radio group that starts at firstId: index of the checked button in the
@@ -130,7 +136,6 @@ public:
 
     int templateId() const { return m_templateId; }
     const DialogUnits& units() const { return m_units; }
-    QSize templateSize() const;  // pixels
 
     QWidget* item(int id) const;
     template <class T>
@@ -145,9 +150,6 @@ public:
 
     int isButtonChecked(int id) const;  // 0 or 1
     void checkButton(int id, int state);
-    // Checks checkId and clears the other buttons from firstId to lastId in
-    // template order; checkId 0 clears them all.
-    void checkRadioButton(int firstId, int lastId, int checkId);
 
     // Binds a handler to the commands of a control.
     void onCommand(int id, std::function<void()> handler);
@@ -166,12 +168,15 @@ protected:
     virtual void OnCancel();
 
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     void accept() override;
     void done(int result) override;
 
 private:
     void build();
+    bool buildControls();  // false when a text made its control wider
+    void fitToControls();
     void initialise();
     void focusFirstControl();
     int defaultCommandId() const;
@@ -182,8 +187,14 @@ private:
     bool m_initialised = false;
     std::map<int, QWidget*> m_items;
     std::vector<QWidget*> m_tabOrder;  // every created control, template order
-    std::map<int, std::function<void()>> m_handlers;
+    struct Placed {
+        QWidget* widget;
+        QRect rect;  // where the template put it, before it grew for its text
+    };
+    std::vector<Placed> m_placed;
     std::vector<QButtonGroup*> m_radioGroups;
+    bool m_fitting = false;
+    std::map<int, std::function<void()>> m_handlers;
 };
 
 template <class T>

@@ -14,19 +14,11 @@
 
 namespace plat {
 
-namespace {
+MessagePrompt::MessagePrompt(QMessageBox& box) : m_box(box) {}
 
-class MessagePrompt : public Prompt {
-public:
-    explicit MessagePrompt(QString text) : m_text(std::move(text)) {}
-    QString promptDescription() const override { return QStringLiteral("message box \"%1\"").arg(m_text); }
-    void answerByDefault() override {}  // OK is the only answer
-
-private:
-    QString m_text;
-};
-
-}  // namespace
+QString MessagePrompt::promptDescription() const {
+    return QStringLiteral("message box \"%1\"").arg(m_box.text());
+}
 
 QString applicationTitle() {
     const QString path = QCoreApplication::applicationFilePath();
@@ -37,14 +29,17 @@ QString applicationTitle() {
 }
 
 void messageBox(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    // Texts such as "<BR>モード" are the program's words, never markup.
+    box.setTextFormat(Qt::PlainText);
     if (ModalHook::active()) {
         ModalHook::recordMessage(text);
-        MessagePrompt prompt(text);
+        MessagePrompt prompt(box);
+        box.show();
         ModalHook::answer(prompt);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
     box.exec();
 }
 

@@ -10,11 +10,27 @@
 #include <QString>
 #include <string>
 
+#include "ui/platform/modal_hook.h"
+
+class QMessageBox;
+
 namespace korimbe {
 struct Failure;
 }
 
 namespace plat {
+
+// A message box as a ModalHook answer sees it: shown, with its plain text.
+class MessagePrompt : public Prompt {
+public:
+    explicit MessagePrompt(QMessageBox& box);
+    QMessageBox& box() const { return m_box; }
+    QString promptDescription() const override;
+    void answerByDefault() override {}  // OK is the only answer
+
+private:
+    QMessageBox& m_box;
+};
 
 // The program file's name without its extension ("korimbe").
 QString applicationTitle();

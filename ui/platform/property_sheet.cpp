@@ -85,13 +85,14 @@ void CPropertySheet::layOut() {
     if (m_laidOut) return;
     m_laidOut = true;
     QSize page(0, 0);
-    for (CPropertyPage* p : m_pages) page = page.expandedTo(p->templateSize());
+    for (CPropertyPage* p : m_pages) page = page.expandedTo(p->size());
     const DialogUnits u = m_pages.empty() ? DialogUnits(6, 13) : m_pages.front()->units();
     if (!m_pages.empty()) {
         setFont(m_pages.front()->font());
         m_tabs->setFont(font());
         m_ok->setFont(font());
         m_cancel->setFont(font());
+        for (QPushButton* b : m_extra) b->setFont(font());
     }
     const int margin = u.x(7);
     const int tabHeight = m_tabs->sizeHint().height();
@@ -104,6 +105,12 @@ void CPropertySheet::layOut() {
     const int right = m_frame->geometry().right() + 1;
     m_cancel->setGeometry(right - buttonWidth, buttonsTop, buttonWidth, buttonHeight);
     m_ok->setGeometry(right - 2 * buttonWidth - u.x(4), buttonsTop, buttonWidth, buttonHeight);
+    int left = margin;
+    for (QPushButton* b : m_extra) {
+        const int width = std::max(buttonWidth, b->sizeHint().width());
+        b->setGeometry(left, buttonsTop, width, buttonHeight);
+        left += width + u.x(4);
+    }
     setFixedSize(right + margin, buttonsTop + buttonHeight + u.y(7));
 }
 
@@ -163,6 +170,16 @@ QPushButton* CPropertySheet::button(int id) const {
     if (id == 1) return m_ok;
     if (id == 2) return m_cancel;
     return nullptr;
+}
+
+QPushButton* CPropertySheet::addButton(const QString& text, const QString& name,
+                                       std::function<void()> clicked) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, std::move(clicked));
+    m_extra.push_back(b);
+    return b;
 }
 
 bool CPropertySheet::clickButton(int id) {

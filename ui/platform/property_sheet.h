@@ -23,6 +23,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 #include "ui/platform/dialog.h"
@@ -76,7 +77,6 @@ public:
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
     CPropertyPage* GetActivePage() const { return GetPage(m_active); }
-    int GetActiveIndex() const { return m_active; }
     // As a click on the tab; false when the active page refused to be left.
     bool SetActivePage(int index);
 
@@ -85,6 +85,9 @@ public:
 
     QTabBar* tabBar() const { return m_tabs; }
     QPushButton* button(int id) const;  // 1 OK, 2 Cancel
+    // A button of the sheet's own at the left of the button row, before the
+    // sheet is shown; its objectName is name.
+    QPushButton* addButton(const QString& text, const QString& name, std::function<void()> clicked);
     bool clickButton(int id);
 
     QString promptDescription() const override;
@@ -108,6 +111,7 @@ private:
     QFrame* m_frame;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    std::vector<QPushButton*> m_extra;
 };
 
 }  // namespace plat

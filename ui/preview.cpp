@@ -1,0 +1,38 @@
+#include "ui/preview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ui/platform/desktop.h"
+#include "ui/platform/message_box.h"
+
+bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& row) {
+    const auto form = korimbe::chooseDocumentForm(setting.mode);
+    if (!form) {
+        plat::messageBoxCp932(form.message());
+        return false;
+    }
+    // Removed when the program ends; the browser may read a page at any time before.
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/korimbe-preview-XXXXXX"));
+    if (!folder.isValid()) {
+        plat::messageBox(QStringLiteral("プレビュー用の一時フォルダを作成できませんでした"));
+        return false;
+    }
+    // A new name each time, so a browser never shows a page it kept from before.
+    static int count = 0;
+    korimbe::ConversionItem page = row;
+    const QString name = QStringLiteral("preview%1.html").arg(++count);
+    page.outputName = name.toStdString();
+    const korimbe::Status made = korimbe::convertRow(
+        setting, form.value(), QFile::encodeName(folder.path() + QLatin1Char('/')).toStdString(), page);
+    if (!made) {
+        plat::messageBoxCp932(made.message());
+        return false;
+    }
+    if (!plat::openUrl(QUrl::fromLocalFile(folder.filePath(name)))) {
+        plat::messageBox(QStringLiteral("プレビューを開くことができませんでした"));
+        return false;
+    }
+    return true;
+}
