@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
-#include "cp932/qt/cp932_qt.h"
 #include "ui/platform/message_box.h"
 
 CSettingPage::CSettingPage(int templateId, korimbe::SettingPage page)
