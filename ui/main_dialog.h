@@ -20,12 +20,19 @@ class ListView;
 class ProgressBar;
 }  // namespace plat
 
+// Where the window keeps its settings files and where pages go by default;
+// both end with a path separator.
+struct WindowFolders {
+    std::string settings;
+    std::string defaultOutput;
+};
+
 class CMainDlg : public plat::CDialog {
     Q_OBJECT
 public:
-    // folder stands for the program folder: the settings files are read and
-    // written there and the default output folder lies in it. It ends with
-    // a path separator.
+    explicit CMainDlg(WindowFolders folders, QWidget* parent = nullptr);
+    // folder stands for a portable program folder: the settings files are
+    // read and written there and the default output folder lies in it.
     explicit CMainDlg(std::string folder, QWidget* parent = nullptr);
     explicit CMainDlg(QWidget* parent = nullptr);
 
@@ -48,10 +55,14 @@ public:
     QString m_outputFolder;            // a folder path of this platform
     std::string m_currentSettingName;  // cp932 bytes
     QIcon m_hIcon;
+    // Files to add once the window is initialised (the command line's).
+    QStringList m_startFiles;
 
     // Commands.
     void AddFiles();
     void AddDroppedFiles(const QStringList& paths);
+    // Adds the files as Add does, the first of them on top.
+    void AddFilesInOrder(const QStringList& paths);
     void RemoveFromList();
     void EditItems();
     void OnCreate();
@@ -77,6 +88,7 @@ private:
     void enableListButtons(bool enable);
 
     std::string m_folder;
+    std::string m_defaultOutputFolder;
     QAction* m_aboutAction = nullptr;
 };
 
@@ -89,11 +101,11 @@ ColumnWidths listColumnWidths(int clientWidth);
 // The application object: shows the main window modally; the program then ends.
 class CMainApp {
 public:
-    explicit CMainApp(std::string folder);
-    CMainApp();
+    explicit CMainApp(WindowFolders folders, QStringList files = {});
     // Returns false: there is no message loop of the application's own.
     bool InitInstance();
 
 private:
-    std::string m_folder;
+    WindowFolders m_folders;
+    QStringList m_files;
 };
