@@ -28,6 +28,7 @@ struct CliOptions {
     std::string cwd;                // empty: the test's own
     std::string input;              // standard input
     bool stderrIsTerminal = false;  // standard error on a pseudo-terminal
+    std::string program;            // empty: the built korimbe-cli
 };
 
 inline CliOptions inFolder(std::string cwd) {
@@ -59,7 +60,8 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
         throw std::runtime_error("pipe failed");
     }
 
-    std::vector<std::string> argvStrings = {KORIMBE_CLI};
+    std::vector<std::string> argvStrings = {options.program.empty() ? std::string(KORIMBE_CLI)
+                                                                    : options.program};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argvStrings) argv.push_back(a.data());
