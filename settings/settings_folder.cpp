@@ -191,10 +191,9 @@ Result<SettingsFolder> locateSettingsFolder(const SettingsFolderInputs& inputs) 
 }
 
 std::string installedDefaultsFolder(const std::string& programFolder) {
-    const std::string share =
-        asFolder((std::filesystem::path(callPath(programFolder)) / ".." / "share" / "korimbe")
-                     .lexically_normal()
-                     .string());
+    std::string share = asFolder((std::filesystem::path(callPath(programFolder)) / ".." / "share" / "korimbe")
+                                     .lexically_normal()
+                                     .string());
     // A read-only portable copy seeds the user's folder from its own files.
     const std::string candidates[] = {share, programFolder, std::string(KORIMBE_DATADIR) + "/korimbe/"};
     for (const std::string& folder : candidates) {
