@@ -210,6 +210,12 @@ void CMainDlg::EditItems() {
     }
 }
 
+void CMainDlg::makeMissingDefaultFolder() {
+    const korimbe::Status made =
+        korimbe::ensureDefaultOutputFolder(fileNameBytes(m_outputFolder), m_defaultOutputFolder);
+    if (!made) plat::fatalCp932(made.message());
+}
+
 void CMainDlg::OnCreate() {
     for (int id : kRunControls) enableItem(id, false);
     m_progress->setRangeTo(0, 100);
@@ -217,10 +223,7 @@ void CMainDlg::OnCreate() {
         for (int id : kRunControls) enableItem(id, true);
         return;
     }
-    if (const korimbe::Status made =
-            korimbe::ensureDefaultOutputFolder(fileNameBytes(m_outputFolder), m_defaultOutputFolder);
-        !made)
-        plat::fatalCp932(made.message());
+    makeMissingDefaultFolder();
     std::vector<korimbe::ConversionItem> rows;
     const int n = m_fileList->rowCount();
     rows.reserve(static_cast<std::size_t>(n));

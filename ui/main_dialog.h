@@ -86,6 +86,8 @@ private:
     void lookUpExtension();
     void addRow(const QString& path, const QString& fileTitle);
     void enableListButtons(bool enable);
+    // Before a Create: the default output folder, when it is the one shown and missing.
+    void makeMissingDefaultFolder();
 
     std::string m_folder;
     std::string m_defaultOutputFolder;
