@@ -1,12 +1,3 @@
-#include <QApplication>
+#include "ui/window_program.h"
 
-#include "res/templates.h"
-#include "ui/main_dialog.h"
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setWindowIcon(res::loadIcon(res::kAppIcon));
-    CMainApp theApp;
-    theApp.InitInstance();
-    return 0;
-}
+int main(int argc, char** argv) { return runWindowProgram(argc, argv); }

@@ -104,8 +104,9 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
 
     // The setting is read once for the whole run, and the mode is checked
     // before any page is written.
-    const std::string settingsFolder = common.settingsFolder(parser, raw);
-    const Result<Lookup> lookup = SettingsFile(settingsFolder).find(settingName.bytes);
+    const std::optional<std::string> settingsFolder = common.settingsFolder(parser, raw);
+    if (!settingsFolder) return kExitFailure;
+    const Result<Lookup> lookup = SettingsFile(*settingsFolder).find(settingName.bytes);
     if (!lookup) {
         printFailure(lookup.failure());
         return kExitFailure;

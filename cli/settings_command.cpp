@@ -8,7 +8,6 @@
 #include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/name_list.h"
-#include "settings/program_folder.h"
 #include "settings/settings_file.h"
 #include "settings/store.h"
 
@@ -18,14 +17,6 @@ using namespace cp932::literals;
 
 void CommonOptions::addTo(QCommandLineParser& parser) const {
     parser.addOptions({settingsDir, help, version});
-}
-
-std::string CommonOptions::settingsFolder(const QCommandLineParser& parser, const RawArguments& raw) const {
-    if (!parser.isSet(settingsDir)) return programFolder();
-    std::string folder = raw.path(parser.value(settingsDir));
-    // An empty DIR is the current folder, as for the output folder.
-    if (!folder.empty() && !folder.ends_with('/')) folder += '/';
-    return folder;
 }
 
 QString unknownSettingMessage(const std::string& name) {
@@ -204,7 +195,8 @@ int runSettings(const QStringList& arguments, const RawArguments& raw) {
                        "  settings show NAME                the values, one FIELD=VALUE per line\n"
                        "  settings set NAME FIELD=VALUE...  saves NAME, starting from its values, or from\n"
                        "                                    those of %1 for a new name\n"
-                       "  settings delete NAME              deletes NAME\n\n")
+                       "  settings delete NAME              deletes NAME\n"
+                       "  settings path                     prints the folder of the settings files\n\n")
             .arg(kDefaultName) +
         fieldHelp());
     const CommonOptions common;
@@ -212,7 +204,7 @@ int runSettings(const QStringList& arguments, const RawArguments& raw) {
     parser.addPositionalArgument(QStringLiteral("settings"), QStringLiteral("The command."),
                                  QStringLiteral("settings"));
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("What to do, see above."),
-                                 QStringLiteral("list|show|set|delete"));
+                                 QStringLiteral("list|show|set|delete|path"));
     parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("A setting name."),
                                  QStringLiteral("[NAME"));
     parser.addPositionalArgument(QStringLiteral("FIELD=VALUE"),
@@ -227,9 +219,12 @@ int runSettings(const QStringList& arguments, const RawArguments& raw) {
     QStringList rest = parser.positionalArguments();
     rest.removeFirst();  // "settings"
     if (rest.isEmpty())
-        return usageError(QStringLiteral("settings needs an action: list, show, set or delete"));
+        return usageError(QStringLiteral("settings needs an action: list, show, set, delete or path"));
     const QString action = rest.takeFirst();
-    const std::string folder = common.settingsFolder(parser, raw);
+    if (action == u"path") return printSettingsPath(common, parser, raw, rest);
+    const std::optional<std::string> folderInUse = common.settingsFolder(parser, raw);
+    if (!folderInUse) return kExitFailure;
+    const std::string& folder = *folderInUse;
 
     if (action == u"list") {
         if (!rest.isEmpty()) return usageError(QStringLiteral("settings list takes no arguments"));
@@ -237,7 +232,7 @@ int runSettings(const QStringList& arguments, const RawArguments& raw) {
     }
     if (action != u"show" && action != u"set" && action != u"delete") {
         return usageError(
-            QStringLiteral("unknown settings action \"%1\" (list, show, set, delete)").arg(action));
+            QStringLiteral("unknown settings action \"%1\" (list, show, set, delete, path)").arg(action));
     }
     if (rest.isEmpty()) return usageError(QStringLiteral("settings %1 needs a setting NAME").arg(action));
     if (action != u"set" && rest.size() > 1) {

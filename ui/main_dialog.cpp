@@ -14,6 +14,7 @@
 #include "settings/name_list.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
+#include "settings/settings_folder.h"
 #include "settings/store.h"
 #include "ui/change_settings.h"
 #include "ui/platform/controls.h"
@@ -64,7 +65,12 @@ ColumnWidths listColumnWidths(int w) { return {w * 7 / 18, w * 6 / 18, w * 5 / 1
 CMainDlg::CMainDlg(QWidget* parent) : CMainDlg(korimbe::programFolder(), parent) {}
 
 CMainDlg::CMainDlg(std::string folder, QWidget* parent)
-    : CDialog(res::kMainDialog, parent), m_folder(std::move(folder)) {
+    : CMainDlg(WindowFolders{folder, folder + "YourBox" + korimbe::kPathSeparator}, parent) {}
+
+CMainDlg::CMainDlg(WindowFolders folders, QWidget* parent)
+    : CDialog(res::kMainDialog, parent),
+      m_folder(std::move(folders.settings)),
+      m_defaultOutputFolder(std::move(folders.defaultOutput)) {
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
     m_hIcon = res::loadIcon(res::kAppIcon);
 
@@ -144,9 +150,9 @@ bool CMainDlg::OnInitDialog() {
     m_currentSettingName = std::string(korimbe::kDefaultSettingName);
     UpdateData(false);
 
-    m_outputFolder =
-        fileNameText(m_folder) + QStringLiteral("YourBox") + QString::fromLatin1(korimbe::kPathSeparator);
+    m_outputFolder = fileNameText(m_defaultOutputFolder);
     UpdateData(false);
+    if (!m_startFiles.isEmpty()) AddFilesInOrder(m_startFiles);
     return true;
 }
 
@@ -206,6 +212,11 @@ void CMainDlg::AddDroppedFiles(const QStringList& paths) {
     if (m_fileList->rowCount() > 0) enableListButtons(true);
 }
 
+void CMainDlg::AddFilesInOrder(const QStringList& paths) {
+    // Each file goes on top of the list, so the last one is added first.
+    AddDroppedFiles(QStringList(paths.rbegin(), paths.rend()));
+}
+
 void CMainDlg::RemoveFromList() {
     const int n = m_fileList->rowCount();
     for (int i = 0; i < n;) {
@@ -233,6 +244,12 @@ void CMainDlg::EditItems() {
     }
 }
 
+void CMainDlg::makeMissingDefaultFolder() {
+    const korimbe::Status made =
+        korimbe::ensureDefaultOutputFolder(fileNameBytes(m_outputFolder), m_defaultOutputFolder);
+    if (!made) plat::fatalCp932(made.message());
+}
+
 void CMainDlg::OnCreate() {
     const KeepFocus focus(this);
     for (int id : kRunControls) enableItem(id, false);
@@ -241,6 +258,7 @@ void CMainDlg::OnCreate() {
         for (int id : kRunControls) enableItem(id, true);
         return;
     }
+    makeMissingDefaultFolder();
     std::vector<korimbe::ConversionItem> rows;
     const int n = m_fileList->rowCount();
     rows.reserve(static_cast<std::size_t>(n));
@@ -336,11 +354,12 @@ void CMainDlg::OnDeleteSetting() {
     m_settingCombo->setCurSel(i - 1);
 }
 
-CMainApp::CMainApp(std::string folder) : m_folder(std::move(folder)) {}
-CMainApp::CMainApp() : CMainApp(korimbe::programFolder()) {}
+CMainApp::CMainApp(WindowFolders folders, QStringList files)
+    : m_folders(std::move(folders)), m_files(std::move(files)) {}
 
 bool CMainApp::InitInstance() {
-    CMainDlg dlg(m_folder);
+    CMainDlg dlg(m_folders);
+    dlg.setStartFiles(m_files);
     dlg.DoModal();
     return false;
 }

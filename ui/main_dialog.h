@@ -20,12 +20,19 @@ class ListView;
 class ProgressBar;
 }  // namespace plat
 
+// Where the window keeps its settings files and where pages go by default;
+// both end with a path separator.
+struct WindowFolders {
+    std::string settings;
+    std::string defaultOutput;
+};
+
 class CMainDlg : public plat::CDialog {
     Q_OBJECT
 public:
-    // folder stands for the program folder: the settings files are read and
-    // written there and the default output folder lies in it. It ends with
-    // a path separator.
+    explicit CMainDlg(WindowFolders folders, QWidget* parent = nullptr);
+    // folder stands for a portable program folder: the settings files are
+    // read and written there and the default output folder lies in it.
     explicit CMainDlg(std::string folder, QWidget* parent = nullptr);
     explicit CMainDlg(QWidget* parent = nullptr);
 
@@ -37,6 +44,10 @@ public:
 
     // Files dropped on the list, added as Add adds one.
     void AddDroppedFiles(const QStringList& paths);
+    // Adds the files as Add does, the first of them on top.
+    void AddFilesInOrder(const QStringList& paths);
+    // Files to add once the window is initialised (the command line's).
+    void setStartFiles(const QStringList& paths) { m_startFiles = paths; }
 
     // Row i of the list as the conversion run takes it; empty texts beyond the last row.
     korimbe::ConversionItem conversionItem(int row) const;
@@ -70,6 +81,8 @@ private:
     void lookUpExtension();
     void addRow(const QString& path);
     void enableListButtons(bool enable);
+    // Before a Create: the default output folder, when it is the one shown and missing.
+    void makeMissingDefaultFolder();
 
     korimbe::Setting m_storedCopy;
     plat::ProgressBar* m_progress = nullptr;
@@ -85,8 +98,10 @@ private:
     QString m_outputFolder;            // a folder path of this platform
     std::string m_currentSettingName;  // cp932 bytes
     QIcon m_hIcon;
+    QStringList m_startFiles;
 
     std::string m_folder;
+    std::string m_defaultOutputFolder;
     QString m_lastOutputFolder;  // where the last Create run wrote
     QAction* m_aboutAction = nullptr;
     QAction* m_openFolderAction = nullptr;
@@ -103,11 +118,11 @@ ColumnWidths listColumnWidths(int clientWidth);
 // The application object: shows the main window modally; the program then ends.
 class CMainApp {
 public:
-    explicit CMainApp(std::string folder);
-    CMainApp();
+    explicit CMainApp(WindowFolders folders, QStringList files = {});
     // Returns false: there is no message loop of the application's own.
     bool InitInstance();
 
 private:
-    std::string m_folder;
+    WindowFolders m_folders;
+    QStringList m_files;
 };

@@ -22,9 +22,15 @@ ensure_packages() {
   as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
+# librsvg2-bin draws the PNG icons from the SVG at build time.
+BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 FONT_PACKAGES=(fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk)
+# Qt's own texts (file chooser, colour and font choosers, context menus) in the user's language.
+RUNTIME_PACKAGES=(qt6-translations-l10n)
+# scripts/package and its test: cpack's deb needs dpkg-shlibdeps and file; the
+# installed files are checked with the desktop, AppStream and Debian checkers.
+PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian man-db)
 # scripts/fuzz and scripts/lint: clang with its libFuzzer runtime, the format and static checkers.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 LINT_PACKAGES=(clang-format clang-tidy cppcheck)

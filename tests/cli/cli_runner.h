@@ -29,6 +29,7 @@ struct CliOptions {
     std::string input;              // standard input
     bool stderrIsTerminal = false;  // standard error on a pseudo-terminal
     bool withoutRoot = false;       // run as "nobody" when the tests run as root
+    std::string program;            // empty: the built korimbe-cli
 };
 
 inline CliOptions inFolder(std::string cwd) {
@@ -60,7 +61,8 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
         throw std::runtime_error("pipe failed");
     }
 
-    std::vector<std::string> argvStrings = {KORIMBE_CLI};
+    std::vector<std::string> argvStrings = {options.program.empty() ? std::string(KORIMBE_CLI)
+                                                                    : options.program};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argvStrings) argv.push_back(a.data());

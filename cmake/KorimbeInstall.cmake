@@ -1,0 +1,85 @@
+# The install layout (GNUInstallDirs), the files made for it at build time,
+# and the Debian package (cpack). Included after the targets are defined.
+include(GNUInstallDirs)
+
+set(KORIMBE_DEFAULTS_DIR ${CMAKE_INSTALL_FULL_DATADIR}/korimbe)
+set(KORIMBE_MAINTAINER "Korimbe developers <korimbe@example.org>")
+set(KORIMBE_ICON_SIZES 16 24 32 48 64 128 256)
+
+# Where a copy that is not portable finds the installed defaults when they
+# are not at <bin>/../share/korimbe.
+target_compile_definitions(korimbe_settings PRIVATE KORIMBE_DATADIR="${CMAKE_INSTALL_FULL_DATADIR}")
+if(TARGET korimbe_ui)
+  target_compile_definitions(korimbe_ui PRIVATE KORIMBE_VERSION="${PROJECT_VERSION}")
+endif()
+
+set(data ${CMAKE_SOURCE_DIR}/data)
+set(made ${CMAKE_BINARY_DIR}/install-files)
+
+# Man pages, and the package's changelog, compressed as Debian wants them
+# (no name or time stamp in the gzip header, so builds are reproducible).
+set(compressed)
+foreach(page korimbe.1 korimbe-cli.1)
+  configure_file(${data}/man/${page}.in ${made}/man/${page} @ONLY)
+  list(APPEND compressed man/${page})
+endforeach()
+configure_file(${data}/debian/changelog.in ${made}/doc/changelog @ONLY)
+list(APPEND compressed doc/changelog)
+set(compressed_outputs)
+foreach(file ${compressed})
+  add_custom_command(OUTPUT ${made}/${file}.gz
+                     COMMAND gzip -9nkf ${made}/${file}
+                     DEPENDS ${made}/${file} VERBATIM)
+  list(APPEND compressed_outputs ${made}/${file}.gz)
+endforeach()
+
+# The icons in the theme's sizes, drawn from the one SVG.
+find_program(RSVG_CONVERT rsvg-convert)
+set(icon_outputs)
+if(RSVG_CONVERT)
+  foreach(size ${KORIMBE_ICON_SIZES})
+    set(png ${made}/icons/${size}x${size}/korimbe.png)
+    add_custom_command(OUTPUT ${png}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${made}/icons/${size}x${size}
+                       COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${data}/icons/korimbe.svg
+                       DEPENDS ${data}/icons/korimbe.svg VERBATIM)
+    list(APPEND icon_outputs ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+else()
+  message(WARNING "rsvg-convert (Debian package librsvg2-bin) not found: only the scalable icon is installed")
+endif()
+add_custom_target(korimbe_install_files ALL DEPENDS ${compressed_outputs} ${icon_outputs})
+
+install(FILES ${data}/korim1.ini ${data}/korim2.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/korimbe)
+install(FILES ${data}/desktop/korimbe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${data}/desktop/org.korimbe.korimbe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${data}/icons/korimbe.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${made}/man/korimbe.1.gz ${made}/man/korimbe-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${data}/debian/copyright ${made}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korimbe)
+
+# The Debian package: korimbe_<version>_<arch>.deb, its dependencies found by
+# dpkg-shlibdeps. scripts/package configures a tree for the prefix /usr.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korimbe)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${KORIMBE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch converter from plain text to HTML pages")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Korimbe turns plain-text files into HTML 4.01 Transitional pages, many at a\n"
+    "time, with named settings: a style sheet built from a font, colours and\n"
+    "layout, or plain pages marked with line breaks, paragraphs or divisions.\n"
+    "Texts are handled as code page 932 (Shift_JIS) bytes and never recoded.\n"
+    "The package holds the window program and the command line korimbe-cli.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

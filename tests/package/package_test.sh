@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: unpacked into a throwaway root, then,
+# as an ordinary user with a fresh home, korimbe-cli saves, shows and
+# converts against the installed defaults, which stay byte for byte as
+# installed. The installed desktop entry, AppStream data, icons and man pages
+# pass their checkers, and lintian finds no error in the package.
+#
+#   tests/package/package_test.sh build-package/korimbe_<version>_<arch>.deb
+set -euo pipefail
+
+deb=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+samples=$(cd "$here/../../samples" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+check() {  # check WHAT COMMAND...: runs the command, reports it when it fails
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+
+root=$work/root
+home=$work/home
+mkdir -p "$root" "$home"
+dpkg -x "$deb" "$root"
+chmod 755 "$work" "$root"
+cp "$samples/memo.txt" "$home/"
+mkdir "$home/out"
+
+# Root may write anywhere: the commands run as "nobody" when this runs as root.
+if [ "$(id -u)" = 0 ]; then
+  chown -R nobody:nogroup "$home"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+  as_user=()
+fi
+user_run() {  # user_run COMMAND...: in the user's clean environment, no display
+  "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+}
+
+bin=$root/usr/bin
+defaults=$root/usr/share/korimbe
+(cd "$defaults" && sha256sum korim1.ini korim2.ini) >"$work/defaults.sha256"
+
+# ---- installed files
+for f in usr/bin/korimbe usr/bin/korimbe-cli usr/share/korimbe/korim1.ini usr/share/korimbe/korim2.ini \
+         usr/share/applications/korimbe.desktop usr/share/icons/hicolor/scalable/apps/korimbe.svg \
+         usr/share/man/man1/korimbe.1.gz usr/share/man/man1/korimbe-cli.1.gz usr/share/doc/korimbe/copyright; do
+  [ -f "$root/$f" ] || fail "missing /$f"
+done
+for size in 16 24 32 48 64 128 256; do
+  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/korimbe.png
+  check "icon ${size}x${size}" grep -q "PNG image data, $size x $size," <(file "$png")
+done
+check "no settings files beside the programs" test -z "$(find "$bin" -name 'korim*.ini')"
+check "dependencies from dpkg-shlibdeps" grep -q 'libqt6widgets6' <(dpkg-deb -f "$deb" Depends)
+
+# ---- as an ordinary user, against the installed defaults
+user_dir=$home/.config/korimbe/
+check "settings path is the user's folder" test "$(user_run "$bin/korimbe-cli" settings path)" = "$user_dir"
+check "settings set" user_run "$bin/korimbe-cli" settings set 私の設定 mode=3 linkUrls=0
+check "settings show" grep -qx 'mode=3' <(user_run "$bin/korimbe-cli" settings show 私の設定)
+check "settings list" test "$(user_run "$bin/korimbe-cli" settings list | tail -n 1)" = 私の設定
+check "convert with the new setting" user_run "$bin/korimbe-cli" convert -q -s 私の設定 -o "$home/out/" "$home/memo.txt"
+check "page in paragraphs" grep -q '^<P>' "$home/out/memo.html"
+check "convert with the default" user_run "$bin/korimbe-cli" convert -q -o "$home/" "$home/memo.txt"
+check "page with a style sheet" grep -q '<STYLE TYPE="text/css">' "$home/memo.html"
+check "the user's files are the user's" test "$(stat -c %U "$user_dir/korim2.ini")" = "$(user_run id -un)"
+check "installed defaults unchanged" bash -c "cd '$defaults' && sha256sum --quiet -c '$work/defaults.sha256'"
+check "nothing else in the installed defaults" test "$(ls "$defaults")" = "$(printf 'korim1.ini\nkorim2.ini')"
+check "korimbe --help without a display" grep -q -- '--settings-dir' <(user_run "$bin/korimbe" --help)
+
+# ---- the installed desktop files, man pages and the package
+check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/korimbe.desktop"
+check "appstreamcli validate" appstreamcli validate --no-net --strict --pedantic "$root"/usr/share/metainfo/*.xml
+for page in korimbe korimbe-cli; do
+  man_out=$work/$page.man
+  check "man -l $page.1.gz" bash -c "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/usr/share/man/man1/$page.1.gz' \
+    >'$man_out' 2>'$man_out.err' && ! [ -s '$man_out.err' ] && grep -q '^NAME' '$man_out'"
+done
+check "lintian reports no error" lintian --fail-on error "$deb"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures package check(s) failed" >&2
+  exit 1
+fi
+echo "package checks passed"

@@ -1,0 +1,180 @@
+// The window program's start: its command line, the files it is given, the
+// default output folder made at the first Create, Qt's own translations.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "modal_test.h"
+#include "ui/main_dialog.h"
+#include "ui/platform/controls.h"
+#include "ui/small_dialogs.h"
+#include "ui/window_program.h"
+
+using plat::ModalHook;
+
+namespace {
+
+std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+void copyInstalledSettings(const QTemporaryDir& dir) {
+    for (const char* name : {"korim1.ini", "korim2.ini"})
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/" + name, dir.filePath(name)));
+}
+
+void writeText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+}  // namespace
+
+class WindowProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { KORIMBE_START_PROMPTS(); }
+    void cleanup() { KORIMBE_FINISH_PROMPTS(); }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("settingsDir");
+        QTest::addColumn<QStringList>("files");
+        using A = WindowCommandLine::Action;
+        QTest::newRow("files") << QStringList{"korimbe", "b.txt", "a.txt"} << int(A::Run) << QString()
+                               << QStringList{"b.txt", "a.txt"};
+        QTest::newRow("settings folder") << QStringList{"korimbe", "--settings-dir", "/s", "x.txt"}
+                                         << int(A::Run) << "/s" << QStringList{"x.txt"};
+        QTest::newRow("a file named like an option")
+            << QStringList{"korimbe", "--", "--help"} << int(A::Run) << QString() << QStringList{"--help"};
+        QTest::newRow("help") << QStringList{"korimbe", "a.txt", "-h"} << int(A::Help) << QString()
+                              << QStringList{};
+        QTest::newRow("help despite a bad option")
+            << QStringList{"korimbe", "--bogus", "--help"} << int(A::Help) << QString() << QStringList{};
+        QTest::newRow("version") << QStringList{"korimbe", "--version"} << int(A::Version) << QString()
+                                 << QStringList{};
+        QTest::newRow("unknown option")
+            << QStringList{"korimbe", "--bogus"} << int(A::UsageError) << QString() << QStringList{};
+        QTest::newRow("missing value")
+            << QStringList{"korimbe", "--settings-dir"} << int(A::UsageError) << QString() << QStringList{};
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, settingsDir);
+        QFETCH(QStringList, files);
+        const WindowCommandLine line = parseWindowCommandLine(arguments);
+        QCOMPARE(int(line.action), action);
+        QCOMPARE(line.settingsDir.value_or(QString()), settingsDir);
+        QCOMPARE(line.files, files);
+    }
+
+    // The program itself, with no display at all: help and version need none.
+    void helpAndVersionPrintAndExitWithoutADisplay() {
+        const QString program = QCoreApplication::applicationDirPath() + "/korimbe";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        struct Case {
+            QStringList args;
+            QString output;
+        };
+        const Case cases[] = {{{"--help"}, "--settings-dir <DIR>"},
+                              {{"a.txt", "-h"}, "[FILE...]"},
+                              {{"--version"}, "korimbe 3.01\n"}};
+        for (const Case& c : cases) {
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.start(program, c.args);
+            QVERIFY(child.waitForFinished(30000));
+            const QString out = QString::fromUtf8(child.readAllStandardOutput());
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+            QVERIFY2(out.contains(c.output), qPrintable(out));
+        }
+    }
+
+    void filesGivenAreListedInTheirOrder() {
+        QTemporaryDir dir;
+        copyInstalledSettings(dir);
+        QDir(dir.path()).mkdir("folder");
+        const QStringList files = {dir.filePath("first.txt"), dir.filePath("second.txt"),
+                                   dir.filePath("folder"), dir.filePath("third.txt")};
+        QStringList rows;
+        ModalHook::expect<CMainDlg>([&](CMainDlg& d) {
+            auto* list = d.item<plat::ListView>(1005);
+            for (int r = 0; r < list->rowCount(); ++r)
+                rows << list->text(r, 0) + "|" + list->text(r, 1) + "|" + list->text(r, 2);
+            QCOMPARE(d.itemText(1008), dir.filePath("pages/"));
+            QVERIFY(d.isItemEnabled(1006));
+            d.clickButton(2);
+        });
+        CMainApp app({bytes(dir.path() + "/"), bytes(dir.filePath("pages/"))}, files);
+        QVERIFY(!app.InitInstance());
+        // A folder is not a file to convert: it is left out, as when dropped.
+        QCOMPARE(rows, (QStringList{dir.filePath("first.txt") + "|first.html|first",
+                                    dir.filePath("second.txt") + "|second.html|second",
+                                    dir.filePath("third.txt") + "|third.html|third"}));
+    }
+
+    void createMakesTheMissingDefaultFolderButNotATypedOne() {
+        QTemporaryDir dir;
+        copyInstalledSettings(dir);
+        writeText(dir.filePath("a.txt"), "text\r\n");
+        const QString defaultFolder = dir.filePath("home/YourBox/");
+        CMainDlg d({bytes(dir.path() + "/"), bytes(defaultFolder)});
+        d.Create();
+        d.AddFilesInOrder({dir.filePath("a.txt")});
+
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+        QVERIFY(QFile::exists(defaultFolder + "a.html"));
+
+        // A typed folder is used as typed: missing, it is the page's open message.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--child", dir.path()});
+        QVERIFY(child.waitForFinished(30000));
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY2(err.contains(dir.filePath("typed/a.htmlがオープンできませんでした")), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(dir.filePath("typed")));
+    }
+
+    void qtsOwnTextsFollowTheLocale() {
+        QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm"),
+                 "qtbase_ja.qm is missing: Debian package qt6-translations-l10n");
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+        QVERIFY(loadQtTranslations());
+        const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        QLocale::setDefault(before);
+        QCOMPARE(cancel, QStringLiteral("キャンセル"));
+    }
+};
+
+// The child of the typed-folder case: Create into a folder that is missing.
+static int runChild(const QString& folder) {
+    ModalHook::start();
+    ModalHook::expectMessage();
+    CMainDlg d({bytes(folder + "/"), bytes(folder + "/home/YourBox/")});
+    d.Create();
+    d.AddFilesInOrder({folder + "/a.txt"});
+    d.setItemText(1008, folder + "/typed/");
+    d.clickButton(1006);
+    std::fprintf(stderr, "survived\n");
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--child") return runChild(QString::fromLocal8Bit(argv[2]));
+    WindowProgramTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_program.moc"

@@ -1,0 +1,132 @@
+#include "ui/window_program.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+#include <string_view>
+
+#include "res/templates.h"
+#include "settings/settings_folder.h"
+#include "ui/main_dialog.h"
+#include "ui/platform/message_box.h"
+
+#ifndef KORIMBE_VERSION
+#define KORIMBE_VERSION "0"
+#endif
+
+namespace {
+
+void print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = (text.endsWith(u'\n') ? text : text + u'\n').toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Help and version need no display, so they are answered before the window
+// system is reached; a lone "--" ends the options.
+bool asksOnlyForInformation(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--") return false;
+        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all" || a == "-v" || a == "--version")
+            return true;
+    }
+    return false;
+}
+
+int answer(const WindowCommandLine& line) {
+    switch (line.action) {
+        case WindowCommandLine::Action::Help:
+        case WindowCommandLine::Action::Version:
+            print(stdout, line.text);
+            return 0;
+        case WindowCommandLine::Action::UsageError:
+            print(stderr, QStringLiteral("korimbe: %1\nTry 'korimbe --help'.").arg(line.text));
+            return 2;
+        case WindowCommandLine::Action::Run:
+            break;
+    }
+    return -1;
+}
+
+}  // namespace
+
+WindowCommandLine parseWindowCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Turns code page 932 text files into HTML 4.01 pages. Each FILE is added to the list "
+                       "as with \"一覧に追加\", the first on top."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption settingsDir(
+        QStringLiteral("settings-dir"),
+        QStringLiteral("Folder of korim1.ini and korim2.ini (default: $KORIMBE_SETTINGS_DIR, else the "
+                       "program's folder when it holds them and may be written, else ~/.config/korimbe/, "
+                       "made from the installed defaults)."),
+        QStringLiteral("DIR"));
+    parser.addOption(settingsDir);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Text files to add to the list."),
+                                 QStringLiteral("[FILE...]"));
+
+    WindowCommandLine line;
+    const bool parsed = parser.parse(arguments);
+    // Help wins over the errors of other arguments, as with other programs.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        line.action = WindowCommandLine::Action::Help;
+        line.text = parser.helpText();
+    } else if (parser.isSet(version)) {
+        line.action = WindowCommandLine::Action::Version;
+        line.text = QStringLiteral("korimbe " KORIMBE_VERSION);
+    } else if (!parsed) {
+        line.action = WindowCommandLine::Action::UsageError;
+        line.text = parser.errorText();
+    } else {
+        if (parser.isSet(settingsDir)) line.settingsDir = parser.value(settingsDir);
+        line.files = parser.positionalArguments();
+    }
+    return line;
+}
+
+bool loadQtTranslations() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator)) {
+        return true;
+    }
+    delete translator;
+    return false;
+}
+
+int runWindowProgram(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("korimbe"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORIMBE_VERSION));
+    if (asksOnlyForInformation(argc, argv)) {
+        int status = -1;
+        {
+            const QCoreApplication probe(argc, argv);
+            status = answer(parseWindowCommandLine(QCoreApplication::arguments()));
+        }
+        if (status >= 0) return status;  // else "-v" was an option's value
+    }
+
+    QApplication app(argc, argv);
+    const WindowCommandLine line = parseWindowCommandLine(QCoreApplication::arguments());
+    if (line.action != WindowCommandLine::Action::Run) return answer(line);
+    loadQtTranslations();
+    QApplication::setWindowIcon(res::loadIcon(res::kAppIcon));
+
+    std::optional<std::string> dir;
+    if (line.settingsDir) dir = QFile::encodeName(*line.settingsDir).toStdString();
+    const korimbe::SettingsFolderInputs inputs = korimbe::SettingsFolderInputs::fromProcess(std::move(dir));
+    const auto folder = korimbe::settingsFolderInUse(inputs);
+    if (!folder) plat::fatalCp932(folder.message());
+
+    CMainApp theApp({folder.value().path, korimbe::defaultOutputFolder(inputs)}, line.files);
+    theApp.InitInstance();
+    return 0;
+}
