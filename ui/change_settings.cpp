@@ -46,7 +46,7 @@ std::optional<std::string> selectedName(plat::ComboBox& combo) {
 
 void refreshStoredCopy(SettingsCommandHost& host) {
     const auto stored = korimbe::SettingsFile(host.settingsFolder()).find(host.currentSettingName());
-    if (!stored) plat::fatalCp932(stored.message());
+    if (!stored) plat::fatal(stored.failure());
     stored.value().copyIf(host.storedCopy(), keptInStoredCopy);
 }
 

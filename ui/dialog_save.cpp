@@ -13,7 +13,7 @@ void CmydlgSave::OnOK() {
     // The store's refusals: the built-in name, an empty one, and a name that
     // would read as a marker or a label and could never be found again.
     if (const auto refused = korimbe::checkSettingName(m_settingName); !refused) {
-        plat::messageBoxCp932(refused.message());
+        plat::messageBox(refused.failure());
         return;
     }
     EndDialog(kAccepted);

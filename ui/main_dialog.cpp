@@ -143,7 +143,7 @@ bool CMainDlg::OnInitDialog() {
     m_editButton->setEnabled(false);
 
     const auto names = korimbe::NameList(m_folder).load();
-    if (!names) plat::fatalCp932(names.message());
+    if (!names) plat::fatal(names.failure());
     for (const std::string& name : names.value())
         m_settingCombo->insertString(-1, korimbe::fromCp932(name), QByteArray::fromStdString(name));
 
@@ -178,7 +178,7 @@ void CMainDlg::enableListButtons(bool enable) {
 
 void CMainDlg::lookUpExtension() {
     const auto found = korimbe::SettingsFile(m_folder).find(m_currentSettingName);
-    if (!found) plat::fatalCp932(found.message());
+    if (!found) plat::fatal(found.failure());
     found.value().copyIf(m_storedCopy, [](const korimbe::FieldInfo& field) {
         return field.member == &korimbe::Setting::extension ||
                field.member == &korimbe::Setting::upperCaseExtension;
@@ -247,7 +247,7 @@ void CMainDlg::EditItems() {
 void CMainDlg::makeMissingDefaultFolder() {
     const korimbe::Status made =
         korimbe::ensureDefaultOutputFolder(fileNameBytes(m_outputFolder), m_defaultOutputFolder);
-    if (!made) plat::fatalCp932(made.message());
+    if (!made) plat::fatal(made.failure());
 }
 
 void CMainDlg::OnCreate() {
@@ -303,7 +303,7 @@ void CMainDlg::OnPreview(int row) {
     korimbe::Setting setting = m_storedCopy;
     if (const korimbe::Status loaded = korimbe::loadRunSetting(m_folder, m_currentSettingName, setting);
         !loaded) {
-        plat::messageBoxCp932(loaded.message());
+        plat::messageBox(loaded.failure());
         return;
     }
     previewRow(setting, conversionItem(row));

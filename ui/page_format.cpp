@@ -75,7 +75,7 @@ bool CmypageKakkou::CanApply() {
         probe.*m.field = text;
         const korimbe::Status status = korimbe::SettingsFile::checkReadsBack(probe);
         if (status) continue;
-        plat::messageBoxCp932(status.message());
+        plat::messageBox(status.failure());
         if (QWidget* w = item(m.edit)) w->setFocus();
         return false;
     }

@@ -10,7 +10,7 @@
 bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& row) {
     const auto form = korimbe::chooseDocumentForm(setting.mode);
     if (!form) {
-        plat::messageBoxCp932(form.message());
+        plat::messageBox(form.failure());
         return false;
     }
     // Removed when the program ends; the browser may read a page at any time before.
@@ -27,7 +27,7 @@ bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& 
     const korimbe::Status made = korimbe::convertRow(
         setting, form.value(), QFile::encodeName(folder.path() + QLatin1Char('/')).toStdString(), page);
     if (!made) {
-        plat::messageBoxCp932(made.message());
+        plat::messageBox(made.failure());
         return false;
     }
     if (!plat::openUrl(QUrl::fromLocalFile(folder.filePath(name)))) {

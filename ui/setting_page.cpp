@@ -46,7 +46,7 @@ void CSettingPage::showChoice(const ChoiceControls& controls, const std::string&
 
 void CSettingPage::loadFields() {
     const auto found = korimbe::SettingsFile(m_folder).find(m_settingName);
-    if (!found) plat::fatalCp932(found.message());
+    if (!found) plat::fatal(found.failure());
     const korimbe::Lookup& lookup = found.value();
     // Checking a button here runs no click handler: only clicks do.
     for (const korimbe::FieldInfo& field : korimbe::kSettingFields) {

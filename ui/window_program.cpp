@@ -124,7 +124,7 @@ int runWindowProgram(int argc, char** argv) {
     if (line.settingsDir) dir = QFile::encodeName(*line.settingsDir).toStdString();
     const korimbe::SettingsFolderInputs inputs = korimbe::SettingsFolderInputs::fromProcess(std::move(dir));
     const auto folder = korimbe::settingsFolderInUse(inputs);
-    if (!folder) plat::fatalCp932(folder.message());
+    if (!folder) plat::fatal(folder.failure());
 
     CMainApp theApp({folder.value().path, korimbe::defaultOutputFolder(inputs)}, line.files);
     theApp.InitInstance();
