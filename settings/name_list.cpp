@@ -52,8 +52,7 @@ Status NameList::deleteName(std::string_view name) const {
     while (reader.readLine(line)) {
         if (line != name) work.writer().writeLine(line);
     }
-    if (reader.failed()) return work.abandon();
-    return work.commit();
+    return work.commitRewrite(reader);
 }
 
 }  // namespace korimbe

@@ -36,6 +36,11 @@ public:
     // True when reading stopped because of an I/O error, not the end.
     bool failed() const;
 
+    // Once reading has stopped at a 0x1A: the stored bytes from it to the end
+    // of the file, unread and untranslated; otherwise empty. False on a read
+    // error.
+    bool readAfterEnd(std::string& bytes);
+
 private:
     bool fill();
 
@@ -47,6 +52,8 @@ private:
     bool m_pendingCr = false;
     bool m_ended = false;
     bool m_failed = false;
+    bool m_stoppedAtEnd = false;  // at a 0x1A, whose bytes wait in m_afterEnd
+    std::string m_afterEnd;
 };
 
 class TextWriter {
@@ -60,6 +67,9 @@ public:
 
     // False when the file cannot be opened (created, emptied or appended to).
     bool open(const std::string& path, Mode mode = Mode::Truncate);
+    // Writes to an open descriptor, which the writer then owns (closed on
+    // failure too).
+    bool attach(int descriptor);
     bool isOpen() const;
 
     // Writes text with every LF stored as CR LF.
@@ -80,6 +90,7 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    bool start(std::FILE* file);
     void drain();
 
     std::FILE* m_file = nullptr;
