@@ -18,8 +18,6 @@ NameList::NameList(std::string programFolder) : m_folder(std::move(programFolder
 
 std::string NameList::path() const { return m_folder + std::string(msg::kNameListFileName); }
 
-std::string NameList::workPath() const { return m_folder + std::string(msg::kWorkFileName); }
-
 Result<std::vector<std::string>> NameList::load() const {
     TextReader reader;
     if (!reader.open(path())) return cannotOpenNameList();

@@ -172,8 +172,6 @@ SettingsFile::SettingsFile(std::string programFolder) : m_folder(std::move(progr
 
 std::string SettingsFile::path() const { return m_folder + std::string(msg::kSettingsFileName); }
 
-std::string SettingsFile::workPath() const { return m_folder + std::string(msg::kWorkFileName); }
-
 Result<Lookup> SettingsFile::find(std::string_view name) const {
     TextReader reader;
     if (!reader.open(path())) return cannotOpenSettings();
