@@ -32,6 +32,8 @@ struct CommonOptions {
 QString unknownSettingMessage(const std::string& name);
 
 int runConvert(const QStringList& arguments, const RawArguments& raw);
+// Says on standard error that a signal ended a conversion.
+void announceInterruption(int signal);
 int runSettings(const QStringList& arguments, const RawArguments& raw);
 
 }  // namespace korimbe::cli

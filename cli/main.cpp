@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "convert/interrupt.h"
 
 using namespace korimbe::cli;
 
@@ -16,7 +17,7 @@ const char kGeneralHelp[] =
     "and lists, shows, changes and deletes the named settings.\n"
     "\n"
     "Commands:\n"
-    "  convert [-s NAME] [-o FOLDER] [--list FILE] [-j N] [-q] FILE...\n"
+    "  convert [-s NAME] [-o FOLDER] [--list FILE] [-j N] [--keep-going] [-q] FILE...\n"
     "  settings list\n"
     "  settings show NAME\n"
     "  settings set NAME FIELD=VALUE...\n"
@@ -28,11 +29,14 @@ const char kGeneralHelp[] =
     "  -h, --help          show help; after a command, the help of that command\n"
     "  --version           show the version\n"
     "\n"
-    "Exit status: 0 success, 1 failure, 2 usage error.";
+    "Exit status: 0 success, 1 failure, 2 usage error, 130 and 143 interrupted\n"
+    "by SIGINT and SIGTERM.";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread exists, so that every thread leaves the signals to it.
+    korimbe::endOnInterrupt(announceInterruption);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korimbe-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORIMBE_VERSION));
