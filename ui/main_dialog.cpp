@@ -214,10 +214,14 @@ void CMainDlg::OnCreate() {
     BarProgress progress(*m_progress);
     const korimbe::Status run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder),
                                                        rows, m_folder, m_storedCopy, progress);
-    if (!run) plat::fatalCp932(run.message());
-
-    CmydlgDone done;
-    done.DoModal();
+    if (run) {
+        CmydlgDone done;
+        done.DoModal();
+    } else {
+        // The list and the window stay as they were: the user may mend the
+        // row and create again. Pages committed before the failure stay.
+        plat::messageBoxCp932(run.message());
+    }
     m_progress->setPos(0);
     for (int id : kRunControls) enableItem(id, true);
 }
