@@ -1,6 +1,9 @@
 // korimbe-cli: converts text files into HTML pages from scripts and
 // terminals, and manages the named settings.
 #include <QCoreApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -31,6 +34,17 @@ const char kGeneralHelp[] =
     "\n"
     "Exit status: 0 success, 1 failure, 2 usage error, 130 and 143 interrupted\n"
     "by SIGINT and SIGTERM.";
+
+// A command's output that did not reach standard output (a full disk, a
+// closed descriptor) is a failure, whatever the command did.
+int standardOutputWritten(int status) {
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    const int error = errno;
+    if (std::fclose(stdout) == 0 && !failed) return status;
+    printError(QStringLiteral("standard output could not be written: %1")
+                   .arg(QString::fromLocal8Bit(std::strerror(failed ? error : errno))));
+    return status == kExitSuccess ? kExitFailure : status;
+}
 
 }  // namespace
 
@@ -64,7 +78,7 @@ int main(int argc, char** argv) {
         return usageError(parsed ? QStringLiteral("no command given") : parser.errorText());
     }
     const QString& command = positional.first();
-    if (command == u"convert") return runConvert(arguments, raw);
-    if (command == u"settings") return runSettings(arguments, raw);
+    if (command == u"convert") return standardOutputWritten(runConvert(arguments, raw));
+    if (command == u"settings") return standardOutputWritten(runSettings(arguments, raw));
     return usageError(QStringLiteral("unknown command \"%1\" (commands: convert, settings)").arg(command));
 }

@@ -138,7 +138,7 @@ TEST_F(ConvertTest, MalformedListFileIsAUsageErrorNamingTheLine) {
     } cases[] = {
         {a + "\tonly-two.html", "found 2"},      {a + "\tx.html\tX\textra", "found 4"},
         {"\tx.html\tX", "source path is empty"}, {a + "\t\tX", "output file name is empty"},
-        {a + "\tx.html\t\x83\x81", "not UTF-8"},
+        {a + "\tx.html\t\x83\x81", "not UTF-8"}, {a + "\tr1" + std::string(1, '\0') + ".html\tX", "NUL byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -1,5 +1,8 @@
 // korimbe-cli settings, and the usage errors of every command.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/cli/cli_runner.h"
 
@@ -124,6 +127,43 @@ TEST(SettingsCommand, ListedNameWithoutRecordIsNotReportedAsSaved) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.err, "設定名あの設定内容が見つかりませんでした")) << r.err;
     EXPECT_TRUE(sameBytes(settings, folder.settings()));
+}
+
+// The exit status of korimbe-cli with its standard output on /dev/full, or
+// closed.
+int statusWithoutStandardOutput(std::vector<std::string> args, bool closed) {
+    std::vector<char*> argv;
+    std::string program = KORIMBE_CLI;
+    argv.push_back(program.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 2);
+        if (closed) {
+            ::close(1);
+        } else {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, 1);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SettingsCommand, OutputThatCannotBeWrittenIsAFailure) {
+    SettingsFolder settings;
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "/dev/full");
+        EXPECT_EQ(
+            1, statusWithoutStandardOutput({"settings", "--settings-dir", settings.path(), "list"}, closed));
+        EXPECT_EQ(1, statusWithoutStandardOutput(
+                         {"settings", "--settings-dir", settings.path(), "show", "コリンベDEFAULT"}, closed));
+    }
 }
 
 TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {
