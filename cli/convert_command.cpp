@@ -1,6 +1,7 @@
 #include <QCommandLineParser>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <optional>
@@ -34,6 +35,45 @@ std::uint64_t sourceBytes(const ConversionItem& row) {
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
+// The options and arguments of the convert command.
+struct ConvertOptions {
+    QCommandLineOption setting{{QStringLiteral("s"), QStringLiteral("setting")},
+                               QStringLiteral("Setting to convert with (default: %1).")
+                                   .arg(fromCp932(std::string(kDefaultSettingName))),
+                               QStringLiteral("NAME")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("Folder for the pages (default: the current folder)."),
+                              QStringLiteral("FOLDER")};
+    QCommandLineOption list{
+        QStringLiteral("list"),
+        QStringLiteral("Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, "
+                       "\"source path<TAB>output file name<TAB>page title\" (LF or CR LF line ends); empty "
+                       "lines are skipped, a line with another number of fields is refused; "
+                       "'-' reads standard input."),
+        QStringLiteral("FILE")};
+    QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
+                            QStringLiteral("Convert on N threads (default: 1)."),
+                            QStringLiteral("N"),
+                            QStringLiteral("1")};
+    QCommandLineOption keepGoing{
+        QStringLiteral("keep-going"),
+        QStringLiteral("Convert every row even after a failing one, and report every failure.")};
+    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
+                             QStringLiteral("Show no progress bar.")};
+
+    void addTo(QCommandLineParser& parser, const CommonOptions& common) const {
+        parser.setApplicationDescription(QStringLiteral(
+            "Converts each FILE into an HTML page in FOLDER, named after the file with the setting's\n"
+            "extension (memo.txt -> memo.html), with the file's name without extension as its title."));
+        common.addTo(parser);
+        parser.addOptions({setting, output, list, jobs, keepGoing, quiet});
+        parser.addPositionalArgument(QStringLiteral("convert"), QStringLiteral("The command."),
+                                     QStringLiteral("convert"));
+        parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Text files to convert."),
+                                     QStringLiteral("[FILE...]"));
+    }
+};
+
 // What the command line asks for, once it is parsed and checked.
 struct ConvertRequest {
     std::string settingName;  // cp932
@@ -51,38 +91,9 @@ struct ConvertRequest {
 std::optional<int> parseRequest(const QStringList& arguments, const RawArguments& raw,
                                 ConvertRequest& request) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Converts each FILE into an HTML page in FOLDER, named after the file with the setting's\n"
-        "extension (memo.txt -> memo.html), with the file's name without extension as its title."));
     const CommonOptions common;
-    common.addTo(parser);
-    const QCommandLineOption settingOption({QStringLiteral("s"), QStringLiteral("setting")},
-                                           QStringLiteral("Setting to convert with (default: %1).")
-                                               .arg(fromCp932(std::string(kDefaultSettingName))),
-                                           QStringLiteral("NAME"));
-    const QCommandLineOption outputOption(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Folder for the pages (default: the current folder)."), QStringLiteral("FOLDER"));
-    const QCommandLineOption listOption(
-        QStringLiteral("list"),
-        QStringLiteral("Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, "
-                       "\"source path<TAB>output file name<TAB>page title\" (LF or CR LF line ends); empty "
-                       "lines are skipped, a line with another number of fields is refused; "
-                       "'-' reads standard input."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")},
-                                        QStringLiteral("Convert on N threads (default: 1)."),
-                                        QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption keepGoingOption(
-        QStringLiteral("keep-going"),
-        QStringLiteral("Convert every row even after a failing one, report every failure."));
-    const QCommandLineOption quietOption({QStringLiteral("q"), QStringLiteral("quiet")},
-                                         QStringLiteral("Show no progress bar."));
-    parser.addOptions({settingOption, outputOption, listOption, jobsOption, keepGoingOption, quietOption});
-    parser.addPositionalArgument(QStringLiteral("convert"), QStringLiteral("The command."),
-                                 QStringLiteral("convert"));
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Text files to convert."),
-                                 QStringLiteral("[FILE...]"));
+    const ConvertOptions options;
+    options.addTo(parser, common);
 
     if (!parser.parse(arguments)) return usageError(parser.errorText());
     if (parser.isSet(common.help)) {
@@ -93,35 +104,35 @@ std::optional<int> parseRequest(const QStringList& arguments, const RawArguments
     request.files.removeFirst();  // "convert"
 
     bool jobsOk = false;
-    const int jobs = parser.value(jobsOption).toInt(&jobsOk);
+    const int jobs = parser.value(options.jobs).toInt(&jobsOk);
     if (!jobsOk || jobs < 1) {
         return usageError(QStringLiteral("-j needs a whole number of threads, 1 or more, not \"%1\"")
-                              .arg(parser.value(jobsOption)));
+                              .arg(parser.value(options.jobs)));
     }
     request.options.jobs = static_cast<unsigned>(jobs);
-    request.options.keepGoing = parser.isSet(keepGoingOption);
-    request.quiet = parser.isSet(quietOption);
-    request.fromList = parser.isSet(listOption);
+    request.options.keepGoing = parser.isSet(options.keepGoing);
+    request.quiet = parser.isSet(options.quiet);
+    request.fromList = parser.isSet(options.list);
     if (request.fromList && !request.files.isEmpty())
         return usageError(QStringLiteral("give either FILE arguments or --list, not both"));
     if (!request.fromList && request.files.isEmpty())
         return usageError(QStringLiteral("no files to convert"));
 
-    const QString settingText = parser.isSet(settingOption) ? parser.value(settingOption)
-                                                            : fromCp932(std::string(kDefaultSettingName));
+    const QString settingText = parser.isSet(options.setting) ? parser.value(options.setting)
+                                                              : fromCp932(std::string(kDefaultSettingName));
     const Encoded settingName = encodeForSetting(settingText, QStringLiteral("the setting name"));
     if (!settingName.ok) return usageError(settingName.problem);
     request.settingName = settingName.bytes;
 
-    if (parser.isSet(outputOption)) {
-        request.outputFolder = raw.path(parser.value(outputOption));
+    if (parser.isSet(options.output)) {
+        request.outputFolder = raw.path(parser.value(options.output));
         if (!request.outputFolder.empty() && !request.outputFolder.ends_with('/'))
             request.outputFolder += '/';
     }
     request.settingsFolder = common.settingsFolder(parser, raw);
 
     if (request.fromList) {
-        const QString listName = parser.value(listOption);
+        const QString listName = parser.value(options.list);
         ListFile list = readListFile(raw.path(listName), listName);
         if (!list.ok) {
             if (list.usage) return usageError(list.problem);
@@ -215,6 +226,7 @@ int run(const ConvertRequest& request, const Setting& setting, DocumentForm form
 }  // namespace
 
 void announceInterruption(int signal) {
+    if (stderrIsTerminal()) std::fputs("\r\x1b[K", stderr);  // in place of a progress bar
     printError(QStringLiteral("interrupted by %1; the pages being written were removed")
                    .arg(signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
 }

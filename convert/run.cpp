@@ -38,9 +38,9 @@ std::vector<long> earlierDependencies(const std::string& outputFolder,
                                       const std::vector<ConversionItem>& rows, std::size_t count) {
     std::vector<long> dependency(count, kNone);
     std::map<std::string, long> lastWriter, lastReader;
-    auto latest = [](const std::map<std::string, long>& rows, const std::string& key) {
-        const auto it = rows.find(key);
-        return it == rows.end() ? kNone : it->second;
+    auto latest = [](const std::map<std::string, long>& last, const std::string& key) {
+        const auto it = last.find(key);
+        return it == last.end() ? kNone : it->second;
     };
     for (std::size_t i = 0; i < count; ++i) {
         const std::string output = fileKey(outputFolder + rows[i].outputName);
