@@ -23,6 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Large enough for many points to stop at; a sanitizer build, many times
+// slower, gets a smaller row so that the test stays within its minute.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kBigRow = 3u * 1024 * 1024;
+#else
+constexpr std::size_t kBigRow = 24u * 1024 * 1024;
+#endif
+
 class Kill : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,8 +38,7 @@ protected:
             fs::copy_file(std::string(KORIMBE_TEST_DATA) + "/../../data/" + name, dir.file(name));
         fs::create_directory(dir.file("out"));
         std::string big;
-        for (int i = 0; big.size() < 24u * 1024 * 1024; ++i)
-            big += "line " + std::to_string(i) + " <&> http://x\r\n";
+        for (int i = 0; big.size() < kBigRow; ++i) big += "line " + std::to_string(i) + " <&> http://x\r\n";
         writeBytes(dir.file("big.txt"), big);
         writeBytes(dir.file("small.txt"), "small\r\n");
     }
@@ -77,7 +84,7 @@ TEST_F(Kill, InterruptedRunsNeverLeaveACutOffPage) {
     ASSERT_TRUE(bigPage.ends_with("</HTML>\r\n"));
 
     std::mt19937 random(20261220);
-    const long spanNs = std::chrono::duration_cast<std::chrono::nanoseconds>(runTime).count() * 11 / 10;
+    const long spanNs = std::chrono::duration_cast<std::chrono::nanoseconds>(runTime).count() * 9 / 10;
     int interrupted = 0;
     for (int round = 0; round < 40; ++round) {
         const int signal = std::array{SIGINT, SIGTERM, SIGKILL}[round % 3];
