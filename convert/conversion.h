@@ -31,6 +31,9 @@ public:
         (void)row;
         (void)result;
     }
+    // While rows run on other threads, called about every 50 ms: a window
+    // can repaint here.
+    virtual void waiting() {}
 };
 
 struct RowFailure {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,7 @@ namespace korimbe {
 namespace {
 
 constexpr long kNone = -1;
+constexpr std::chrono::milliseconds kWaitingInterval{50};
 
 // What tells two spellings of one file apart from two files: device and inode
 // of what exists, the canonical path of what does not exist yet.
@@ -94,9 +96,12 @@ public:
         std::vector<RowFailure> failures;
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
             Slot& slot = m_slots[i];
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return slot.done; });
+            for (std::unique_lock lock(m_mutex); !slot.done;) {
+                if (!m_changed.wait_for(lock, kWaitingInterval, [&] { return slot.done; })) {
+                    lock.unlock();
+                    progress.waiting();
+                    lock.lock();
+                }
             }
             const Status result = commit(slot, i);
             {

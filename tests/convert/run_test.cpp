@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "convert/conversion.h"
@@ -203,6 +207,42 @@ TEST_F(Run, LeftoverTemporaryPagesOfGoneProcessesAreRemoved) {
     EXPECT_FALSE(fs::exists(m_folder + leftovers[0]));
     EXPECT_TRUE(fs::exists(m_folder + leftovers[1]));
     EXPECT_TRUE(fs::exists(m_folder + leftovers[2]));
+}
+
+// While a row waits on another thread, the calling thread is called back:
+// here the callback is what lets the row go on, by feeding its source, a FIFO.
+TEST_F(Run, WaitingIsCalledOnTheCallingThreadWhileRowsRun) {
+    const std::string fifo = m_folder + "fifo.txt";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    struct Feeder : Recorder {
+        std::string fifo;
+        std::thread::id caller = std::this_thread::get_id();
+        bool fed = false, otherThread = false;
+        void waiting() override {
+            otherThread = otherThread || std::this_thread::get_id() != caller;
+            if (fed) return;
+            fed = true;
+            writeFile(fifo, "fed\n");
+        }
+    } progress;
+    progress.fifo = fifo;
+    // Should the callback never come, the row is fed after a while so the
+    // test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!progress.fed) writeFile(fifo, "watchdog\n");
+    });
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    const std::vector<RowFailure> failures =
+        convertRows(m_setting, DocumentForm::LineBreaks, m_folder,
+                    {row("fifo.txt", "f.html"), row("a.txt", "a.html")}, RunOptions{2, false}, progress);
+    done = true;
+    watchdog.join();
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(progress.fed);
+    EXPECT_FALSE(progress.otherThread);
+    EXPECT_NE(std::string::npos, readFile(m_folder + "f.html").find("fed<BR>"));
 }
 
 }  // namespace
