@@ -130,8 +130,8 @@ TEST(SettingsCommand, ListedNameWithoutRecordIsNotReportedAsSaved) {
 }
 
 // The exit status of korimbe-cli with its standard output on /dev/full, or
-// closed.
-int statusWithoutStandardOutput(std::vector<std::string> args, bool closed) {
+// closed; what it said on standard error goes to errorFile.
+int statusWithoutStandardOutput(std::vector<std::string> args, bool closed, const std::string& errorFile) {
     std::vector<char*> argv;
     std::string program = KORIMBE_CLI;
     argv.push_back(program.data());
@@ -139,8 +139,8 @@ int statusWithoutStandardOutput(std::vector<std::string> args, bool closed) {
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 2);
+        const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(error, 2);
         if (closed) {
             ::close(1);
         } else {
@@ -157,12 +157,17 @@ int statusWithoutStandardOutput(std::vector<std::string> args, bool closed) {
 
 TEST(SettingsCommand, OutputThatCannotBeWrittenIsAFailure) {
     SettingsFolder settings;
+    const std::string errors = settings.file("errors.txt");
     for (const bool closed : {false, true}) {
-        SCOPED_TRACE(closed ? "closed" : "/dev/full");
-        EXPECT_EQ(
-            1, statusWithoutStandardOutput({"settings", "--settings-dir", settings.path(), "list"}, closed));
-        EXPECT_EQ(1, statusWithoutStandardOutput(
-                         {"settings", "--settings-dir", settings.path(), "show", "コリンベDEFAULT"}, closed));
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"list"}, std::vector<std::string>{"show", "コリンベDEFAULT"}}) {
+            SCOPED_TRACE(std::string(closed ? "closed, " : "/dev/full, ") + command[0]);
+            std::vector<std::string> args = {"settings", "--settings-dir", settings.path()};
+            args.insert(args.end(), command.begin(), command.end());
+            EXPECT_EQ(1, statusWithoutStandardOutput(args, closed, errors));
+            const std::string said = readBytes(errors).value_or("");
+            EXPECT_TRUE(contains(said, "standard output could not be written")) << said;
+        }
     }
 }
 
