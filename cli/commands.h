@@ -42,6 +42,8 @@ int printSettingsPath(const CommonOptions& common, const QCommandLineParser& par
                       const QStringList& rest);
 
 int runConvert(const QStringList& arguments, const RawArguments& raw);
+// Says on standard error that a signal ended a conversion.
+void announceInterruption(int signal);
 int runSettings(const QStringList& arguments, const RawArguments& raw);
 
 }  // namespace korimbe::cli

@@ -1,13 +1,15 @@
 #include <QCommandLineParser>
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/list_file.h"
 #include "cli/progress_bar.h"
-#include "cli/row_runner.h"
 #include "convert/conversion.h"
 #include "convert/file_title.h"
 #include "cp932/qt/cp932_qt.h"
@@ -25,128 +27,207 @@ std::uint64_t sourceBytes(const ConversionItem& row) {
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
-}  // namespace
-
-int runConvert(const QStringList& arguments, const RawArguments& raw) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Converts each FILE into an HTML page in FOLDER, named after the file with the setting's\n"
-        "extension (memo.txt -> memo.html), with the file's name without extension as its title."));
-    const CommonOptions common;
-    common.addTo(parser);
-    const QCommandLineOption settingOption({QStringLiteral("s"), QStringLiteral("setting")},
-                                           QStringLiteral("Setting to convert with (default: %1).")
-                                               .arg(fromCp932(std::string(kDefaultSettingName))),
-                                           QStringLiteral("NAME"));
-    const QCommandLineOption outputOption(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Folder for the pages (default: the current folder)."), QStringLiteral("FOLDER"));
-    const QCommandLineOption listOption(
+// The options and arguments of the convert command.
+struct ConvertOptions {
+    QCommandLineOption setting{{QStringLiteral("s"), QStringLiteral("setting")},
+                               QStringLiteral("Setting to convert with (default: %1).")
+                                   .arg(fromCp932(std::string(kDefaultSettingName))),
+                               QStringLiteral("NAME")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("Folder for the pages (default: the current folder)."),
+                              QStringLiteral("FOLDER")};
+    QCommandLineOption list{
         QStringLiteral("list"),
         QStringLiteral("Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, "
                        "\"source path<TAB>output file name<TAB>page title\" (LF or CR LF line ends); empty "
                        "lines are skipped, a line with another number of fields is refused; "
                        "'-' reads standard input."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")},
-                                        QStringLiteral("Convert on N threads (default: 1)."),
-                                        QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption quietOption({QStringLiteral("q"), QStringLiteral("quiet")},
-                                         QStringLiteral("Show no progress bar."));
-    parser.addOptions({settingOption, outputOption, listOption, jobsOption, quietOption});
-    parser.addPositionalArgument(QStringLiteral("convert"), QStringLiteral("The command."),
-                                 QStringLiteral("convert"));
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Text files to convert."),
-                                 QStringLiteral("[FILE...]"));
+        QStringLiteral("FILE")};
+    QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
+                            QStringLiteral("Convert on N threads (default: 1)."),
+                            QStringLiteral("N"),
+                            QStringLiteral("1")};
+    QCommandLineOption keepGoing{
+        QStringLiteral("keep-going"),
+        QStringLiteral("Convert every row even after a failing one, and report every failure.")};
+    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
+                             QStringLiteral("Show no progress bar.")};
+
+    void addTo(QCommandLineParser& parser, const CommonOptions& common) const {
+        parser.setApplicationDescription(QStringLiteral(
+            "Converts each FILE into an HTML page in FOLDER, named after the file with the setting's\n"
+            "extension (memo.txt -> memo.html), with the file's name without extension as its title."));
+        common.addTo(parser);
+        parser.addOptions({setting, output, list, jobs, keepGoing, quiet});
+        parser.addPositionalArgument(QStringLiteral("convert"), QStringLiteral("The command."),
+                                     QStringLiteral("convert"));
+        parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Text files to convert."),
+                                     QStringLiteral("[FILE...]"));
+    }
+};
+
+// What the command line asks for, once it is parsed and checked.
+struct ConvertRequest {
+    std::string settingName;  // cp932
+    std::string outputFolder;
+    std::string settingsFolder;
+    QStringList files;  // the FILE arguments, or empty with a list
+    std::vector<ConversionItem> listRows;
+    bool fromList = false;
+    bool quiet = false;
+    RunOptions options;
+};
+
+// The exit status of a usage error or an unreadable list, or nothing when the
+// request is complete. Every usage error is found before a file is touched.
+std::optional<int> parseRequest(const QStringList& arguments, const RawArguments& raw,
+                                ConvertRequest& request) {
+    QCommandLineParser parser;
+    const CommonOptions common;
+    const ConvertOptions options;
+    options.addTo(parser, common);
 
     if (!parser.parse(arguments)) return usageError(parser.errorText());
     if (parser.isSet(common.help)) {
         printLine(parser.helpText().trimmed());
         return kExitSuccess;
     }
-    QStringList files = parser.positionalArguments();
-    files.removeFirst();  // "convert"
+    request.files = parser.positionalArguments();
+    request.files.removeFirst();  // "convert"
 
     bool jobsOk = false;
-    const int jobs = parser.value(jobsOption).toInt(&jobsOk);
+    const int jobs = parser.value(options.jobs).toInt(&jobsOk);
     if (!jobsOk || jobs < 1) {
         return usageError(QStringLiteral("-j needs a whole number of threads, 1 or more, not \"%1\"")
-                              .arg(parser.value(jobsOption)));
+                              .arg(parser.value(options.jobs)));
     }
-    const bool fromList = parser.isSet(listOption);
-    if (fromList && !files.isEmpty())
+    request.options.jobs = static_cast<unsigned>(jobs);
+    request.options.keepGoing = parser.isSet(options.keepGoing);
+    request.quiet = parser.isSet(options.quiet);
+    request.fromList = parser.isSet(options.list);
+    if (request.fromList && !request.files.isEmpty())
         return usageError(QStringLiteral("give either FILE arguments or --list, not both"));
-    if (!fromList && files.isEmpty()) return usageError(QStringLiteral("no files to convert"));
+    if (!request.fromList && request.files.isEmpty())
+        return usageError(QStringLiteral("no files to convert"));
 
-    const QString settingText = parser.isSet(settingOption) ? parser.value(settingOption)
-                                                            : fromCp932(std::string(kDefaultSettingName));
+    const QString settingText = parser.isSet(options.setting) ? parser.value(options.setting)
+                                                              : fromCp932(std::string(kDefaultSettingName));
     const Encoded settingName = encodeForSetting(settingText, QStringLiteral("the setting name"));
     if (!settingName.ok) return usageError(settingName.problem);
+    request.settingName = settingName.bytes;
 
-    std::string outputFolder;
-    if (parser.isSet(outputOption)) {
-        outputFolder = raw.path(parser.value(outputOption));
-        if (!outputFolder.empty() && !outputFolder.ends_with('/')) outputFolder += '/';
+    if (parser.isSet(options.output)) {
+        request.outputFolder = raw.path(parser.value(options.output));
+        if (!request.outputFolder.empty() && !request.outputFolder.ends_with('/'))
+            request.outputFolder += '/';
     }
+    const std::optional<std::string> settingsFolder = common.settingsFolder(parser, raw);
+    if (!settingsFolder) return kExitFailure;
+    request.settingsFolder = *settingsFolder;
 
-    // Every usage error is found before a file is touched.
-    std::vector<ConversionItem> rows;
-    if (fromList) {
-        const QString listName = parser.value(listOption);
+    if (request.fromList) {
+        const QString listName = parser.value(options.list);
         ListFile list = readListFile(raw.path(listName), listName);
         if (!list.ok) {
             if (list.usage) return usageError(list.problem);
             printError(list.problem);
             return kExitFailure;
         }
-        rows = std::move(list.rows);
+        request.listRows = std::move(list.rows);
     }
+    return std::nullopt;
+}
 
-    // The setting is read once for the whole run, and the mode is checked
-    // before any page is written.
-    const std::optional<std::string> settingsFolder = common.settingsFolder(parser, raw);
-    if (!settingsFolder) return kExitFailure;
-    const Result<Lookup> lookup = SettingsFile(*settingsFolder).find(settingName.bytes);
-    if (!lookup) {
-        printFailure(lookup.failure());
+// The setting is read once for the whole run, and the mode is checked before
+// any page is written. Unlike the window, a name no record carries is an
+// error here: there are no values of an earlier run to fall back on.
+std::optional<int> loadSetting(const ConvertRequest& request, Setting& setting, DocumentForm& form) {
+    setting.name = request.settingName;
+    const Result<bool> found = loadRunSetting(request.settingsFolder, request.settingName, setting);
+    if (!found) {
+        printFailure(found.failure());
         return kExitFailure;
     }
-    if (!lookup.value().found) {
-        printError(unknownSettingMessage(settingName.bytes));
+    if (!found.value()) {
+        printError(unknownSettingMessage(request.settingName));
         return kExitFailure;
     }
-    Setting setting;
-    setting.name = settingName.bytes;
-    lookup.value().copyInto(setting);
-    const Result<DocumentForm> form = chooseDocumentForm(setting.mode);
-    if (!form) {
-        printFailure(form.failure());
+    const Result<DocumentForm> chosen = chooseDocumentForm(setting.mode);
+    if (!chosen) {
+        printFailure(chosen.failure());
         return kExitFailure;
     }
+    form = chosen.value();
+    return std::nullopt;
+}
 
-    if (!fromList) {
-        rows.reserve(static_cast<std::size_t>(files.size()));
-        for (const QString& file : files) {
-            const std::string path = raw.path(file);
-            const std::string title = fileTitle(path);
-            rows.push_back({path, OutputFileName(title, setting.extension, setting.upperCaseExtension),
-                            pageTitleFromFileName(title)});
+// FILE arguments become rows named with the setting's extension.
+std::vector<ConversionItem> buildRows(ConvertRequest& request, const RawArguments& raw,
+                                      const Setting& setting) {
+    if (request.fromList) return std::move(request.listRows);
+    std::vector<ConversionItem> rows;
+    rows.reserve(static_cast<std::size_t>(request.files.size()));
+    for (const QString& file : request.files) {
+        const std::string path = raw.path(file);
+        const std::string title = fileTitle(path);
+        rows.push_back({path, OutputFileName(title, setting.extension, setting.upperCaseExtension),
+                        pageTitleFromFileName(title)});
+    }
+    return rows;
+}
+
+// The bar counts the bytes of the sources; failures are printed as the run
+// settles them, in list order.
+class ConsoleProgress : public ProgressReceiver {
+public:
+    ConsoleProgress(const std::vector<ConversionItem>& rows, bool quiet) : m_sizes(rows.size()) {
+        std::transform(rows.begin(), rows.end(), m_sizes.begin(), sourceBytes);
+        m_bar.emplace(!quiet && stderrIsTerminal(), rows.size(),
+                      std::accumulate(m_sizes.begin(), m_sizes.end(), std::uint64_t{0}));
+    }
+    void stepSize(int) override {}
+    void stepDone() override {}
+    void completed() override {}
+    void rowSettled(std::size_t row, const Status& result) override {
+        if (result) {
+            m_bar->rowDone(m_sizes[row]);
+            return;
         }
+        m_bar->clear();
+        printFailure(result.failure());
     }
+    void finish() { m_bar->clear(); }
 
-    std::vector<std::uint64_t> sizes(rows.size());
-    std::transform(rows.begin(), rows.end(), sizes.begin(), sourceBytes);
-    ProgressBar bar(!parser.isSet(quietOption) && stderrIsTerminal(), rows.size(),
-                    std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0}));
+private:
+    std::vector<std::uint64_t> m_sizes;
+    std::optional<ProgressBar> m_bar;
+};
 
-    const std::optional<RowFailure> failure = convertRows(setting, form.value(), outputFolder, rows, jobs,
-                                                          [&](std::size_t row) { bar.rowDone(sizes[row]); });
-    bar.clear();
-    if (failure) {
-        printFailure(failure->failure);
-        return kExitFailure;
-    }
-    return kExitSuccess;
+int run(const ConvertRequest& request, const Setting& setting, DocumentForm form,
+        const std::vector<ConversionItem>& rows) {
+    ConsoleProgress progress(rows, request.quiet);
+    const std::vector<RowFailure> failures =
+        convertRows(setting, form, request.outputFolder, rows, request.options, progress);
+    progress.finish();
+    return failures.empty() ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+void announceInterruption(int signal) {
+    if (stderrIsTerminal()) std::fputs("\r\x1b[K", stderr);  // in place of a progress bar
+    printError(QStringLiteral("interrupted by %1; the pages being written were removed")
+                   .arg(signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
+}
+
+int runConvert(const QStringList& arguments, const RawArguments& raw) {
+    ConvertRequest request;
+    if (const std::optional<int> exit = parseRequest(arguments, raw, request)) return *exit;
+    Setting setting;
+    DocumentForm form{};
+    if (const std::optional<int> exit = loadSetting(request, setting, form)) return *exit;
+    const std::vector<ConversionItem> rows = buildRows(request, raw, setting);
+    return run(request, setting, form, rows);
 }
 
 }  // namespace korimbe::cli

@@ -54,6 +54,8 @@ ListFile parseListFile(const QByteArray& content, const QString& displayName) {
         if (line.endsWith('\r')) line.chop(1);
         if (line.isEmpty()) continue;
 
+        // A file name ends at a NUL byte: the name would be cut silently.
+        if (line.contains('\0')) return refuse(lineNumber, QStringLiteral("the line holds a NUL byte"));
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder.decode(line);
         if (decoder.hasError()) return refuse(lineNumber, QStringLiteral("the line is not UTF-8 text"));

@@ -1,9 +1,13 @@
 // korimbe-cli: converts text files into HTML pages from scripts and
 // terminals, and manages the named settings.
 #include <QCoreApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "convert/interrupt.h"
 
 using namespace korimbe::cli;
 
@@ -16,7 +20,7 @@ const char kGeneralHelp[] =
     "and lists, shows, changes and deletes the named settings.\n"
     "\n"
     "Commands:\n"
-    "  convert [-s NAME] [-o FOLDER] [--list FILE] [-j N] [-q] FILE...\n"
+    "  convert [-s NAME] [-o FOLDER] [--list FILE] [-j N] [--keep-going] [-q] FILE...\n"
     "  settings list\n"
     "  settings show NAME\n"
     "  settings set NAME FIELD=VALUE...\n"
@@ -31,11 +35,25 @@ const char kGeneralHelp[] =
     "  -h, --help          show help; after a command, the help of that command\n"
     "  --version           show the version\n"
     "\n"
-    "Exit status: 0 success, 1 failure, 2 usage error.";
+    "Exit status: 0 success, 1 failure, 2 usage error, 130 and 143 interrupted\n"
+    "by SIGINT and SIGTERM.";
+
+// A command's output that did not reach standard output (a full disk, a
+// closed descriptor) is a failure, whatever the command did.
+int standardOutputWritten(int status) {
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    const int error = errno;
+    if (std::fclose(stdout) == 0 && !failed) return status;
+    printError(QStringLiteral("standard output could not be written: %1")
+                   .arg(QString::fromLocal8Bit(std::strerror(failed ? error : errno))));
+    return status == kExitSuccess ? kExitFailure : status;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread exists, so that every thread leaves the signals to it.
+    korimbe::endOnInterrupt(announceInterruption);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korimbe-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORIMBE_VERSION));
@@ -63,7 +81,7 @@ int main(int argc, char** argv) {
         return usageError(parsed ? QStringLiteral("no command given") : parser.errorText());
     }
     const QString& command = positional.first();
-    if (command == u"convert") return runConvert(arguments, raw);
-    if (command == u"settings") return runSettings(arguments, raw);
+    if (command == u"convert") return standardOutputWritten(runConvert(arguments, raw));
+    if (command == u"settings") return standardOutputWritten(runSettings(arguments, raw));
     return usageError(QStringLiteral("unknown command \"%1\" (commands: convert, settings)").arg(command));
 }

@@ -2,6 +2,7 @@
 // with one named setting.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,32 @@ struct ConversionItem {
     std::string pageTitle;  // cp932 bytes, copied into <TITLE> unchanged
 };
 
+// What a run reports, always on the thread that called it and in list order,
+// whatever the number of rows converted at once.
 class ProgressReceiver {
 public:
     virtual ~ProgressReceiver() = default;
     virtual void stepSize(int step) = 0;  // 100 / rows, truncated (0 for no rows)
-    virtual void stepDone() = 0;
+    virtual void stepDone() = 0;          // a row's page is committed
     virtual void completed() = 0;
+    // Every row that was run, committed or failed, before its stepDone.
+    virtual void rowSettled(std::size_t row, const Status& result) {
+        (void)row;
+        (void)result;
+    }
+    // While rows run on other threads, called about every 50 ms: a window
+    // can repaint here.
+    virtual void waiting() {}
+};
+
+struct RowFailure {
+    std::size_t row;  // index in list order
+    Failure failure;
+};
+
+struct RunOptions {
+    unsigned jobs = 1;       // rows converted at the same time
+    bool keepGoing = false;  // after a failing row, convert and commit the later rows too
 };
 
 enum class DocumentForm { StyleSheet, LineBreaks, Paragraphs, Divisions };
@@ -32,21 +53,36 @@ Result<DocumentForm> chooseDocumentForm(std::string_view mode);
 
 // Copies the values the settings file supplies for settingName into
 // runSetting (positions above k keep their values; a missing record changes
-// nothing).
-Status loadRunSetting(const std::string& programFolder, const std::string& settingName, Setting& runSetting);
+// nothing). The value tells whether a record of that name supplied values.
+Result<bool> loadRunSetting(const std::string& programFolder, const std::string& settingName,
+                            Setting& runSetting);
+
+// The progress step of a run over rows: 100 / rows, truncated, 0 for none.
+int stepSizeFor(std::size_t rows);
+
+// The rows of a run with its loaded setting, up to the first empty source
+// path. Pages are committed in list order; after a failing row no page of a
+// later row is committed (unless keepGoing), so any number of jobs leaves the
+// pages one job leaves. Rows whose outputs or sources are the same file run
+// one after the other in list order. Leftover temporary files of the pages
+// are removed first. The failures come back in list order: at most one
+// without keepGoing.
+std::vector<RowFailure> convertRows(const Setting& setting, DocumentForm form,
+                                    const std::string& outputFolder, const std::vector<ConversionItem>& rows,
+                                    const RunOptions& options, ProgressReceiver& progress);
 
 // Converts one row into outputFolder + row.outputName: refuses a row whose
 // output is its own source, opens the source, then the output, writes head,
-// body and tail. On a write error the partial output is removed.
+// body and tail, and commits the page. On a failure nothing of it is left.
 Status convertRow(const Setting& setting, DocumentForm form, const std::string& outputFolder,
                   const ConversionItem& row);
 
-// The whole run: loadRunSetting, step size, form, each row in order until the
-// first empty source path, completion. Stops at the first failure; documents
-// already finished stay complete.
+// The whole run: loadRunSetting, step size, form, convertRows, completion.
+// Gives the first failure in list order; pages already committed stay
+// complete.
 Status ConversionRun(const std::string& settingName, const std::string& outputFolder,
                      const std::vector<ConversionItem>& rows, const std::string& programFolder,
-                     Setting& runSetting, ProgressReceiver& progress);
+                     Setting& runSetting, ProgressReceiver& progress, const RunOptions& options = {});
 
 // Output name from a file title and the extension fields.
 std::string OutputFileName(std::string_view fileTitle, std::string_view extension,

@@ -30,13 +30,6 @@ bool sameFile(const std::string& source, const std::string& output) {
     return fs::exists(output, error) && fs::equivalent(source, output, error);
 }
 
-// Only a plain file we wrote is removed after a failure: never a device such
-// as /dev/full, nor what a symbolic link points to.
-bool removableOutput(const std::string& output) {
-    std::error_code error;
-    return fs::symlink_status(output, error).type() == fs::file_type::regular;
-}
-
 // The next run of whole lines: at least target bytes unless the source ends
 // first. The bytes after its last line feed wait in carry for the next chunk.
 bool readChunk(TextReader& reader, std::string& chunk, std::string& carry, std::size_t target) {
@@ -244,16 +237,15 @@ void RowConverter::writeBody(const Setting& setting, DocumentForm form, TextRead
 }
 
 Status RowConverter::convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
-                             const ConversionItem& row) {
+                             const ConversionItem& row, PageFile& page) {
     const std::string outputPath = outputFolder + row.outputName;
-    // Opening the output would empty the source before it is read.
+    // Writing the output in place would empty the source before it is read.
     if (sameFile(row.sourcePath, outputPath)) return msg::sameAsSourceFailure(outputPath);
 
     TextReader reader;
     if (!reader.open(row.sourcePath)) return msg::cannotOpenFile(row.sourcePath, errno);
-    TextWriter writer;
-    if (!writer.open(outputPath)) return msg::cannotOpenFile(outputPath, errno);
-    const bool removable = removableOutput(outputPath);
+    if (!page.open(outputPath)) return msg::cannotOpenFile(outputPath, errno);
+    TextWriter& writer = page.writer();
 
     // Head and tail go through the text-mode translation; the body's line
     // forms already end in CR LF.
@@ -266,19 +258,24 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     appendTail(m_out, form, setting);
     writer.write(m_out);
     reader.close();
-    const bool written = writer.close();
+    const bool written = page.close();
     m_lines.trimBuffers(kKeepCapacity);
     for (std::string* buffer : {&m_out, &m_chunk, &m_carry}) {
         if (buffer->capacity() > kKeepCapacity) std::string().swap(*buffer);
     }
 
     if (written && !readFailed) return success();
-    if (removable) {
-        std::error_code error;
-        fs::remove(outputPath, error);
-    }
+    page.discard();
     return written ? msg::readFailure(row.sourcePath, reader.error())
                    : msg::writeFailure(outputPath, writer.error());
+}
+
+Status RowConverter::convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+                             const ConversionItem& row) {
+    PageFile page;
+    if (Status staged = convert(setting, form, outputFolder, row, page); !staged) return staged;
+    if (!page.commit()) return msg::writeFailure(outputFolder + row.outputName, errno);
+    return success();
 }
 
 Status convertRow(const Setting& setting, DocumentForm form, const std::string& outputFolder,

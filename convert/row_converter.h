@@ -7,6 +7,7 @@
 #include "convert/conversion.h"
 #include "convert/line_assembler.h"
 #include "convert/messages.h"
+#include "convert/page_file.h"
 #include "settings/result.h"
 #include "settings/setting.h"
 
@@ -24,6 +25,11 @@ public:
     explicit RowConverter(unsigned workers = defaultWorkers(), std::size_t chunkSize = 256 * 1024)
         : m_workers(workers), m_chunkSize(chunkSize) {}
 
+    // Writes the row's page into page, ready to be committed; on a failure
+    // nothing of it is left.
+    Status convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+                   const ConversionItem& row, PageFile& page);
+    // The same, the page committed at once.
     Status convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
                    const ConversionItem& row);
 

@@ -1,29 +1,259 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 #include "convert/conversion.h"
+#include "convert/page_file.h"
 #include "convert/row_converter.h"
 #include "settings/settings_file.h"
 
 namespace korimbe {
 
-Status loadRunSetting(const std::string& programFolder, const std::string& settingName, Setting& runSetting) {
+namespace {
+
+constexpr long kNone = -1;
+constexpr std::chrono::milliseconds kWaitingInterval{50};
+
+// What tells two spellings of one file apart from two files: device and inode
+// of what exists, the canonical path of what does not exist yet.
+std::string fileKey(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        return "i" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    return "p" + (error ? path : canonical.string());
+}
+
+// For each row, the last earlier row that must be settled before it starts:
+// one that writes its output, reads its output, or writes its source. Reading
+// the same source twice needs no order.
+std::vector<long> earlierDependencies(const std::string& outputFolder,
+                                      const std::vector<ConversionItem>& rows, std::size_t count) {
+    std::vector<long> dependency(count, kNone);
+    std::map<std::string, long> lastWriter, lastReader;
+    auto latest = [](const std::map<std::string, long>& last, const std::string& key) {
+        const auto it = last.find(key);
+        return it == last.end() ? kNone : it->second;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string output = fileKey(outputFolder + rows[i].outputName);
+        const std::string source = fileKey(rows[i].sourcePath);
+        dependency[i] =
+            std::max({latest(lastWriter, output), latest(lastReader, output), latest(lastWriter, source)});
+        lastWriter[output] = static_cast<long>(i);
+        lastReader[source] = static_cast<long>(i);
+    }
+    return dependency;
+}
+
+// Extra workers for each row thread's converter: the processors are shared
+// out among the row threads, so that a few large rows still use the idle
+// cores, and many rows on as many threads as cores run one thread each.
+unsigned workersPerRow(std::size_t threads) {
+    const std::size_t processors = std::thread::hardware_concurrency();
+    const std::size_t share = threads == 0 ? processors : processors / threads;
+    return share <= 1 ? 0
+                      : std::min<unsigned>(RowConverter::defaultWorkers(), static_cast<unsigned>(share - 1));
+}
+
+// The rows converted by a pool of threads into staged pages, which the
+// calling thread commits and reports in list order.
+class ParallelRun {
+public:
+    ParallelRun(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+                const std::vector<ConversionItem>& rows, std::size_t count, const RunOptions& options)
+        : m_setting(setting),
+          m_form(form),
+          m_outputFolder(outputFolder),
+          m_rows(rows),
+          m_options(options),
+          m_dependency(earlierDependencies(outputFolder, rows, count)),
+          m_slots(count),
+          m_lastToStart(count) {}
+
+    // False when no thread could be started.
+    bool start(std::size_t threads) {
+        const unsigned rowWorkers = workersPerRow(threads);
+        try {
+            for (std::size_t t = 0; t < threads; ++t)
+                m_pool.emplace_back([this, rowWorkers] { work(rowWorkers); });
+        } catch (const std::system_error&) {
+            // The system gives fewer threads than asked for: go on with those.
+        }
+        return !m_pool.empty();
+    }
+
+    std::vector<RowFailure> settle(ProgressReceiver& progress) {
+        std::vector<RowFailure> failures;
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            Slot& slot = m_slots[i];
+            for (std::unique_lock lock(m_mutex); !slot.done;) {
+                if (!m_changed.wait_for(lock, kWaitingInterval, [&] { return slot.done; })) {
+                    lock.unlock();
+                    progress.waiting();
+                    lock.lock();
+                }
+            }
+            const Status result = commit(slot, i);
+            {
+                std::lock_guard lock(m_mutex);
+                m_settled = i + 1;
+            }
+            m_changed.notify_all();
+            if (!report(progress, i, result, failures) && !m_options.keepGoing) break;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_abandoned = true;
+        }
+        m_lastToStart.store(0);
+        m_changed.notify_all();
+        m_pool.clear();  // joins; pages left staged are discarded with their slots
+        return failures;
+    }
+
+private:
+    struct Slot {
+        PageFile page;
+        Status status = success();
+        bool done = false;
+    };
+
+    Status commit(Slot& slot, std::size_t row) {
+        if (slot.status && !slot.page.commit())
+            return msg::writeFailure(m_outputFolder + m_rows[row].outputName, errno);
+        return slot.status;
+    }
+
+    void work(unsigned rowWorkers) {
+        RowConverter converter(rowWorkers);  // its buffers stay from row to row
+        for (;;) {
+            const std::size_t i = m_next.fetch_add(1);
+            if (i >= m_slots.size() || i > m_lastToStart.load()) return;
+            if (!waitForDependency(i)) return;
+            Status status = converter.convert(m_setting, m_form, m_outputFolder, m_rows[i], m_slots[i].page);
+            if (!status && !m_options.keepGoing) {
+                // No later row is worth starting.
+                std::size_t last = m_lastToStart.load();
+                while (i < last && !m_lastToStart.compare_exchange_weak(last, i)) {
+                }
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_slots[i].status = std::move(status);
+                m_slots[i].done = true;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    // The earlier row was handed out before this one, so it is running or
+    // done: waiting cannot deadlock. False when the run was given up.
+    bool waitForDependency(std::size_t row) {
+        const long earlier = m_dependency[row];
+        if (earlier == kNone) return true;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_settled > static_cast<std::size_t>(earlier) || m_abandoned; });
+        return !m_abandoned;
+    }
+
+    static bool report(ProgressReceiver& progress, std::size_t row, const Status& result,
+                       std::vector<RowFailure>& failures) {
+        progress.rowSettled(row, result);
+        if (!result) {
+            failures.push_back({row, result.failure()});
+            return false;
+        }
+        progress.stepDone();
+        return true;
+    }
+
+    const Setting& m_setting;
+    const DocumentForm m_form;
+    const std::string& m_outputFolder;
+    const std::vector<ConversionItem>& m_rows;
+    const RunOptions m_options;
+    const std::vector<long> m_dependency;
+    std::vector<Slot> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;  // a row is done or settled, or the run given up
+    std::size_t m_settled = 0;          // rows committed or failed, in list order
+    bool m_abandoned = false;
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<std::size_t> m_lastToStart;
+    std::vector<std::jthread> m_pool;  // last: joined before the slots go
+};
+
+std::vector<RowFailure> convertInOrder(const Setting& setting, DocumentForm form,
+                                       const std::string& outputFolder,
+                                       const std::vector<ConversionItem>& rows, std::size_t count,
+                                       const RunOptions& options, ProgressReceiver& progress) {
+    std::vector<RowFailure> failures;
+    // Alone, a row may spread a large source over the engine's workers.
+    RowConverter converter;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Status result = converter.convert(setting, form, outputFolder, rows[i]);
+        progress.rowSettled(i, result);
+        if (result) {
+            progress.stepDone();
+            continue;
+        }
+        failures.push_back({i, result.failure()});
+        if (!options.keepGoing) break;
+    }
+    return failures;
+}
+
+}  // namespace
+
+Result<bool> loadRunSetting(const std::string& programFolder, const std::string& settingName,
+                            Setting& runSetting) {
     Result<Lookup> lookup = SettingsFile(programFolder).find(settingName);
     if (!lookup) return lookup.failure();
     lookup.value().copyInto(runSetting);
-    return success();
+    return lookup.value().found;
+}
+
+int stepSizeFor(std::size_t rows) { return rows == 0 ? 0 : static_cast<int>(100 / rows); }
+
+std::vector<RowFailure> convertRows(const Setting& setting, DocumentForm form,
+                                    const std::string& outputFolder, const std::vector<ConversionItem>& rows,
+                                    const RunOptions& options, ProgressReceiver& progress) {
+    const auto firstEmpty = std::find_if(rows.begin(), rows.end(),
+                                         [](const ConversionItem& row) { return row.sourcePath.empty(); });
+    const auto count = static_cast<std::size_t>(firstEmpty - rows.begin());
+    std::vector<std::string> outputs;
+    outputs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) outputs.push_back(outputFolder + rows[i].outputName);
+    removeStalePages(outputs);
+
+    if (options.jobs > 1 && count > 1) {
+        ParallelRun run(setting, form, outputFolder, rows, count, options);
+        if (run.start(std::min<std::size_t>(options.jobs, count))) return run.settle(progress);
+    }
+    return convertInOrder(setting, form, outputFolder, rows, count, options, progress);
 }
 
 Status ConversionRun(const std::string& settingName, const std::string& outputFolder,
                      const std::vector<ConversionItem>& rows, const std::string& programFolder,
-                     Setting& runSetting, ProgressReceiver& progress) {
-    if (Status loaded = loadRunSetting(programFolder, settingName, runSetting); !loaded) return loaded;
-    progress.stepSize(rows.empty() ? 0 : static_cast<int>(100 / rows.size()));
+                     Setting& runSetting, ProgressReceiver& progress, const RunOptions& options) {
+    if (Result<bool> loaded = loadRunSetting(programFolder, settingName, runSetting); !loaded)
+        return loaded.failure();
+    progress.stepSize(stepSizeFor(rows.size()));
     const Result<DocumentForm> form = chooseDocumentForm(runSetting.mode);
     if (!form) return form.failure();
-    RowConverter converter;
-    for (const ConversionItem& row : rows) {
-        if (row.sourcePath.empty()) break;
-        if (Status done = converter.convert(runSetting, form.value(), outputFolder, row); !done) return done;
-        progress.stepDone();
-    }
+    const std::vector<RowFailure> failures =
+        convertRows(runSetting, form.value(), outputFolder, rows, options, progress);
+    if (!failures.empty()) return failures.front().failure;
     progress.completed();
     return success();
 }

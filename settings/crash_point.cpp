@@ -12,5 +12,13 @@ void crashPoint(CrashStep step) {
     if (step == g_crashAt) ::kill(::getpid(), SIGKILL);
 }
 
+std::size_t writeBytes(const char* data, std::size_t size, std::FILE* file) {
+    if (g_crashAt != CrashStep::HalfWritten || size < 2) return std::fwrite(data, 1, size, file);
+    std::fwrite(data, 1, size / 2, file);
+    std::fflush(file);
+    crashPoint(CrashStep::HalfWritten);
+    return 0;
+}
+
 }  // namespace korimbe::detail
 #endif

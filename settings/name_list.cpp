@@ -18,8 +18,6 @@ NameList::NameList(std::string programFolder) : m_folder(std::move(programFolder
 
 std::string NameList::path() const { return m_folder + std::string(msg::kNameListFileName); }
 
-std::string NameList::workPath() const { return m_folder + std::string(msg::kWorkFileName); }
-
 Result<std::vector<std::string>> NameList::load() const {
     TextReader reader;
     if (!reader.open(path())) return cannotOpenNameList();
@@ -52,8 +50,7 @@ Status NameList::deleteName(std::string_view name) const {
     while (reader.readLine(line)) {
         if (line != name) work.writer().writeLine(line);
     }
-    if (reader.failed()) return work.abandon();
-    return work.commit();
+    return work.commitRewrite(reader);
 }
 
 }  // namespace korimbe

@@ -13,8 +13,7 @@ class NameList {
 public:
     explicit NameList(std::string programFolder);
 
-    std::string path() const;      // folder + "korim1.ini"
-    std::string workPath() const;  // folder + "korimwork"
+    std::string path() const;  // folder + "korim1.ini"
 
     Result<std::vector<std::string>> load() const;
     Status appendName(std::string_view name) const;

@@ -59,6 +59,87 @@ Status checkField(int position, std::string_view text) {
     return Failure{msg::unusableField(kSettingFields[position].label.substr(2), position == 0, reason)};
 }
 
+// Copies the lines of the settings file without the records of one name.
+// From a START up to the name line, lines are held back until the name tells
+// whether the record stays.
+class RecordDeleter {
+public:
+    RecordDeleter(std::string_view name, TextWriter& out) : m_name(name), m_out(out) {}
+
+    void take(const std::string& line) {
+        const LineKind kind = lineKind(line);
+        switch (m_state) {
+            case State::Outside:
+            case State::InRecord:
+                copyOrHold(line, kind);
+                break;
+            case State::AwaitingName:
+                awaitName(line, kind);
+                break;
+            case State::Deleting:
+                skip(line, kind);
+                break;
+        }
+    }
+
+    // What is still held back stays: a record cut off before its name.
+    void finish() { release(); }
+
+private:
+    enum class State { Outside, AwaitingName, InRecord, Deleting };
+
+    void copyOrHold(const std::string& line, LineKind kind) {
+        if (kind == LineKind::Start) {
+            m_held.push_back(line);
+            m_state = State::AwaitingName;
+            return;
+        }
+        m_out.writeLine(line);
+        if (kind == LineKind::End) m_state = State::Outside;
+    }
+
+    void awaitName(const std::string& line, LineKind kind) {
+        if (kind == LineKind::Start) {
+            release();  // a record without a name stays as it is
+            m_held.push_back(line);
+        } else if (kind == LineKind::End) {
+            release();
+            m_out.writeLine(line);
+            m_state = State::Outside;
+        } else if (kind != LineKind::Value) {
+            m_held.push_back(line);
+        } else if (line == m_name) {
+            m_held.clear();
+            m_state = State::Deleting;
+        } else {
+            release();
+            m_out.writeLine(line);
+            m_state = State::InRecord;
+        }
+    }
+
+    void skip(const std::string& line, LineKind kind) {
+        if (kind == LineKind::End) {
+            m_state = State::Outside;
+        } else if (kind == LineKind::Start) {
+            // The deleted record lacked its END: it stops here, and this
+            // START opens the next record.
+            m_held.push_back(line);
+            m_state = State::AwaitingName;
+        }
+    }
+
+    void release() {
+        for (const std::string& held : m_held) m_out.writeLine(held);
+        m_held.clear();
+    }
+
+    std::string_view m_name;
+    TextWriter& m_out;
+    State m_state = State::Outside;
+    std::vector<std::string> m_held;
+};
+
 }  // namespace
 
 const std::string* Lookup::value(SettingMember field) const {
@@ -75,8 +156,6 @@ void Lookup::copyInto(Setting& setting) const {
 SettingsFile::SettingsFile(std::string programFolder) : m_folder(std::move(programFolder)) {}
 
 std::string SettingsFile::path() const { return m_folder + std::string(msg::kSettingsFileName); }
-
-std::string SettingsFile::workPath() const { return m_folder + std::string(msg::kWorkFileName); }
 
 Result<Lookup> SettingsFile::find(std::string_view name) const {
     TextReader reader;
@@ -182,8 +261,7 @@ Status SettingsFile::replaceRecord(const Setting& setting) const {
             }
         }
     }
-    if (reader.failed()) return work.abandon();
-    return work.commit();
+    return work.commitRewrite(reader);
 }
 
 Status SettingsFile::deleteRecord(std::string_view name) const {
@@ -191,67 +269,11 @@ Status SettingsFile::deleteRecord(std::string_view name) const {
     if (!reader.open(path())) return cannotOpenSettings();
     detail::WorkFile work(m_folder, msg::kSettingsFileName);
     if (Status status = work.open(); !status) return status;
-    TextWriter& out = work.writer();
-
-    // From a START up to the name line, lines are held back until the name
-    // tells whether the record stays.
-    enum class State { Outside, AwaitingName, InRecord, Deleting };
-    State state = State::Outside;
-    std::vector<std::string> held;
-    auto release = [&] {
-        for (const std::string& heldLine : held) out.writeLine(heldLine);
-        held.clear();
-    };
+    RecordDeleter deleter(name, work.writer());
     std::string line;
-    while (reader.readLine(line)) {
-        const LineKind kind = lineKind(line);
-        switch (state) {
-            case State::Outside:
-            case State::InRecord:
-                if (kind == LineKind::Start) {
-                    held.push_back(line);
-                    state = State::AwaitingName;
-                } else {
-                    out.writeLine(line);
-                    if (kind == LineKind::End) state = State::Outside;
-                }
-                break;
-            case State::AwaitingName:
-                if (kind == LineKind::Start) {
-                    release();  // a record without a name stays as it is
-                    held.push_back(line);
-                } else if (kind == LineKind::End) {
-                    release();
-                    out.writeLine(line);
-                    state = State::Outside;
-                } else if (kind == LineKind::Value) {
-                    if (line == name) {
-                        held.clear();
-                        state = State::Deleting;
-                    } else {
-                        release();
-                        out.writeLine(line);
-                        state = State::InRecord;
-                    }
-                } else {
-                    held.push_back(line);
-                }
-                break;
-            case State::Deleting:
-                if (kind == LineKind::End) {
-                    state = State::Outside;
-                } else if (kind == LineKind::Start) {
-                    // The deleted record lacked its END: it stops here, and
-                    // this START opens the next record.
-                    held.push_back(line);
-                    state = State::AwaitingName;
-                }
-                break;
-        }
-    }
-    release();
-    if (reader.failed()) return work.abandon();
-    return work.commit();
+    while (reader.readLine(line)) deleter.take(line);
+    deleter.finish();
+    return work.commitRewrite(reader);
 }
 
 }  // namespace korimbe

@@ -39,8 +39,7 @@ public:
     // programFolder ends with a path separator (see programFolder()).
     explicit SettingsFile(std::string programFolder);
 
-    std::string path() const;      // folder + "korim2.ini"
-    std::string workPath() const;  // folder + "korimwork"
+    std::string path() const;  // folder + "korim2.ini"
 
     Result<Lookup> find(std::string_view name) const;
 

@@ -60,6 +60,8 @@ bool TextReader::open(const std::string& path) {
     m_ended = false;
     m_failed = false;
     m_error = 0;
+    m_stoppedAtEnd = false;
+    m_afterEnd.clear();
     return true;
 }
 
@@ -75,6 +77,17 @@ void TextReader::close() {
 bool TextReader::isOpen() const { return m_file != nullptr; }
 
 bool TextReader::failed() const { return m_failed; }
+
+bool TextReader::readAfterEnd(std::string& bytes) {
+    bytes.clear();
+    if (!m_stoppedAtEnd || !m_file) return !m_failed;
+    bytes.swap(m_afterEnd);
+    char block[4096];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, m_file)) > 0) bytes.append(block, n);
+    if (std::ferror(m_file)) m_failed = true;
+    return !m_failed;
+}
 
 bool TextReader::fill() {
     m_pos = 0;
@@ -92,7 +105,10 @@ bool TextReader::fill() {
         }
         const char* p = m_raw.data();
         if (const void* eot = std::memchr(p, kEndOfText, n)) {
-            n = static_cast<const char*>(eot) - p;
+            const std::size_t visible = static_cast<const char*>(eot) - p;
+            m_afterEnd.assign(p + visible, n - visible);
+            m_stoppedAtEnd = true;
+            n = visible;
             m_ended = true;
         }
         const char* const end = p + n;
@@ -169,8 +185,18 @@ TextWriter::~TextWriter() {
 }
 
 bool TextWriter::open(const std::string& path, Mode mode) {
+    return start(std::fopen(path.c_str(), mode == Mode::Append ? "ab" : "wb"));
+}
+
+bool TextWriter::attach(int descriptor) {
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) ::close(descriptor);
+    return start(file);
+}
+
+bool TextWriter::start(std::FILE* file) {
     if (m_file) std::fclose(m_file);
-    m_file = std::fopen(path.c_str(), mode == Mode::Append ? "ab" : "wb");
+    m_file = file;
     m_failed = false;
     m_error = 0;
     m_used = 0;
@@ -235,7 +261,7 @@ void TextWriter::writeRaw(std::string_view bytes) {
         return;
     }
     drain();
-    if (!m_failed && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) fail();
+    if (!m_failed && detail::writeBytes(bytes.data(), bytes.size(), m_file) != bytes.size()) fail();
 }
 
 void TextWriter::fail() {
@@ -245,9 +271,8 @@ void TextWriter::fail() {
 
 void TextWriter::drain() {
     if (m_used == 0) return;
-    if (!m_failed && std::fwrite(m_buffer.data(), 1, m_used, m_file) != m_used) fail();
+    if (!m_failed && detail::writeBytes(m_buffer.data(), m_used, m_file) != m_used) fail();
     m_used = 0;
-    detail::crashPoint(detail::CrashStep::HalfWritten);
 }
 
 bool TextWriter::flush(bool sync) {
@@ -267,6 +292,9 @@ bool TextWriter::close(bool sync) {
     if (std::fclose(m_file) != 0) fail();
     m_file = nullptr;
     m_used = 0;
+    // A closed writer may wait long before it is used again (a page waiting
+    // for its turn to be committed): its block goes back now.
+    std::string().swap(m_buffer);
     return !m_failed;
 }
 

@@ -38,6 +38,11 @@ public:
     // The errno of that error.
     int error() const { return m_error; }
 
+    // Once reading has stopped at a 0x1A: the stored bytes from it to the end
+    // of the file, unread and untranslated; otherwise empty. False on a read
+    // error.
+    bool readAfterEnd(std::string& bytes);
+
 private:
     bool fill();
 
@@ -50,6 +55,8 @@ private:
     bool m_ended = false;
     bool m_failed = false;
     int m_error = 0;
+    bool m_stoppedAtEnd = false;  // at a 0x1A, whose bytes wait in m_afterEnd
+    std::string m_afterEnd;
 };
 
 class TextWriter {
@@ -64,6 +71,9 @@ public:
     // False when the file cannot be opened (created, emptied or appended to);
     // errno tells why.
     bool open(const std::string& path, Mode mode = Mode::Truncate);
+    // Writes to an open descriptor, which the writer then owns (closed on
+    // failure too).
+    bool attach(int descriptor);
     bool isOpen() const;
 
     // Writes text with every LF stored as CR LF.
@@ -86,6 +96,7 @@ public:
     int error() const { return m_error; }
 
 private:
+    bool start(std::FILE* file);
     void drain();
     void fail();  // a call failed: remembers its errno
 

@@ -6,13 +6,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "settings/crash_point.h"
 #include "settings/messages.h"
+#include "settings/new_file.h"
 
 namespace korimbe::detail {
+
+namespace {
+
+bool inGroup(gid_t group) {
+    if (group == ::getegid()) return true;
+    gid_t groups[NGROUPS_MAX];
+    const int count = ::getgroups(NGROUPS_MAX, groups);
+    return std::find(groups, groups + std::max(count, 0), group) != groups + std::max(count, 0);
+}
+
+}  // namespace
 
 WorkFile::WorkFile(std::string folder, std::string_view fileName)
     : m_folder(std::move(folder)),
@@ -26,8 +39,15 @@ WorkFile::~WorkFile() {
 Failure WorkFile::updateError() const { return msg::updateFailure(m_fileName, errno); }
 
 Status WorkFile::open() {
-    // An existing work file, left by an earlier run, is emptied and reused.
-    if (!m_writer.open(m_workPath)) return msg::cannotOpenStoreFile(msg::kWorkFileName, errno);
+    // Whatever stands under the work file's name (a leftover of an earlier
+    // run, or a link planted there) is removed, never written through.
+    if (::unlink(m_workPath.c_str()) != 0 && errno != ENOENT)
+        return msg::cannotOpenStoreFile(msg::kWorkFileName, errno);
+    struct stat replaced {};
+    const bool replacing = ::stat((m_folder + m_fileName).c_str(), &replaced) == 0;
+    const int fd = createNewFile(m_workPath, replacing ? &replaced : nullptr);
+    if (fd < 0) return msg::cannotOpenStoreFile(msg::kWorkFileName, errno);
+    if (!m_writer.attach(fd)) return msg::cannotOpenStoreFile(msg::kWorkFileName, errno);
     m_created = true;
     crashPoint(CrashStep::Opened);
     return success();
@@ -49,26 +69,23 @@ Status WorkFile::commit() {
     return rename();
 }
 
+Status WorkFile::commitRewrite(TextReader& reader) {
+    std::string hidden;
+    if (reader.failed() || !reader.readAfterEnd(hidden)) return abandon();
+    m_writer.writeRaw(hidden);
+    return commit();
+}
+
 Status WorkFile::commitBytes(std::string_view bytes) {
-    std::FILE* file = std::fopen(m_workPath.c_str(), "wb");
-    if (!file) return msg::cannotOpenStoreFile(msg::kWorkFileName, errno);
-    m_created = true;
-    crashPoint(CrashStep::Opened);
-    const std::size_t half = bytes.size() / 2;
-    bool ok = std::fwrite(bytes.data(), 1, half, file) == half && std::fflush(file) == 0;
-    crashPoint(CrashStep::HalfWritten);
-    ok = ok && std::fwrite(bytes.data() + half, 1, bytes.size() - half, file) == bytes.size() - half;
-    ok = ok && std::fflush(file) == 0;
-    ok = ok && ::fsync(::fileno(file)) == 0;
-    crashPoint(CrashStep::Synced);
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) return abandon();
-    return rename();
+    if (Status opened = open(); !opened) return opened;
+    m_writer.writeRaw(bytes);
+    return commit();
 }
 
 Status WorkFile::rename() {
-    const std::string target = m_folder + m_fileName;
-    if (!writableOrMissing(target)) return abandon();
+    // A settings file that is a symbolic link is replaced where it leads.
+    const std::string target = replacementTarget(m_folder + m_fileName);
+    if (target.empty() || !writableOrMissing(target)) return abandon();
     crashPoint(CrashStep::BeforeRename);
     if (std::rename(m_workPath.c_str(), target.c_str()) != 0) return abandon();
     m_created = false;
@@ -110,8 +127,23 @@ Result<RawFile> readRaw(const std::string& path, std::string_view fileName) {
 }
 
 bool writableOrMissing(const std::string& path) {
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return true;
-    return errno == ENOENT;
+    // From the permission bits, as the owner, group or others see them:
+    // access() would let root write anything. Root itself is held back only
+    // by a file that nobody may write.
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MODE | STATX_UID | STATX_GID, &info) != 0)
+        return errno == ENOENT;
+    if (info.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) return false;
+    const uid_t user = ::geteuid();
+    unsigned bit = S_IWOTH;
+    if (user == 0) {
+        bit = S_IWUSR | S_IWGRP | S_IWOTH;
+    } else if (user == info.stx_uid) {
+        bit = S_IWUSR;
+    } else if (inGroup(info.stx_gid)) {
+        bit = S_IWGRP;
+    }
+    return (info.stx_mode & bit) != 0;
 }
 
 void appendAsStored(std::string& out, std::string_view text) {

@@ -21,17 +21,25 @@ public:
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
 
-    // Creates or empties the work file; fails naming korimwork.
+    // Removes whatever stands under the work file's name and creates it anew,
+    // with the permission bits and owner of the file it will replace; fails
+    // naming korimwork.
     Status open();
     TextWriter& writer() { return m_writer; }
 
-    // Syncs and closes the work file and renames it over the target. On any
-    // failure the work file is removed and the target left as it was.
+    // Syncs and closes the work file and renames it over the target (over the
+    // file a target that is a symbolic link leads to). On any failure the work
+    // file is removed and the target left as it was.
     Status commit();
+    // Ends a rewrite that read the old file with reader: a read error gives
+    // up; the old file's bytes from a 0x1A on, which readers never see, follow
+    // the rewritten text unchanged; then commit.
+    Status commitRewrite(TextReader& reader);
     // Gives up: removes the work file and returns the update error.
     Failure abandon();
 
-    // Writes bytes exactly as given (no translation) as the whole new content.
+    // open, the bytes exactly as given (no translation) as the whole new
+    // content, commit.
     Status commitBytes(std::string_view bytes);
 
     Failure updateError() const;
@@ -55,9 +63,9 @@ struct RawFile {
 };
 Result<RawFile> readRaw(const std::string& path, std::string_view fileName);
 
-// False when path names a file that may not be written (a read-only or an
-// immutable file): the store then leaves it alone, although a rename could
-// replace it.
+// False when path names a file that may not be written (by its permission
+// bits, for root too, or an immutable or append-only file): the store then
+// leaves it alone, although a rename could replace it.
 bool writableOrMissing(const std::string& path);
 
 // Text as a text-mode stream stores it: each LF as CR LF.

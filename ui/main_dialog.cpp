@@ -267,12 +267,16 @@ void CMainDlg::OnCreate() {
     BarProgress progress(*m_progress);
     const korimbe::Status run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder),
                                                        rows, m_folder, m_storedCopy, progress);
-    if (!run) plat::fatal(run.failure());
-    m_lastOutputFolder = m_outputFolder;
-    m_openFolderAction->setEnabled(true);
-
-    CmydlgDone done;
-    done.DoModal();
+    if (run) {
+        m_lastOutputFolder = m_outputFolder;
+        m_openFolderAction->setEnabled(true);
+        CmydlgDone done;
+        done.DoModal();
+    } else {
+        // The list and the window stay as they were: the user may mend the
+        // row and create again. Pages committed before the failure stay.
+        plat::messageBox(run.failure());
+    }
     m_progress->setPos(0);
     for (int id : kRunControls) enableItem(id, true);
 }
@@ -301,7 +305,7 @@ void CMainDlg::OnPreview(int row) {
             if (m_fileList->isRowSelected(i)) row = i;
     if (row < 0 || row >= m_fileList->rowCount() || !UpdateData(true)) return;
     korimbe::Setting setting = m_storedCopy;
-    if (const korimbe::Status loaded = korimbe::loadRunSetting(m_folder, m_currentSettingName, setting);
+    if (const korimbe::Result<bool> loaded = korimbe::loadRunSetting(m_folder, m_currentSettingName, setting);
         !loaded) {
         plat::messageBox(loaded.failure());
         return;

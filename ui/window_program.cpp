@@ -6,9 +6,11 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
+#include "convert/interrupt.h"
 #include "res/templates.h"
 #include "settings/settings_folder.h"
 #include "ui/main_dialog.h"
@@ -103,6 +105,11 @@ bool loadQtTranslations() {
 }
 
 int runWindowProgram(int argc, char** argv) {
+    // Before any thread exists: a Create interrupted by SIGINT or SIGTERM
+    // leaves no temporary page behind.
+    korimbe::endOnInterrupt([](int signal) {
+        std::fprintf(stderr, "korimbe: interrupted by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    });
     QCoreApplication::setApplicationName(QStringLiteral("korimbe"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORIMBE_VERSION));
     if (asksOnlyForInformation(argc, argv)) {

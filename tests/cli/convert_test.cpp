@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "tests/cli/cli_runner.h"
 
@@ -137,7 +138,7 @@ TEST_F(ConvertTest, MalformedListFileIsAUsageErrorNamingTheLine) {
     } cases[] = {
         {a + "\tonly-two.html", "found 2"},      {a + "\tx.html\tX\textra", "found 4"},
         {"\tx.html\tX", "source path is empty"}, {a + "\t\tX", "output file name is empty"},
-        {a + "\tx.html\t\x83\x81", "not UTF-8"},
+        {a + "\tx.html\t\x83\x81", "not UTF-8"}, {a + "\tr1" + std::string(1, '\0') + ".html\tX", "NUL byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -232,31 +233,86 @@ TEST_F(ConvertTest, SourceIsNeverOverwrittenByItsOwnPage) {
     EXPECT_TRUE(fileHolds(a, "keep me\r\n"));
 }
 
-TEST_F(ConvertTest, ParallelRunReportsTheFirstFailingRowAndKeepsFinishedPagesComplete) {
-    std::vector<std::string> args = {"convert", "-s", "段落モード", "-j", "4", "-o", work.file("out")};
-    std::vector<std::string> rows;
+// Every file of the output folder by name, contents included.
+std::map<std::string, std::string> folderContents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = readBytes(entry.path().string()).value_or("<unreadable>");
+    return files;
+}
+
+TEST_F(ConvertTest, AFailingRowStopsEveryLaterPageWhateverTheJobs) {
+    // Rows 3 and 7 have no source.
+    std::vector<std::string> files;
     for (int i = 0; i < 12; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
-        // Rows 3 and 7 have no source.
-        args.push_back(i == 3 || i == 7 ? work.file(name)
-                                        : source(name, "line " + std::to_string(i) + "\r\n"));
+        files.push_back(i == 3 || i == 7 ? work.file(name)
+                                         : source(name, "line " + std::to_string(i) + "\r\n"));
+    }
+    for (const char* jobs : {"1", "4", "12"}) {
+        SCOPED_TRACE(std::string("-j ") + jobs);
+        std::filesystem::remove_all(work.file("out"));
+        std::filesystem::create_directory(work.file("out"));
+        std::vector<std::string> args = {"convert", "-s", "段落モード", "-j", jobs, "-o", work.file("out")};
+        args.insert(args.end(), files.begin(), files.end());
+        const CliResult r = settings.run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(contains(r.err, work.file("f3.txt") + kOpenFailed)) << r.err;
+        EXPECT_FALSE(contains(r.err, "f7.txt")) << r.err;
+        std::map<std::string, std::string> expected;
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i);
+            expected["f" + n + ".html"] = plainPage("f" + n, "<P>line " + n + "</P>\r\n");
+        }
+        EXPECT_EQ(expected, folderContents(work.file("out")));
+    }
+}
+
+TEST_F(ConvertTest, KeepGoingConvertsEveryRowAndReportsEveryFailure) {
+    std::vector<std::string> args = {"convert", "-s",           "段落モード", "-j",
+                                     "4",       "--keep-going", "-o",         work.file("out")};
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        const bool missing = i == 2 || i == 6;
+        args.push_back(missing ? work.file("f" + n + ".txt")
+                               : source("f" + n + ".txt", "line " + n + "\r\n"));
+        if (!missing) expected["f" + n + ".html"] = plainPage("f" + n, "<P>line " + n + "</P>\r\n");
     }
     const CliResult r = settings.run(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(contains(r.err, work.file("f3.txt") + kOpenFailed)) << r.err;
-    EXPECT_FALSE(contains(r.err, "f7.txt")) << r.err;
-    for (int i = 0; i < 3; ++i) {
-        const std::string n = std::to_string(i);
-        EXPECT_TRUE(fileHolds(out("f" + n + ".html"), plainPage("f" + n, "<P>line " + n + "</P>\r\n")));
-    }
-    EXPECT_FALSE(std::filesystem::exists(out("f3.html")));
-    // Rows after the failure may have run, but only to the end.
-    for (int i = 4; i < 12; ++i) {
-        const std::string n = std::to_string(i);
-        if (i != 7 && std::filesystem::exists(out("f" + n + ".html"))) {
-            EXPECT_TRUE(fileHolds(out("f" + n + ".html"), plainPage("f" + n, "<P>line " + n + "</P>\r\n")));
-        }
-    }
+    const std::size_t first = r.err.find(work.file("f2.txt") + kOpenFailed);
+    const std::size_t second = r.err.find(work.file("f6.txt") + kOpenFailed);
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_NE(second, std::string::npos) << r.err;
+    EXPECT_LT(first, second) << "failures in list order";
+    EXPECT_EQ(expected, folderContents(work.file("out")));
+}
+
+TEST_F(ConvertTest, RowsSharingAFileUnderOtherSpellingsGiveTheOneJobPages) {
+    // out/p.html is written through a link to the folder as well, and is the
+    // source of a later row; a link to a source is a page written in place,
+    // which a later row reads.
+    std::filesystem::create_directory_symlink(work.file("out"), work.file("alias"));
+    auto runWith = [&](const char* jobs) {
+        std::filesystem::remove_all(work.file("out"));
+        std::filesystem::create_directory(work.file("out"));
+        source("out/s.txt", std::string(300000, 's') + "\r\n");
+        std::filesystem::create_symlink("s.txt", out("link.html"));
+        const std::string list =
+            source("rows.txt", out("s.txt") + "\tp.html\tone\n" + out("s.txt") + "\t../alias/p.html\ttwo\n" +
+                                   out("p.html") + "\tq.html\tthree\n" + out("q.html") +
+                                   "\tlink.html\tfour\n" + out("s.txt") + "\tr.html\tfive\n");
+        const CliResult r =
+            settings.run({"convert", "-s", "段落モード", "-j", jobs, "-o", work.file("out"), "--list", list});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return folderContents(work.file("out"));
+    };
+    const auto one = runWith("1");
+    EXPECT_TRUE(contains(one.at("q.html"), "<TITLE>three</TITLE>"));
+    EXPECT_TRUE(contains(one.at("r.html"), "<TITLE>five</TITLE>"));
+    EXPECT_TRUE(contains(one.at("r.html"), "TITLE&gt;four")) << "row 5 read what row 4 wrote";
+    for (int round = 0; round < 5; ++round) EXPECT_EQ(one, runWith("5")) << "round " << round;
 }
 
 TEST_F(ConvertTest, ParallelRowsWithOneOutputNameEndWithTheLastRow) {

@@ -1,5 +1,8 @@
 // korimbe-cli settings, and the usage errors of every command.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/cli/cli_runner.h"
 
@@ -139,6 +142,48 @@ TEST(SettingsCommand, ListedNameWithoutRecordIsNotReportedAsSaved) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.err, "設定名あの設定内容が見つかりませんでした")) << r.err;
     EXPECT_TRUE(sameBytes(settings, folder.settings()));
+}
+
+// The exit status of korimbe-cli with its standard output on /dev/full, or
+// closed; what it said on standard error goes to errorFile.
+int statusWithoutStandardOutput(std::vector<std::string> args, bool closed, const std::string& errorFile) {
+    std::vector<char*> argv;
+    std::string program = KORIMBE_CLI;
+    argv.push_back(program.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(error, 2);
+        if (closed) {
+            ::close(1);
+        } else {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, 1);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SettingsCommand, OutputThatCannotBeWrittenIsAFailure) {
+    SettingsFolder settings;
+    const std::string errors = settings.file("errors.txt");
+    for (const bool closed : {false, true}) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"list"}, std::vector<std::string>{"show", "コリンベDEFAULT"}}) {
+            SCOPED_TRACE(std::string(closed ? "closed, " : "/dev/full, ") + command[0]);
+            std::vector<std::string> args = {"settings", "--settings-dir", settings.path()};
+            args.insert(args.end(), command.begin(), command.end());
+            EXPECT_EQ(1, statusWithoutStandardOutput(args, closed, errors));
+            const std::string said = readBytes(errors).value_or("");
+            EXPECT_TRUE(contains(said, "standard output could not be written")) << said;
+        }
+    }
 }
 
 TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {

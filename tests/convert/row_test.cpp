@@ -252,8 +252,9 @@ TEST_F(TempFolder, WriteErrorOnDeviceIsReportedAndDeviceKept) {
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-// A file-size limit makes the writes of a regular file fail part way.
-TEST_F(TempFolder, HalfWrittenOutputIsRemoved) {
+// A file-size limit makes the writes of a regular file fail part way: the
+// half-written page goes, and the page that was there stays as it was.
+TEST_F(TempFolder, HalfWrittenOutputIsRemovedAndTheOldPageKept) {
     writeFile(path("in.txt"), std::string(300000, 'a') + "\n");
     writeFile(path("old.html"), "an older page");
     rlimit saved{};
@@ -268,8 +269,9 @@ TEST_F(TempFolder, HalfWrittenOutputIsRemoved) {
     std::signal(SIGXFSZ, previous);
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(msg::writeError(path("old.html")), done.message());
-    EXPECT_FALSE(fs::exists(path("old.html")));
+    EXPECT_EQ("an older page", readFile(path("old.html")));
     EXPECT_EQ(300001u, fs::file_size(path("in.txt")));
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
 }
 
 // Reading the process's own memory from address 0 fails with an I/O error.

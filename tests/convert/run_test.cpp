@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "convert/conversion.h"
@@ -19,9 +25,13 @@ using testing::writeFile;
 
 struct Recorder : ProgressReceiver {
     std::vector<std::string> events;
+    std::vector<std::string> settled;  // "3 ok", "4 failed", in the order reported
     void stepSize(int step) override { events.push_back("size " + std::to_string(step)); }
     void stepDone() override { events.push_back("step"); }
     void completed() override { events.push_back("completed"); }
+    void rowSettled(std::size_t row, const Status& result) override {
+        settled.push_back(std::to_string(row) + (result ? " ok" : " failed"));
+    }
 };
 
 // One record as the settings file holds it: START, name, values each after
@@ -148,6 +158,91 @@ TEST_F(Run, RowWritingOverItsSourceIsRefusedAndTheRunStops) {
     EXPECT_EQ("b.txt\r\n", readFile(m_folder + "b.txt"));
     EXPECT_TRUE(fs::exists(m_folder + "a.html"));
     EXPECT_FALSE(fs::exists(m_folder + "c.html"));
+}
+
+// Many small rows on many threads: every report comes on the calling thread
+// in list order, and the rows after a failure are reported only with
+// keepGoing.
+TEST_F(Run, ProgressComesInListOrderWhateverTheJobs) {
+    std::vector<ConversionItem> rows;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "r" + std::to_string(i);
+        if (i != 25) writeFile(m_folder + name + ".txt", std::string(1000 * (40 - i), 'x') + "\r\n");
+        rows.push_back(row(name + ".txt", name + ".html"));
+    }
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    for (const bool keepGoing : {false, true}) {
+        for (const unsigned jobs : {1u, 3u, 8u}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs) + (keepGoing ? ", keep going" : ""));
+            Recorder progress;
+            const std::vector<RowFailure> failures = convertRows(
+                m_setting, DocumentForm::LineBreaks, m_folder, rows, RunOptions{jobs, keepGoing}, progress);
+            std::vector<std::string> expected;
+            for (int i = 0; i < (keepGoing ? 40 : 26); ++i)
+                expected.push_back(std::to_string(i) + (i == 25 ? " failed" : " ok"));
+            EXPECT_EQ(expected, progress.settled);
+            EXPECT_EQ(std::vector<std::string>(keepGoing ? 39 : 25, "step"), progress.events);
+            ASSERT_EQ(1u, failures.size());
+            EXPECT_EQ(25u, failures[0].row);
+            EXPECT_EQ(msg::cannotOpen(m_folder + "r25.txt"), failures[0].failure.message);
+            for (int i = 26; i < 40; ++i)
+                EXPECT_EQ(keepGoing, fs::exists(m_folder + "r" + std::to_string(i) + ".html")) << i;
+            for (int i = 26; i < 40; ++i) fs::remove(m_folder + "r" + std::to_string(i) + ".html");
+        }
+    }
+}
+
+// Temporary files of killed runs go when the same page is written again:
+// those of a process that is gone, not those of a live one or of other pages.
+TEST_F(Run, LeftoverTemporaryPagesOfGoneProcessesAreRemoved) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child), alive = std::to_string(::getppid());
+    const std::vector<std::string> leftovers = {".korimbe-a.html." + gone + ".0.tmp",
+                                                ".korimbe-a.html." + alive + ".0.tmp",
+                                                ".korimbe-other.html." + gone + ".0.tmp"};
+    for (const std::string& name : leftovers) writeFile(m_folder + name, "part");
+    ASSERT_TRUE(run("breaks", {row("a.txt", "a.html")}).ok());
+    EXPECT_FALSE(fs::exists(m_folder + leftovers[0]));
+    EXPECT_TRUE(fs::exists(m_folder + leftovers[1]));
+    EXPECT_TRUE(fs::exists(m_folder + leftovers[2]));
+}
+
+// While a row waits on another thread, the calling thread is called back:
+// here the callback is what lets the row go on, by feeding its source, a FIFO.
+TEST_F(Run, WaitingIsCalledOnTheCallingThreadWhileRowsRun) {
+    const std::string fifo = m_folder + "fifo.txt";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    struct Feeder : Recorder {
+        std::string fifo;
+        std::thread::id caller = std::this_thread::get_id();
+        bool fed = false, otherThread = false;
+        void waiting() override {
+            otherThread = otherThread || std::this_thread::get_id() != caller;
+            if (fed) return;
+            fed = true;
+            writeFile(fifo, "fed\n");
+        }
+    } progress;
+    progress.fifo = fifo;
+    // Should the callback never come, the row is fed after a while so the
+    // test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!progress.fed) writeFile(fifo, "watchdog\n");
+    });
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    const std::vector<RowFailure> failures =
+        convertRows(m_setting, DocumentForm::LineBreaks, m_folder,
+                    {row("fifo.txt", "f.html"), row("a.txt", "a.html")}, RunOptions{2, false}, progress);
+    done = true;
+    watchdog.join();
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(progress.fed);
+    EXPECT_FALSE(progress.otherThread);
+    EXPECT_NE(std::string::npos, readFile(m_folder + "f.html").find("fed<BR>"));
 }
 
 }  // namespace

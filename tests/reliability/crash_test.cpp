@@ -112,7 +112,7 @@ TEST(Crash, EveryStepLeavesTheOldOrTheNewFileWhole) {
                 EXPECT_LT(part.size(), newBytes.size());
                 EXPECT_EQ(0, newBytes.compare(0, part.size(), part));
             }
-            // The leftover work file is emptied and reused by the next run.
+            // The next run removes the leftover work file and makes it anew.
             ASSERT_TRUE(op.run(dir.path()).ok());
             EXPECT_TRUE(fileHolds(target, newBytes));
             EXPECT_FALSE(fs::exists(work));

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "child_answer.h"
 #include "settings/name_list.h"
@@ -130,12 +131,16 @@ TEST_F(StoreFaults, ReadOnlyFilesAreNotReplaced) {
     for (const char* file : {"korim2.ini", "korim1.ini"}) {
         fs::permissions(dir.file(file), fs::perms::owner_write, fs::perm_options::remove);
     }
-    for (const Op& op : kOps) {
-        SCOPED_TRACE(op.what);
-        const Outcome got = inChild(op, dir.path(), dropRoot);
-        EXPECT_FALSE(got.ok);
-        EXPECT_TRUE(sameBytes(refusal(op), got.message));
-        expectUntouched();
+    // Root may write any file, but a file nobody may write is still left alone.
+    for (const auto& [who, setUp] : {std::pair<const char*, std::function<void()>>{"nobody", dropRoot},
+                                     {"this process's user", [] {}}}) {
+        for (const Op& op : kOps) {
+            SCOPED_TRACE(std::string(op.what) + " as " + who);
+            const Outcome got = inChild(op, dir.path(), setUp);
+            EXPECT_FALSE(got.ok);
+            EXPECT_TRUE(sameBytes(refusal(op), got.message));
+            expectUntouched();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/detail/testing.h"
 #include "settings/program_folder.h"
 #include "store_fixtures.h"
 #include "test_support.h"
@@ -47,7 +48,7 @@ TEST(NameList, AppendThenDelete) {
     EXPECT_TRUE(fileHolds(list.path(), kDefaultName + "\r\nA\r\nB\r\n"));
     ASSERT_TRUE(list.deleteName("A").ok());
     EXPECT_TRUE(fileHolds(list.path(), kDefaultName + "\r\nB\r\n"));
-    EXPECT_FALSE(std::filesystem::exists(list.workPath()));
+    EXPECT_FALSE(std::filesystem::exists(detail::testing::workPath(dir.path())));
 }
 
 TEST(NameList, DeleteDropsEveryEqualLineAndKeepsTheRest) {

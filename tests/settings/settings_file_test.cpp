@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -463,20 +464,109 @@ TEST_F(StoreTest, AWorkFileInTheWayIsReportedByName) {
     }
 }
 
-TEST_F(StoreTest, AFailedWriteLeavesTheOldFileWhole) {
-    // The work file leads to a full device: every write fails.
+// What a write leaves in its file when nothing stands in its way.
+std::string cleanResult(const Write& w, const std::string& settingsBytes, const std::string& namesBytes) {
+    TempDir clean;
+    writeBytes(clean.file("korim2.ini"), settingsBytes);
+    writeBytes(clean.file("korim1.ini"), namesBytes);
+    EXPECT_TRUE(w.run(SettingsFile(clean.path()), NameList(clean.path())).ok()) << w.what;
+    return readBytes(clean.file(w.onNameList ? "korim1.ini" : "korim2.ini")).value_or("<missing>");
+}
+
+TEST_F(StoreTest, APlantedWorkFileIsRemovedNeverWrittenThrough) {
     const std::string oldSettings = crlf(recordText(sampleSetting("A")) + recordText(sampleSetting("C")));
+    const std::string oldNames = "A\r\nC\r\n";
+    fs::create_directory(dir.file("outside"));
+    const struct {
+        const char* what;
+        std::function<void(const std::string& target)> plant;
+    } kPlants[] = {
+        {"a link out of the folder",
+         [&](auto&) { fs::create_symlink(dir.file("outside/victim"), dir.file("korimwork")); }},
+        {"a link to a full device", [&](auto&) { fs::create_symlink("/dev/full", dir.file("korimwork")); }},
+        {"a hard link to the file itself", [&](auto& t) { fs::create_hard_link(t, dir.file("korimwork")); }},
+    };
+    for (const Write& w : kWrites) {
+        const std::string expected = cleanResult(w, oldSettings, oldNames);
+        const std::string target = dir.file(w.onNameList ? "korim1.ini" : "korim2.ini");
+        for (const auto& plant : kPlants) {
+            SCOPED_TRACE(std::string(w.what) + ", " + plant.what);
+            put("korim2.ini", oldSettings);
+            put("korim1.ini", oldNames);
+            put("outside/victim", "victim");
+            plant.plant(target);
+            ASSERT_TRUE(w.run(settings, names).ok());
+            EXPECT_TRUE(fileHolds(target, expected));
+            EXPECT_FALSE(fs::is_symlink(target));
+            EXPECT_TRUE(fileHolds(dir.file("outside/victim"), "victim"));
+            EXPECT_TRUE(workFileGone());
+        }
+    }
+}
+
+TEST_F(StoreTest, ARewriteKeepsTheFilesModeOwnerAndLink) {
+    const std::string oldSettings = crlf(recordText(sampleSetting("A")) + recordText(sampleSetting("C")));
+    const std::string oldNames = "A\r\nC\r\n";
+    const bool root = ::geteuid() == 0;
+    const uid_t nobody = 65534;
     for (const Write& w : kWrites) {
         SCOPED_TRACE(w.what);
+        const std::string expected = cleanResult(w, oldSettings, oldNames);
+        const std::string name = w.onNameList ? "korim1.ini" : "korim2.ini";
         put("korim2.ini", oldSettings);
-        put("korim1.ini", "A\r\nC\r\n");
-        fs::create_symlink("/dev/full", dir.file("korimwork"));
-        Status status = w.run(settings, names);
-        ASSERT_FALSE(status.ok());
-        EXPECT_TRUE(sameBytes(w.onNameList ? kUpdateErrorNameList : kUpdateErrorSettings, status.message()));
-        EXPECT_TRUE(sameBytes(oldSettings, settingsBytes()));
-        EXPECT_TRUE(sameBytes("A\r\nC\r\n", namesBytes()));
+        put("korim1.ini", oldNames);
+        // The file lives elsewhere in the folder; its name is a link to it.
+        fs::create_directory(dir.file("real"));
+        fs::rename(dir.file(name), dir.file("real/" + name));
+        fs::create_symlink("real/" + name, dir.file(name));
+        ::chmod(dir.file("real/" + name).c_str(), 0640);
+        if (root) ASSERT_EQ(0, ::chown(dir.file("real/" + name).c_str(), nobody, nobody));
+        // A leftover work file of mode 000 gives the new file nothing.
+        put("korimwork", "old");
+        ::chmod(dir.file("korimwork").c_str(), 0);
+
+        ASSERT_TRUE(w.run(settings, names).ok());
+        EXPECT_TRUE(fs::is_symlink(dir.file(name)));
+        EXPECT_TRUE(fileHolds(dir.file("real/" + name), expected));
+        struct stat info {};
+        ASSERT_EQ(0, ::stat(dir.file("real/" + name).c_str(), &info));
+        EXPECT_EQ(0640u, info.st_mode & 07777);
+        if (root) {
+            EXPECT_EQ(nobody, info.st_uid);
+            EXPECT_EQ(nobody, info.st_gid);
+        }
         EXPECT_TRUE(workFileGone());
+        fs::remove(dir.file(name));
+        fs::remove_all(dir.file("real"));
+    }
+}
+
+TEST_F(StoreTest, ARewriteKeepsWhatFollowsAnEndOfText) {
+    // Readers stop at 0x1A; what stands behind it is kept, byte for byte,
+    // after the rewritten part, as appending keeps it.
+    const std::string hidden =
+        "\x1A"
+        "after\r\nSTART\nA\x1A\x1A";
+    const std::string visible = crlf(recordText(sampleSetting("A")) + recordText(sampleSetting("C")));
+    const struct {
+        const char* what;
+        bool onNameList;
+        std::function<Status()> run;
+        std::string expectedVisible;
+    } kCases[] = {
+        {"replaceRecord", false, [&] { return settings.replaceRecord(sampleSetting("A")); },
+         crlf(recordText(sampleSetting("A")) + recordText(sampleSetting("C")))},
+        {"deleteRecord", false, [&] { return settings.deleteRecord("A"); },
+         crlf(recordText(sampleSetting("C")))},
+        {"deleteName", true, [&] { return names.deleteName("A"); }, "C\r\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        put("korim2.ini", visible + hidden);
+        put("korim1.ini", "A\r\nC\r\n" + hidden);
+        ASSERT_TRUE(c.run().ok());
+        EXPECT_TRUE(
+            fileHolds(dir.file(c.onNameList ? "korim1.ini" : "korim2.ini"), c.expectedVisible + hidden));
     }
 }
 

@@ -448,6 +448,42 @@ private slots:
         QVERIFY2(header->sectionSize(0) > before + 40, qPrintable(QString::number(header->sectionSize(0))));
     }
 
+    // A failing row no longer ends the program: its message is shown and the
+    // window is left as it was, with the pages before the failure complete.
+    void createFailureShowsTheMessageAndKeepsTheWindow() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        QDir(m_dir->path()).mkdir("out");
+        writeFile(m_dir->filePath("s0.txt"), "first");
+        writeFile(m_dir->filePath("s2.txt"), "third");
+        writeFile(m_dir->filePath("out/s2.html"), "the old third page");
+        for (const char* name : {"s2.txt", "見つからない.txt", "s0.txt"}) addFile(name);
+        d.setItemText(1008, m_dir->path() + "/out/");
+        list()->setRowSelected(1, true);
+        select(QStringLiteral("コリンベDEFAULT"));
+        QList<QStringList> rowsBefore;
+        for (int r = 0; r < 3; ++r)
+            rowsBefore << QStringList{list()->text(r, 0), list()->text(r, 1), list()->text(r, 2)};
+
+        ModalHook::expectMessage(QFileInfo(m_dir->filePath(QStringLiteral("見つからない.txt"))).filePath() +
+                                 QStringLiteral("がオープンできませんでした"));
+        d.clickButton(1006);
+
+        QList<QStringList> rowsAfter;
+        for (int r = 0; r < 3; ++r)
+            rowsAfter << QStringList{list()->text(r, 0), list()->text(r, 1), list()->text(r, 2)};
+        QCOMPARE(rowsAfter, rowsBefore);
+        QVERIFY(list()->isRowSelected(1));
+        QVERIFY(!list()->isRowSelected(0) && !list()->isRowSelected(2));
+        QCOMPARE(d.itemText(1008), m_dir->path() + "/out/");
+        QCOMPARE(combo()->curSel(), combo()->findStringExact(QStringLiteral("コリンベDEFAULT")));
+        for (int id : kRunControls) QVERIFY(d.isItemEnabled(id));
+        QCOMPARE(d.item<plat::ProgressBar>(1002)->pos(), 0);
+        QVERIFY(readFile(m_dir->filePath("out/s0.html")).endsWith("</HTML>\r\n"));
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("out/見つからない.html"))));
+        QCOMPARE(readFile(m_dir->filePath("out/s2.html")), QByteArray("the old third page"));
+    }
+
     void deleteRemovesTheSettingAndSelectsTheEntryAbove() {
         makeSettings(*m_dir, {"A", kDefault, "B", "C"}, {{"A", "1", "0"}, {"B", "1", "0"}, {"C", "1", "0"}});
         CMainDlg& d = open();
@@ -539,11 +575,6 @@ private slots:
                                       << "korim1.ini がオープンできませんでした";
         QTest::newRow("no settings file at Add") << "add"
                                                  << "korim2.ini がオープンできませんでした";
-        QTest::newRow("missing source at Create") << "create"
-                                                  << "missing.txtがオープンできませんでした";
-        // The path is the file system's text (UTF-8), the rest of the message cp932.
-        QTest::newRow("Japanese source name at Create") << "create-japanese"
-                                                        << "/見つからない.txtがオープンできませんでした";
     }
     void failuresEndTheProgramAfterTheirMessage() {
         QFETCH(QString, scenario);
@@ -565,17 +596,10 @@ private slots:
 // The child side of the failure tests: each scenario must end in exit(1).
 static int runChild(const QString& scenario, const QString& folder) {
     ModalHook::start();
-    if (scenario == "create") answerChooser(folder + "/missing.txt");
-    if (scenario == "create-japanese") answerChooser(folder + QStringLiteral("/見つからない.txt"));
     ModalHook::expectMessage();
     CMainDlg d(QFile::encodeName(folder).toStdString() + "/");
     d.Create();
-    if (scenario == "add") {
-        d.clickButton(1007);
-    } else if (scenario.startsWith("create")) {
-        d.clickButton(1007);
-        d.clickButton(1006);
-    }
+    if (scenario == "add") d.clickButton(1007);
     std::fprintf(stderr, "survived %s\n", qPrintable(scenario));
     return 0;
 }

@@ -136,12 +136,9 @@ private slots:
         QVERIFY(QFile::exists(defaultFolder + "a.html"));
 
         // A typed folder is used as typed: missing, it is the page's open message.
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {"--child", dir.path()});
-        QVERIFY(child.waitForFinished(30000));
-        const QString err = QString::fromUtf8(child.readAllStandardError());
-        QCOMPARE(child.exitCode(), 1);
-        QVERIFY2(err.contains(dir.filePath("typed/a.htmlがオープンできませんでした")), qPrintable(err));
+        d.setItemText(1008, dir.path() + "/typed/");
+        ModalHook::expectMessage(dir.filePath("typed/a.htmlがオープンできませんでした"));
+        d.clickButton(1006);
         QVERIFY(!QFileInfo::exists(dir.filePath("typed")));
     }
 
@@ -157,22 +154,8 @@ private slots:
     }
 };
 
-// The child of the typed-folder case: Create into a folder that is missing.
-static int runChild(const QString& folder) {
-    ModalHook::start();
-    ModalHook::expectMessage();
-    CMainDlg d({bytes(folder + "/"), bytes(folder + "/home/YourBox/")});
-    d.Create();
-    d.AddFilesInOrder({folder + "/a.txt"});
-    d.setItemText(1008, folder + "/typed/");
-    d.clickButton(1006);
-    std::fprintf(stderr, "survived\n");
-    return 0;
-}
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc == 3 && QByteArray(argv[1]) == "--child") return runChild(QString::fromLocal8Bit(argv[2]));
     WindowProgramTest test;
     return QTest::qExec(&test, argc, argv);
 }

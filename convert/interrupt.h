@@ -1,0 +1,15 @@
+// SIGINT and SIGTERM end a converting process cleanly: the temporary files of
+// the pages being written are removed, no page is committed after the signal,
+// and the process exits with 128 + the signal's number (130, 143).
+#pragma once
+
+namespace korimbe {
+
+// Blocks both signals in the calling thread, and so in every thread started
+// after it, and takes them on a thread of its own with sigwait: what runs
+// then is ordinary code, not a signal handler, so it may lock and print.
+// Call first thing in main, before any thread exists. announce(signal)
+// reports the interruption once the files are gone.
+void endOnInterrupt(void (*announce)(int signal));
+
+}  // namespace korimbe

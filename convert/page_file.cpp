@@ -1,0 +1,166 @@
+#include "convert/page_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string_view>
+
+#include "settings/new_file.h"
+
+namespace korimbe {
+
+namespace {
+
+constexpr std::string_view kPrefix = ".korimbe-";
+constexpr std::string_view kSuffix = ".tmp";
+// The page's part of a temporary name, short enough that the whole name
+// stays within the 255 bytes of a file name.
+constexpr std::size_t kPagePart = 200;
+
+// The temporary files this process has open, for abandonAllPages. Creating,
+// committing and removing them happen under the lock, so that once the
+// process is ending no temporary file appears and no page is committed.
+struct Registry {
+    std::mutex mutex;
+    std::set<std::string> open;
+    bool ending = false;
+};
+Registry& registry() {
+    static Registry* instance = new Registry;  // used until the very end
+    return *instance;
+}
+
+std::atomic<unsigned long> g_sequence{0};
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string pagePart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return path.substr(slash == std::string::npos ? 0 : slash + 1, kPagePart);
+}
+
+// The page part and the process of a temporary name, or false for another name.
+bool parseTemporary(std::string_view name, std::string_view& page, long& pid) {
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
+    name.remove_prefix(kPrefix.size());
+    name.remove_suffix(kSuffix.size());
+    const std::size_t sequenceDot = name.rfind('.');
+    if (sequenceDot == std::string_view::npos || sequenceDot == 0) return false;
+    const std::size_t pidDot = name.rfind('.', sequenceDot - 1);
+    if (pidDot == std::string_view::npos) return false;
+    const std::string_view digits = name.substr(pidDot + 1, sequenceDot - pidDot - 1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) return false;
+    page = name.substr(0, pidDot);
+    return true;
+}
+
+bool processGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+PageFile::~PageFile() { discard(); }
+
+bool PageFile::open(const std::string& outputPath) {
+    discard();
+    m_path = outputPath;
+    struct stat old {};
+    const bool exists = ::lstat(outputPath.c_str(), &old) == 0;
+    if (exists && (S_ISLNK(old.st_mode) || !S_ISREG(old.st_mode))) return m_writer.open(outputPath);
+
+    std::string temporary = folderOf(outputPath);
+    temporary += kPrefix;
+    temporary += pagePart(outputPath);
+    temporary += '.' + std::to_string(::getpid()) + '.' + std::to_string(g_sequence.fetch_add(1)) +
+                 std::string(kSuffix);
+    Registry& r = registry();
+    std::unique_lock lock(r.mutex);
+    if (r.ending) return false;
+    // The new page keeps the old one's permission bits and owner.
+    const int fd = detail::createNewFile(temporary, exists ? &old : nullptr);
+    if (fd < 0) {
+        // A folder that takes no new file may still hold a page that may be
+        // rewritten: that one is written in place, as it always was.
+        lock.unlock();
+        return exists && errno == EACCES && m_writer.open(outputPath);
+    }
+    r.open.insert(temporary);
+    m_temporary = std::move(temporary);
+    return m_writer.attach(fd);
+}
+
+bool PageFile::close() { return m_writer.close(); }
+
+bool PageFile::commit() {
+    if (m_writer.isOpen() && !m_writer.close()) {
+        discard();
+        return false;
+    }
+    if (m_temporary.empty()) return true;
+    Registry& r = registry();
+    {
+        std::lock_guard lock(r.mutex);
+        if (!r.ending && ::rename(m_temporary.c_str(), m_path.c_str()) == 0) {
+            r.open.erase(m_temporary);
+            m_temporary.clear();
+            return true;
+        }
+    }
+    discard();
+    return false;
+}
+
+void PageFile::discard() {
+    if (m_writer.isOpen()) m_writer.close();
+    if (m_temporary.empty()) return;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (r.open.erase(m_temporary) > 0) ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+void removeStalePages(const std::vector<std::string>& outputPaths) {
+    std::map<std::string, std::set<std::string>> pagesByFolder;
+    for (const std::string& path : outputPaths) pagesByFolder[folderOf(path)].insert(pagePart(path));
+    const long self = ::getpid();
+    for (const auto& [folder, pages] : pagesByFolder) {
+        DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+        if (!listing) continue;
+        while (const dirent* entry = ::readdir(listing)) {
+            std::string_view page;
+            long pid = 0;
+            if (!parseTemporary(entry->d_name, page, pid) || !pages.contains(std::string(page))) continue;
+            const std::string path = folder + entry->d_name;
+            Registry& r = registry();
+            std::lock_guard lock(r.mutex);
+            // A file of this process that it is not writing was left by an
+            // earlier process of the same number.
+            const bool stale = pid == self ? !r.open.contains(path) : processGone(pid);
+            if (stale) ::unlink(path.c_str());
+        }
+        ::closedir(listing);
+    }
+}
+
+void abandonAllPages(void (*onRemoved)(int context), int context) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.ending = true;
+    for (const std::string& path : r.open) ::unlink(path.c_str());
+    r.open.clear();
+    onRemoved(context);
+}
+
+}  // namespace korimbe

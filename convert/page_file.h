@@ -1,0 +1,52 @@
+// The file of one page. A page is written to a temporary file beside it,
+// ".korimbe-<page>.<pid>.<n>.tmp", and takes its name only when complete, so
+// an interrupted run never leaves a cut-off page under the real name nor
+// destroys the page that was there. An existing output that is not a plain
+// file (a device, a FIFO) or is a symbolic link is written in place, and so
+// is an existing page in a folder that refuses new files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "settings/text_stream.h"
+
+namespace korimbe {
+
+class PageFile {
+public:
+    PageFile() = default;
+    ~PageFile();  // removes a temporary file that was not committed
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    // False when the page, or its temporary file, cannot be created.
+    bool open(const std::string& outputPath);
+    TextWriter& writer() { return m_writer; }
+    // Closes the writer; false if any write failed.
+    bool close();
+    // Gives the temporary file the page's name; false (and the temporary
+    // file removed) when it cannot, or once the process is being ended by a
+    // signal. A page written in place has nothing to do.
+    bool commit();
+    // Removes the temporary file.
+    void discard();
+
+private:
+    std::string m_path;
+    std::string m_temporary;  // empty: written in place, or nothing to do
+    TextWriter m_writer;
+};
+
+// Removes the temporary files that earlier runs left of these pages (a
+// process ended by SIGKILL or a power cut leaves them): those whose process
+// is gone. Each folder is listed once.
+void removeStalePages(const std::vector<std::string>& outputPaths);
+
+// Removes every temporary file of a page this process is writing, and lets no
+// page be committed afterwards; for a process about to end on a signal.
+// Runs onRemoved while no commit can start. Not for a signal handler: it
+// takes a lock.
+void abandonAllPages(void (*onRemoved)(int context), int context);
+
+}  // namespace korimbe
