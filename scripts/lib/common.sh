@@ -21,7 +21,8 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+# chromium: the browser tests lay pages out; tidy validates them.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev chromium tidy)
 FONT_PACKAGES=(fonts-ipafont-gothic fonts-ipafont-mincho)
 # scripts/fuzz and scripts/lint: clang with its libFuzzer runtime, the static checkers.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -185,7 +185,8 @@ TEST_F(TempFolder, ChunkedConversionMatchesOnePass) {
         ASSERT_TRUE(
             converter.convert(s, DocumentForm::StyleSheet, m_folder, {path("in.txt"), "o.html", "t"}).ok());
         const std::string document = readFile(path("o.html"));
-        const std::size_t bodyStart = document.find("<TABLE>\r\n") + 9;
+        const std::string_view opening = "<TABLE ALIGN=\"center\">\r\n";
+        const std::size_t bodyStart = document.find(opening) + opening.size();
         ASSERT_TRUE(document.ends_with("</TABLE>\r\n</BODY>\r\n</HTML>\r\n"));
         EXPECT_TRUE(sameBytes(
             expected, std::string_view(document).substr(bodyStart, document.size() - bodyStart - 28)));
