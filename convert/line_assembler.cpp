@@ -19,8 +19,7 @@ struct StopTable {
     constexpr StopTable() {
         for (unsigned char c : {'\n', '\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '})
             stop[c] = true;
-        for (int c = 0x81; c <= 0x9F; ++c) stop[c] = true;
-        for (int c = 0xE0; c <= 0xFC; ++c) stop[c] = true;
+        for (int c = 0; c < 256; ++c) stop[c] = stop[c] || scan::isLeadByte(static_cast<unsigned char>(c));
     }
 };
 constexpr StopTable kStops;
@@ -38,6 +37,7 @@ void LineAssembler::configure(const Setting& setting, DocumentForm form, bool fi
     m_escape = EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt);
     m_form = lineFormFor(form, setting, fileLineEnds);
     m_state = State::Text;
+    m_firstBefore = false;
     m_line.clear();
     m_address.clear();
 }
@@ -82,6 +82,11 @@ const char* LineAssembler::feedText(const char* p, const char* end, std::string&
             p = start = q + 1;
             continue;
         }
+        // The second byte of a double-byte character is never examined.
+        if (scan::firstByteBefore(m_blockBegin, q, m_firstBefore)) {
+            p = q + 1;
+            continue;
+        }
         // An 'h' and up to four bytes after it, cut short by a line feed.
         // These bytes are never examined for another address.
         const char* limit = end - q > 5 ? q + 5 : end;
@@ -122,6 +127,7 @@ const char* LineAssembler::feedText(const char* p, const char* end, std::string&
 void LineAssembler::feed(std::string_view block, std::string& out) {
     const char* p = block.data();
     const char* const end = p + block.size();
+    m_blockBegin = p;
     while (p < end) {
         switch (m_state) {
             case State::Text:
@@ -166,6 +172,7 @@ void LineAssembler::feed(std::string_view block, std::string& out) {
             }
         }
     }
+    m_firstBefore = scan::firstByteBefore(block.data(), end, m_firstBefore);
 }
 
 void LineAssembler::finish(std::string& out) {
@@ -176,6 +183,7 @@ void LineAssembler::finish(std::string& out) {
     }
     m_address.clear();
     m_state = State::Text;
+    m_firstBefore = false;
     if (!m_line.empty()) {
         flush(m_line, out);
         m_line.clear();

@@ -48,8 +48,10 @@ private:
     LineForm m_form;
 
     State m_state = State::Text;
-    std::string m_line;     // the line so far, when it is not simply a stretch of the block
-    std::string m_address;  // an 'h' and what follows it, while it spans blocks
+    const char* m_blockBegin = nullptr;  // the block being fed
+    bool m_firstBefore = false;          // the byte before it is the first of a double-byte character
+    std::string m_line;                  // the line so far, when it is not simply a stretch of the block
+    std::string m_address;               // an 'h' and what follows it, while it spans blocks
     std::string m_escaped;
     std::string m_widened;
 };

@@ -121,8 +121,10 @@ bool WorkFinder::loadWindow() {
         window = padded;
         if (left < 64) valid = (1ULL << left) - 1;
     }
-    const std::uint64_t lead = mask64(
-        window, [](__m128i x) { return _mm_or_si128(inRange(x, 0x81, 0x9F), inRange(x, 0xE0, 0xFC)); });
+    const std::uint64_t lead = mask64(window, [](__m128i x) {
+        return _mm_or_si128(inRange(x, scan::kLeadRanges[0].first, scan::kLeadRanges[0].last),
+                            inRange(x, scan::kLeadRanges[1].first, scan::kLeadRanges[1].last));
+    });
     const std::uint64_t half = mask64(window, [](__m128i x) { return inRange(x, 0xA1, 0xDF); });
     const std::uint64_t mark81 =
         mask64(window, [](__m128i x) { return _mm_cmpeq_epi8(x, _mm_set1_epi8('\x81')); });

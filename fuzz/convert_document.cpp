@@ -15,6 +15,8 @@
 //   copied, escaped or widened there and nothing else is added;
 // - converting the row again in small chunks on worker threads gives the same
 //   document;
+// - where no second byte is an h, the body is the same as when every byte
+//   was examined for an address;
 // - the line assembler gives the same body whether the source comes in one
 //   block, byte by byte or in blocks of varying size.
 #include <cstddef>
@@ -90,6 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string text = model::textModeBytes(source);
     const std::string body = model::body(text, model::options(setting, modelForm(setting)));
+    if (!model::hasSecondByte(text, 'h')) {
+        model::Options unpaired = model::options(setting, modelForm(setting));
+        unpaired.pairing = false;
+        FUZZ_CHECK(model::body(text, unpaired) == body, "pairing changes nothing where no second byte is h");
+    }
 
     // The whole row, through the files.
     const std::string& folder = scratchFolder();
