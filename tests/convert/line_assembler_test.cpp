@@ -86,8 +86,17 @@ std::vector<LoopCase> loopCases() {
         {"final line feed adds no line", "a\n", div("a")},
         {"empty middle line", "a\n\nb", div("a") + div("") + div("b")},
         {"NUL is kept like any byte", std::string("a\0b\nc", 5), div(std::string("a\0b", 3)) + div("c")},
-        {"ampersand escaped outside the address only", "a&b http://x?p=1&q=2 &",
-         div("a&amp;b " + link("http://x?p=1&q=2") + " &amp;"), options("1", "1111")},
+        // With escapeAmp on, an address's & is &amp; in both places of its link.
+        {"ampersand escaped in the address and outside it", "a&b http://x?p=1&copy=2 &",
+         div("a&amp;b " + link("http://x?p=1&amp;copy=2") + " &amp;"), options("1", "1111")},
+        {"ampersand of an address kept without escapeAmp", "a&b http://x?p=1&q=2 &",
+         div("a&b " + link("http://x?p=1&q=2") + " &"), options("1", "1011")},
+        // Link text is never escaped, even where escaping does not take it for
+        // link text: here the source's own link text ends right before it.
+        {"link right after link text of the source", "<A HREF>>http://x?a=\"&b",
+         div("<A HREF>>" + link("http://x?a=") + "&quot;&amp;b"), options("1", "1111")},
+        {"source link text whose second > is the link's", "<A HREF x>http://x?a&b c>d",
+         div("<A HREF x>" + link("http://x?a&amp;b") + " c&gt;d"), options("1", "1111")},
         {"less-than after a link is escaped, the next link kept", "http://a<http://b",
          div(link("http://a") + "&lt;" + link("http://b")), options("1", "1111")},
         {"address widened in both copies", "http://\xB6\xDE x", div(link("http://\x83\x4B") + " x"),

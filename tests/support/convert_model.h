@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversion.h"
 #include "settings/setting.h"
@@ -26,7 +27,9 @@ struct Options {
     std::string_view prefix, suffix, empty;  // the line form
 };
 
-inline std::string escape(std::string_view line, const Options& o) {
+// generated marks the bytes of line that the character loop inserted as link
+// text: they are recognised like the others but never changed.
+inline std::string escape(std::string_view line, const Options& o, const std::vector<bool>& generated = {}) {
     std::string out;
     const std::size_t n = line.size();
     std::size_t i = 0;
@@ -44,7 +47,9 @@ inline std::string escape(std::string_view line, const Options& o) {
             if (i == n) return out;
         }
         const char c = line[i];
-        if (c == '"' && o.quote) {
+        if (i < generated.size() && generated[i]) {
+            out += c;
+        } else if (c == '"' && o.quote) {
             out += "&quot;";
         } else if (c == '&' && o.amp) {
             out += "&amp;";
@@ -151,8 +156,10 @@ inline std::string widen(std::string_view line) {
 inline std::string body(std::string_view text, const Options& o) {
     std::string body;
     std::string line;
+    std::vector<bool> generated;  // per byte of line
     auto flush = [&] {
-        std::string finished = escape(line, o);
+        std::string finished = escape(line, o, generated);
+        generated.clear();
         if (o.widen) finished = widen(finished);
         if (finished.empty()) {
             body += o.empty;
@@ -208,7 +215,11 @@ inline std::string body(std::string_view text, const Options& o) {
         if (address == "http:") {
             int d;
             while (!isStop(d = next())) address += static_cast<char>(d);
-            line += "<A HREF = \"" + address + "\">" + address + "</A>";
+            std::string target;
+            for (char a : address) target += a == '&' && o.amp ? std::string("&amp;") : std::string(1, a);
+            generated.resize(line.size(), false);
+            line += "<A HREF = \"" + target + "\">" + target + "</A>";
+            generated.resize(line.size(), true);
             if (d == '\n') {
                 flush();
             } else if (d == kEnd) {
