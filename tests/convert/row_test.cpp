@@ -193,6 +193,44 @@ TEST_F(TempFolder, ChunkedConversionMatchesOnePass) {
     }
 }
 
+// Lines far longer than every buffer (the reader's blocks, the chunks, the
+// window of the line stages): the same document wherever they are cut.
+TEST_F(TempFolder, LongLinesMatchReference) {
+    std::mt19937 rng(17);
+    const std::string pieces[] = {"abc ",     "http://a.jp/?q=1&copy=2 ",
+                                  "\"<&>",    "<A HREF",
+                                  ">",        "\xB6",
+                                  "\xDE",     "\x83\x4A",
+                                  "\x81\x4A", "\x83\x68ttp:x",
+                                  "\x88\x9F", "h",
+                                  "\x81",     "\r"};
+    std::string text;
+    for (int line = 0; line < 3; ++line) {
+        while (text.size() < 700000u * (line + 1)) text += pieces[rng() % std::size(pieces)];
+        text += "\r\n";
+    }
+    text += "http://" + std::string(300000, 'x') + "\xB6";  // a long address, then no final line feed
+    writeFile(path("in.txt"), text);
+    Setting s = allOn();
+    const std::string expected =
+        model::storedBytes(testing::reference::body(model::textModeBytes(text), s, DocumentForm::StyleSheet));
+    const struct {
+        unsigned workers;
+        std::size_t chunk;
+    } configurations[] = {{0, 1u << 30}, {0, 4096}, {3, 100000}, {3, 1}, {8, 256 * 1024}};
+    for (const auto& c : configurations) {
+        SCOPED_TRACE(std::to_string(c.workers) + " workers, chunks of " + std::to_string(c.chunk));
+        RowConverter converter(c.workers, c.chunk);
+        ASSERT_TRUE(
+            converter.convert(s, DocumentForm::StyleSheet, m_folder, {path("in.txt"), "o.html", "t"}).ok());
+        const std::string document = readFile(path("o.html"));
+        const std::size_t bodyStart = document.find("<BODY>\r\n") + 8;
+        ASSERT_TRUE(document.ends_with("</BODY>\r\n</HTML>\r\n"));
+        EXPECT_TRUE(sameBytes(
+            expected, std::string_view(document).substr(bodyStart, document.size() - bodyStart - 18)));
+    }
+}
+
 TEST_F(TempFolder, WriteErrorStopsTheWorkers) {
     writeFile(path("in.txt"), std::string(3000000, 'a') + "\n" + std::string(3000000, 'b'));
     RowConverter converter(4, 4096);
