@@ -62,7 +62,8 @@ const char* LineAssembler::feedText(const char* p, const char* end, std::string&
             continue;
         }
         // The second byte of a double-byte character is never examined.
-        if (scan::firstByteBefore(m_blockBegin, q, m_firstBefore)) {
+        if ((q == m_blockBegin || scan::isLeadByte(static_cast<unsigned char>(q[-1]))) &&
+            scan::firstByteBefore(m_blockBegin, q, m_firstBefore)) {
             p = q + 1;
             continue;
         }
@@ -167,6 +168,7 @@ void LineAssembler::finish(std::string& out) {
 
 void LineAssembler::trimBuffers(std::size_t keep) {
     if (m_address.capacity() > keep) std::string().swap(m_address);
+    m_lines.trim(keep);
 }
 
 }  // namespace korimbe

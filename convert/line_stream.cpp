@@ -2,18 +2,11 @@
 
 namespace korimbe {
 
-namespace {
-
-// Bytes of a line passed through the stages at once: the escaped window
-// waiting for widening is at most six times this.
-constexpr std::ptrdiff_t kWindow = 64 * 1024;
-
-}  // namespace
-
 void LineStream::configure(EscapeFlags escape, bool widen, const LineForm& form) {
     m_escapeOn = escape.any();
     m_ampInLinks = escape.amp;
     m_widen = widen;
+    m_plain = !m_escapeOn && !widen;
     m_form = form;
     m_started = false;
     m_escape.reset(escape);
@@ -39,45 +32,30 @@ void LineStream::piece(const char* p, const char* end, bool generated, std::stri
     }
 }
 
-void LineStream::text(const char* p, const char* end, std::string& out) {
-    if (p == end) return;
-    start(out);
-    piece(p, end, false, out);
-}
-
-void LineStream::generated(std::string_view bytes, std::string& out) {
-    piece(bytes.data(), bytes.data() + bytes.size(), true, out);
-}
-
-void LineStream::address(std::string_view address, std::string& out) {
-    if (!m_ampInLinks) return generated(address, out);
+void LineStream::appendAddress(std::string_view address) {
+    if (!m_ampInLinks) return void(m_link.append(address));
     for (std::size_t amp; (amp = address.find('&')) != std::string_view::npos;) {
-        generated(address.substr(0, amp), out);
-        generated("&amp;", out);
+        m_link.append(address.substr(0, amp));
+        m_link.append("&amp;");
         address.remove_prefix(amp + 1);
     }
-    generated(address, out);
+    m_link.append(address);
 }
 
+// Made whole first: one piece through the stages costs less than five.
 void LineStream::link(std::string_view address, std::string& out) {
     start(out);
-    generated("<A HREF = \"", out);
-    this->address(address, out);
-    generated("\">", out);
-    this->address(address, out);
-    generated("</A>", out);
+    m_link.assign("<A HREF = \"");
+    appendAddress(address);
+    m_link.append("\">");
+    appendAddress(address);
+    m_link.append("</A>");
+    piece(m_link.data(), m_link.data() + m_link.size(), true, out);
 }
 
-void LineStream::endLine(std::string& out) {
-    if (!m_started) {
-        out.append(m_form.empty);
-        return;
-    }
-    m_started = false;
+void LineStream::endStages(std::string& out) {
     if (m_escapeOn) {
-        if (!m_widen) {
-            m_escape.endLine(out);
-        } else if (m_escape.holding()) {
+        if (m_widen && m_escape.holding()) {
             m_escaped.clear();
             m_escape.endLine(m_escaped);
             m_widener.append(m_escaped.data(), m_escaped.data() + m_escaped.size(), out);
@@ -86,7 +64,6 @@ void LineStream::endLine(std::string& out) {
         }
     }
     if (m_widen) m_widener.endLine(out);
-    out.append(m_form.suffix);
 }
 
 }  // namespace korimbe

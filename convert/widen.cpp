@@ -243,12 +243,6 @@ void widenOnto(std::string& out, WorkFinder& finder, const unsigned char* begin,
     out.resize(static_cast<std::size_t>(last - out.data()));
 }
 
-void widenOnto(std::string& out, const unsigned char* begin, const unsigned char* end, bool& markable) {
-    WorkFinder finder(begin, end);
-    bool pairBefore = false;
-    const unsigned char* first = finder.next(pairBefore);
-    widenOnto(out, finder, begin, first, pairBefore, end, markable);
-}
 
 }  // namespace
 
@@ -300,7 +294,16 @@ void WidenStream::append(const char* p, const char* end, std::string& out) {
             out.append(reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(e));
             markable = false;
         } else {
-            widenOnto(out, b, e, markable);
+            WorkFinder finder(b, e);
+            bool pairBefore = false;
+            const unsigned char* first = finder.next(pairBefore);
+            if (first == e) {
+                // Nothing to widen: no room made for it.
+                out.append(reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(e));
+                markable = pairBefore && takesMark(e[-2], e[-1]);
+            } else {
+                widenOnto(out, finder, b, first, pairBefore, e, markable);
+            }
         }
     }
     // A mark at the start of the next piece may still join the last kana.
