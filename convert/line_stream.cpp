@@ -42,9 +42,31 @@ void LineStream::appendAddress(std::string_view address) {
     m_link.append(address);
 }
 
+void LineStream::generated(std::string_view bytes, std::string& out) {
+    piece(bytes.data(), bytes.data() + bytes.size(), true, out);
+}
+
+// An address longer than a window goes through in pieces, without a copy.
+void LineStream::addressPieces(std::string_view address, std::string& out) {
+    for (std::size_t amp; m_ampInLinks && (amp = address.find('&')) != std::string_view::npos;) {
+        generated(address.substr(0, amp), out);
+        generated("&amp;", out);
+        address.remove_prefix(amp + 1);
+    }
+    generated(address, out);
+}
+
 // Made whole first: one piece through the stages costs less than five.
 void LineStream::link(std::string_view address, std::string& out) {
     start(out);
+    if (address.size() > static_cast<std::size_t>(kWindow)) {
+        generated("<A HREF = \"", out);
+        addressPieces(address, out);
+        generated("\">", out);
+        addressPieces(address, out);
+        generated("</A>", out);
+        return;
+    }
     m_link.assign("<A HREF = \"");
     appendAddress(address);
     m_link.append("\">");

@@ -62,6 +62,8 @@ private:
     void piece(const char* p, const char* end, bool generated, std::string& out);
     void endStages(std::string& out);
     void appendAddress(std::string_view address);
+    void addressPieces(std::string_view address, std::string& out);
+    void generated(std::string_view bytes, std::string& out);
 
     bool m_plain = true;  // neither escaping nor widening
     bool m_escapeOn = false;

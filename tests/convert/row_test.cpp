@@ -217,7 +217,8 @@ TEST_F(TempFolder, LongLinesMatchReference) {
         while (text.size() < 700000u * (line + 1)) text += pieces[rng() % std::size(pieces)];
         text += "\r\n";
     }
-    text += "http://" + std::string(300000, 'x') + "\xB6";  // a long address, then no final line feed
+    // A long address, then no final line feed.
+    text += "http://" + std::string(150000, 'x') + "&copy=" + std::string(150000, '\xB6') + "\xDE";
     expectModelDocument(text, allOn(), {{0, 1u << 30}, {0, 4096}, {3, 100000}, {3, 1}, {8, 256 * 1024}});
 }
 
