@@ -243,7 +243,6 @@ void widenOnto(std::string& out, WorkFinder& finder, const unsigned char* begin,
     out.resize(static_cast<std::size_t>(last - out.data()));
 }
 
-
 }  // namespace
 
 void WidenStream::releaseHeld(std::string& out) {
