@@ -4,7 +4,8 @@
 #   - MiB/s of the engine in memory (Google Benchmark, per mode, all options on),
 #   - MiB/s of a whole conversion process (the engine's own driver, and
 #     korimbe-cli convert when it is built) beside `cat FILE > OUT`,
-#   - peak resident memory of those processes for a 64 MiB and a 512 MiB file.
+#   - peak resident memory of those processes for a 64 MiB and a 512 MiB file,
+#     and for the 64 MiB file as one line.
 # Each timing is the best of KORIMBE_BENCH_RUNS runs (default 5), with the
 # commands interleaved so that they share the machine's conditions.
 #
@@ -34,6 +35,10 @@ small=$work/corpus-$small_mib.txt
 large=$work/corpus-512.txt
 [ -f "$small" ] || "$bin/korimbe-corpus" "$small_mib" "$small"
 [ $quick = 1 ] || [ -f "$large" ] || "$bin/korimbe-corpus" 512 "$large"
+# The same text as one line (line ends and any 0x1A taken out): memory must
+# not grow with the line.
+line=$work/line-$small_mib.txt
+[ -f "$line" ] || tr -d '\r\n\032' <"$small" >"$line"
 
 # Settings "bench1".."bench4": every option on, modes 1 to 4; "bench1off":
 # mode 1 with every option off.
@@ -104,7 +109,7 @@ peak() {  # file command-prefix...: peak RSS in KiB
 }
 echo
 echo "Peak resident memory, mode 1, all options on (KiB):"
-files=("$small")
+files=("$small" "$line")
 [ $quick = 1 ] || files+=("$large")
 for f in "${files[@]}"; do
   line="  $(basename "$f"): engine run $(peak "$f" "$bin/korimbe-bench-convert" "$work/settings" bench1 "$work/out")"

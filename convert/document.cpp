@@ -142,7 +142,9 @@ void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle,
     }
     out += "</HEAD>\n";
     out += "<BODY>\n";
-    if (usesTableLayout(form, setting)) out += "<TABLE>\n";
+    // Without ALIGN the table keeps to the left margin: text-align does not
+    // centre a table in the rendering mode this document type selects.
+    if (usesTableLayout(form, setting)) out += "<TABLE ALIGN=\"center\">\n";
 }
 
 void appendTail(std::string& out, DocumentForm form, const Setting& setting) {

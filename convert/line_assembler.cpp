@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "convert/scan.h"
-#include "convert/widen.h"
 
 namespace korimbe {
 
@@ -19,8 +18,7 @@ struct StopTable {
     constexpr StopTable() {
         for (unsigned char c : {'\n', '\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '})
             stop[c] = true;
-        for (int c = 0x81; c <= 0x9F; ++c) stop[c] = true;
-        for (int c = 0xE0; c <= 0xFC; ++c) stop[c] = true;
+        for (int c = 0; c < 256; ++c) stop[c] = stop[c] || scan::isLeadByte(static_cast<unsigned char>(c));
     }
 };
 constexpr StopTable kStops;
@@ -34,52 +32,39 @@ inline const char* findStop(const char* p, const char* end) {
 
 void LineAssembler::configure(const Setting& setting, DocumentForm form, bool fileLineEnds) {
     m_links = setting.linkUrls == "1";
-    m_widen = setting.widenKana == "1";
-    m_escape = EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt);
-    m_form = lineFormFor(form, setting, fileLineEnds);
+    m_lines.configure(
+        EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt),
+        setting.widenKana == "1", lineFormFor(form, setting, fileLineEnds));
     m_state = State::Text;
-    m_line.clear();
+    m_firstBefore = false;
     m_address.clear();
 }
 
-void LineAssembler::flush(std::string_view line, std::string& out) {
-    std::string_view text = escapeLine(line, m_escape, m_escaped);
-    if (m_widen) text = widenLine(text, m_widened);
-    appendLine(out, m_form, text);
-}
-
-void LineAssembler::appendLink(std::string_view address) {
-    m_line += "<A HREF = \"";
-    m_line += address;
-    m_line += "\">";
-    m_line += address;
-    m_line += "</A>";
-}
-
-// The line ends at lf: its bytes are m_line followed by [start, lf).
+// The line ends at lf; [start, lf) are its last bytes.
 void LineAssembler::endLine(const char* start, const char* lf, std::string& out) {
-    if (m_line.empty()) {
-        flush(std::string_view(start, static_cast<std::size_t>(lf - start)), out);
-        return;
-    }
-    m_line.append(start, lf);
-    flush(m_line, out);
-    m_line.clear();
+    m_lines.text(start, lf, out);
+    m_lines.endLine(out);
 }
 
-// Ordinary text. The bytes of the current line are left in the block and
-// only copied into m_line when a link is inserted or the block ends first.
+// Ordinary text, handed on a stretch at a time: from start up to an address,
+// a line feed or the end of the block.
 const char* LineAssembler::feedText(const char* p, const char* end, std::string& out) {
     const char* start = p;
     for (;;) {
         const char* q = m_links ? scan::findEither(p, end, '\n', 'h') : scan::findByte(p, end, '\n');
         if (q == end) {
-            m_line.append(start, end);
+            m_lines.text(start, end, out);
             return end;
         }
         if (*q == '\n') {
             endLine(start, q, out);
             p = start = q + 1;
+            continue;
+        }
+        // The second byte of a double-byte character is never examined.
+        if ((q == m_blockBegin || scan::isLeadByte(static_cast<unsigned char>(q[-1]))) &&
+            scan::firstByteBefore(m_blockBegin, q, m_firstBefore)) {
+            p = q + 1;
             continue;
         }
         // An 'h' and up to four bytes after it, cut short by a line feed.
@@ -92,7 +77,7 @@ const char* LineAssembler::feedText(const char* p, const char* end, std::string&
             continue;
         }
         if (limit - q < 5) {
-            m_line.append(start, q);
+            m_lines.text(start, q, out);
             m_address.assign(q, end);
             m_state = State::AfterH;
             return end;
@@ -101,27 +86,29 @@ const char* LineAssembler::feedText(const char* p, const char* end, std::string&
             p = q + 5;
             continue;
         }
-        m_line.append(start, q);
+        m_lines.text(start, q, out);
         const char* stop = findStop(q + 5, end);
         if (stop == end) {
             m_address.assign(q, end);
             m_state = State::Address;
             return end;
         }
-        appendLink(std::string_view(q, static_cast<std::size_t>(stop - q)));
+        m_lines.link(std::string_view(q, static_cast<std::size_t>(stop - q)), out);
         if (*stop == '\n') {
-            flush(m_line, out);
-            m_line.clear();
+            m_lines.endLine(out);
+            p = start = stop + 1;
         } else {
-            m_line.push_back(*stop);
+            // The stop byte follows the link as text; it is no 'h'.
+            start = stop;
+            p = stop + 1;
         }
-        p = start = stop + 1;
     }
 }
 
 void LineAssembler::feed(std::string_view block, std::string& out) {
     const char* p = block.data();
     const char* const end = p + block.size();
+    m_blockBegin = p;
     while (p < end) {
         switch (m_state) {
             case State::Text:
@@ -133,59 +120,55 @@ void LineAssembler::feed(std::string_view block, std::string& out) {
                     if (m_address == kScheme) {
                         m_state = State::Address;
                     } else {
-                        m_line += m_address;
+                        m_lines.text(m_address, out);
                         m_address.clear();
                         m_state = State::Text;
                     }
                 } else if (p < end) {  // stopped by a line feed: no address
                     ++p;
-                    m_line += m_address;
+                    m_lines.text(m_address, out);
                     m_address.clear();
                     m_state = State::Text;
-                    flush(m_line, out);
-                    m_line.clear();
+                    m_lines.endLine(out);
                 }
                 break;
             }
             case State::Address: {
+                // The one unbounded state: the address is written twice, so
+                // it is kept until its end.
                 const char* stop = findStop(p, end);
                 m_address.append(p, stop);
                 p = stop;
                 if (p == end) break;
-                appendLink(m_address);
+                m_lines.link(m_address, out);
                 m_address.clear();
                 m_state = State::Text;
                 if (*p == '\n') {
-                    flush(m_line, out);
-                    m_line.clear();
-                } else {
-                    m_line.push_back(*p);
+                    m_lines.endLine(out);
+                    ++p;
                 }
-                ++p;
                 break;
             }
         }
     }
+    m_firstBefore = scan::firstByteBefore(block.data(), end, m_firstBefore);
 }
 
 void LineAssembler::finish(std::string& out) {
     if (m_state == State::AfterH) {
-        m_line += m_address;
+        m_lines.text(m_address, out);
     } else if (m_state == State::Address) {
-        appendLink(m_address);
+        m_lines.link(m_address, out);
     }
     m_address.clear();
     m_state = State::Text;
-    if (!m_line.empty()) {
-        flush(m_line, out);
-        m_line.clear();
-    }
+    m_firstBefore = false;
+    if (m_lines.lineStarted()) m_lines.endLine(out);
 }
 
 void LineAssembler::trimBuffers(std::size_t keep) {
-    for (std::string* buffer : {&m_line, &m_address, &m_escaped, &m_widened}) {
-        if (buffer->capacity() > keep) std::string().swap(*buffer);
-    }
+    if (m_address.capacity() > keep) std::string().swap(m_address);
+    m_lines.trim(keep);
 }
 
 }  // namespace korimbe

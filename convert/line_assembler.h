@@ -8,7 +8,7 @@
 
 #include "convert/conversion.h"
 #include "convert/document.h"
-#include "convert/escape.h"
+#include "convert/line_stream.h"
 #include "settings/setting.h"
 
 namespace korimbe {
@@ -31,7 +31,7 @@ public:
     // makes the assembler ready for the next source.
     void finish(std::string& out);
 
-    // Gives back the memory of a very long line once a source is done.
+    // Gives back the memory of a very long address once a source is done.
     void trimBuffers(std::size_t keep);
 
 private:
@@ -39,19 +39,14 @@ private:
 
     const char* feedText(const char* p, const char* end, std::string& out);
     void endLine(const char* start, const char* lf, std::string& out);
-    void flush(std::string_view line, std::string& out);
-    void appendLink(std::string_view address);
 
     bool m_links = false;
-    bool m_widen = false;
-    EscapeFlags m_escape;
-    LineForm m_form;
+    LineStream m_lines;  // escaping, widening and the line form
 
     State m_state = State::Text;
-    std::string m_line;     // the line so far, when it is not simply a stretch of the block
-    std::string m_address;  // an 'h' and what follows it, while it spans blocks
-    std::string m_escaped;
-    std::string m_widened;
+    const char* m_blockBegin = nullptr;  // the block being fed
+    bool m_firstBefore = false;          // the byte before it is the first of a double-byte character
+    std::string m_address;               // an 'h' and what follows it, while it spans blocks
 };
 
 }  // namespace korimbe

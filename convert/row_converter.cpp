@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -32,23 +33,25 @@ bool sameFile(const std::string& source, const std::string& output) {
 
 // The next run of whole lines: at least target bytes unless the source ends
 // first. The bytes after its last line feed wait in carry for the next chunk.
-bool readChunk(TextReader& reader, std::string& chunk, std::string& carry, std::size_t target) {
+// A chunk that holds no line feed is cut where it is (open): it ends inside
+// a line longer than a chunk, and the next one goes on with that line.
+bool readChunk(TextReader& reader, std::string& chunk, std::string& carry, std::size_t target, bool& open) {
     // Each buffer keeps its capacity from chunk to chunk: no reallocation,
     // no fresh pages once the first chunks are through; a small source
     // never asks for more than its own size.
     chunk.assign(carry);
     carry.clear();
-    std::size_t searched = 0;
+    open = false;
     for (;;) {
         if (chunk.size() >= target) {
-            const std::size_t lf = std::string_view(chunk).substr(searched).rfind('\n');
-            if (lf != std::string_view::npos) {
-                const std::size_t cut = searched + lf + 1;
-                carry.assign(chunk, cut, std::string::npos);
-                chunk.resize(cut);
-                return true;
+            const std::size_t lf = chunk.rfind('\n');
+            if (lf != std::string::npos) {
+                carry.assign(chunk, lf + 1, std::string::npos);
+                chunk.resize(lf + 1);
+            } else {
+                open = true;
             }
-            searched = chunk.size();
+            return true;
         }
         const std::string_view block = reader.readBlock();
         if (block.empty()) return !chunk.empty();
@@ -58,8 +61,10 @@ bool readChunk(TextReader& reader, std::string& chunk, std::string& carry, std::
 
 // Chunks converted on worker threads and written in source order by a
 // thread of their own, so that reading, converting and writing overlap. A
-// chunk ends after a line feed, where the character loop holds no state, so
-// each is converted on its own.
+// chunk that starts at a line and ends after a line feed leaves the
+// character loop without state, so each is converted on its own. The chunks
+// of a line longer than a chunk depend on each other: the reading thread
+// converts them itself, in order.
 class ChunkPipeline {
 public:
     // The writer is used only by the pipeline until run returns.
@@ -86,19 +91,39 @@ public:
     }
 
     bool usable() const { return m_output.joinable() && !m_threads.empty(); }
+    // A worker ran out of memory.
+    bool outOfMemory() const { return m_outOfMemory.load(); }
 
-    // first and second are the source's first two chunks; carry what follows.
-    void run(TextReader& reader, std::string& first, std::string& second, std::string& carry,
-             std::size_t chunkSize) {
+    // first and second are the source's first two chunks (open as
+    // readChunk says); carry what follows.
+    void run(TextReader& reader, std::string& first, bool firstOpen, std::string& second, bool secondOpen,
+             std::string& carry, std::size_t chunkSize) {
         std::size_t issued = 0;
-        acquire(issued).input.swap(first);
-        issue(issued++);
-        acquire(issued).input.swap(second);
-        issue(issued++);
-        while (!m_writeFailed.load(std::memory_order_relaxed)) {
+        bool midLine = false;  // the next chunk goes on with a line
+        for (int k = 0; !m_writeFailed.load(std::memory_order_relaxed) && !outOfMemory(); ++k) {
             Slot& slot = acquire(issued);
-            if (!readChunk(reader, slot.input, carry, chunkSize)) break;
-            issue(issued++);
+            bool open = k == 0 ? firstOpen : secondOpen;
+            if (k < 2) {
+                slot.input.swap(k == 0 ? first : second);
+            } else if (!readChunk(reader, slot.input, carry, chunkSize, open)) {
+                // The source ends inside a line: its end is written last.
+                if (midLine) {
+                    m_lines.finish(slot.output);
+                    markReady(slot);
+                    ++issued;
+                }
+                break;
+            }
+            if (!open && !midLine) {
+                issue(issued++);
+                continue;
+            }
+            if (!midLine) m_lines.configure(m_setting, m_form, true);
+            m_lines.feed(slot.input, slot.output);
+            if (!open) m_lines.finish(slot.output);
+            midLine = open;
+            markReady(slot);
+            ++issued;
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -126,6 +151,15 @@ private:
         return slot;
     }
 
+    // A chunk converted by the reading thread goes straight to the writer.
+    void markReady(Slot& slot) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            slot.ready = true;
+        }
+        m_slotDone.notify_all();
+    }
+
     void issue(std::size_t sequence) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -146,9 +180,13 @@ private:
                 m_queue.pop_front();
             }
             Slot& slot = m_slots[index];
-            lines.configure(m_setting, m_form, true);
-            lines.feed(slot.input, slot.output);
-            lines.finish(slot.output);
+            try {
+                lines.configure(m_setting, m_form, true);
+                lines.feed(slot.input, slot.output);
+                lines.finish(slot.output);
+            } catch (const std::bad_alloc&) {
+                m_outOfMemory.store(true);
+            }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 slot.ready = true;
@@ -167,7 +205,8 @@ private:
                 m_slotDone.wait(lock, [&] { return slot.ready || (m_allIssued && sequence >= m_issued); });
                 if (!slot.ready) return;
             }
-            writer.writeRaw(slot.output);
+            // After a failure the page is removed: what follows is not written.
+            if (!outOfMemory()) writer.writeRaw(slot.output);
             if (writer.failed()) m_writeFailed.store(true, std::memory_order_relaxed);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -191,6 +230,8 @@ private:
     bool m_allIssued = false;
     bool m_stop = false;
     std::atomic<bool> m_writeFailed{false};
+    std::atomic<bool> m_outOfMemory{false};
+    LineAssembler m_lines;  // the reading thread's, for the chunks of long lines
     std::thread m_output;
     std::vector<std::thread> m_threads;
 };
@@ -208,29 +249,39 @@ unsigned RowConverter::defaultWorkers() {
 void RowConverter::writeBody(const Setting& setting, DocumentForm form, TextReader& reader,
                              TextWriter& writer) {
     m_carry.clear();
-    if (!readChunk(reader, m_chunk, m_carry, m_chunkSize)) return;
+    bool open = false;
+    if (!readChunk(reader, m_chunk, m_carry, m_chunkSize, open)) return;
     std::string second;
-    const bool more = readChunk(reader, second, m_carry, m_chunkSize);
+    bool secondOpen = false;
+    const bool more = readChunk(reader, second, m_carry, m_chunkSize, secondOpen);
     if (more && m_workers > 0) {
         ChunkPipeline pipeline(setting, form, m_workers, writer);
         if (pipeline.usable()) {
-            pipeline.run(reader, m_chunk, second, m_carry, m_chunkSize);
+            pipeline.run(reader, m_chunk, open, second, secondOpen, m_carry, m_chunkSize);
+            if (pipeline.outOfMemory()) throw std::bad_alloc();
             return;
         }
     }
-    // One chunk, or no workers: convert here.
+    // One chunk, or no workers: convert here. A chunk that ends inside a
+    // line leaves its state to the next.
     m_lines.configure(setting, form, true);
     bool pending = more;
     for (;;) {
         m_out.clear();
         m_lines.feed(m_chunk, m_out);
-        m_lines.finish(m_out);
+        if (!open) m_lines.finish(m_out);
         writer.writeRaw(m_out);
         if (writer.failed()) return;
         if (pending) {
             m_chunk.swap(second);
+            open = secondOpen;
             pending = false;
-        } else if (!readChunk(reader, m_chunk, m_carry, m_chunkSize)) {
+        } else if (const bool midLine = open; !readChunk(reader, m_chunk, m_carry, m_chunkSize, open)) {
+            if (midLine) {  // the source ended inside a line
+                m_out.clear();
+                m_lines.finish(m_out);
+                writer.writeRaw(m_out);
+            }
             return;
         }
     }
@@ -248,15 +299,21 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     TextWriter& writer = page.writer();
 
     // Head and tail go through the text-mode translation; the body's line
-    // forms already end in CR LF.
-    m_out.clear();
-    appendHead(m_out, form, row.pageTitle, setting);
-    writer.write(m_out);
-    writeBody(setting, form, reader, writer);
-    const bool readFailed = reader.failed();
-    m_out.clear();
-    appendTail(m_out, form, setting);
-    writer.write(m_out);
+    // forms already end in CR LF. Running out of memory fails the row like
+    // a read error.
+    bool outOfMemory = false;
+    try {
+        m_out.clear();
+        appendHead(m_out, form, row.pageTitle, setting);
+        writer.write(m_out);
+        writeBody(setting, form, reader, writer);
+        m_out.clear();
+        appendTail(m_out, form, setting);
+        writer.write(m_out);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    const bool readFailed = reader.failed() || outOfMemory;
     reader.close();
     const bool written = page.close();
     m_lines.trimBuffers(kKeepCapacity);

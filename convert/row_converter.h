@@ -20,8 +20,9 @@ class RowConverter {
 public:
     // A source of more than one chunk is converted chunk by chunk on up to
     // workers threads besides the caller's (none: all on the caller's); the
-    // output is the same either way. Chunks are cut after a line feed, so
-    // memory stays bounded by the chunks in flight and the longest line.
+    // output is the same either way. Chunks are cut after a line feed, or
+    // inside a line longer than a chunk, so memory stays bounded by the
+    // chunks in flight and the longest address.
     explicit RowConverter(unsigned workers = defaultWorkers(), std::size_t chunkSize = 256 * 1024)
         : m_workers(workers), m_chunkSize(chunkSize) {}
 

@@ -89,7 +89,29 @@ inline const char* findHigh(const char* p, const char* end) {
     return p;
 }
 
-// Lead bytes of double-byte characters in code page 932.
-constexpr bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// Code page 932 byte classes: the first (lead) bytes of double-byte
+// characters, and the bytes that may follow one as its second byte.
+struct ByteRange {
+    unsigned char first;
+    unsigned char last;
+    constexpr bool holds(unsigned char c) const { return c >= first && c <= last; }
+};
+inline constexpr ByteRange kLeadRanges[2] = {{0x81, 0x9F}, {0xE0, 0xFC}};
+inline constexpr ByteRange kTrailRanges[2] = {{0x40, 0x7E}, {0x80, 0xFC}};
+
+constexpr bool isLeadByte(unsigned char c) { return kLeadRanges[0].holds(c) || kLeadRanges[1].holds(c); }
+constexpr bool isTrailByte(unsigned char c) { return kTrailRanges[0].holds(c) || kTrailRanges[1].holds(c); }
+
+// Whether the byte just before at is the first byte of a double-byte
+// character; firstBefore tells the same for the byte before begin. Every lead
+// byte is also a trail byte, so a run of lead bytes pairs up from its start,
+// and any other byte is never a first byte: only the run before at counts.
+inline bool firstByteBefore(const char* begin, const char* at, bool firstBefore) {
+    const char* run = at;
+    while (run > begin && isLeadByte(static_cast<unsigned char>(run[-1]))) --run;
+    const bool odd = (at - run) % 2 != 0;
+    // A run reaching back to begin after a first byte starts with a second byte.
+    return run == begin && firstBefore ? !odd : odd;
+}
 
 }  // namespace korimbe::scan

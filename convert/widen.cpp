@@ -121,8 +121,10 @@ bool WorkFinder::loadWindow() {
         window = padded;
         if (left < 64) valid = (1ULL << left) - 1;
     }
-    const std::uint64_t lead = mask64(
-        window, [](__m128i x) { return _mm_or_si128(inRange(x, 0x81, 0x9F), inRange(x, 0xE0, 0xFC)); });
+    const std::uint64_t lead = mask64(window, [](__m128i x) {
+        return _mm_or_si128(inRange(x, scan::kLeadRanges[0].first, scan::kLeadRanges[0].last),
+                            inRange(x, scan::kLeadRanges[1].first, scan::kLeadRanges[1].last));
+    });
     const std::uint64_t half = mask64(window, [](__m128i x) { return inRange(x, 0xA1, 0xDF); });
     const std::uint64_t mark81 =
         mask64(window, [](__m128i x) { return _mm_cmpeq_epi8(x, _mm_set1_epi8('\x81')); });
@@ -145,7 +147,11 @@ bool WorkFinder::loadWindow() {
 
 const unsigned char* WorkFinder::next(bool& pairBefore) {
     while (!m_work) {
-        if (!loadWindow()) return m_end;
+        if (!loadWindow()) {
+            // The end: tell whether the last character is two bytes long.
+            pairBefore = m_base && (m_second >> (m_end - 1 - m_base)) & 1;
+            return m_end;
+        }
     }
     const int i = __builtin_ctzll(m_work);
     m_work &= m_work - 1;
@@ -186,9 +192,10 @@ const unsigned char* WorkFinder::next(bool& pairBefore) {
 // p is where copying resumes and q the first place the finder gave (with
 // pairBefore); o must have room for twice the input. Returns the end of the
 // output.
+// markable tells, on entry and on return, whether the character written
+// last (just before o) can take a sound mark.
 char* widenFrom(char* o, WorkFinder& finder, const unsigned char* p, const unsigned char* q, bool pairBefore,
-                const unsigned char* end) {
-    bool markable = false;  // the character written last can take a sound mark
+                const unsigned char* end, bool& markable) {
     for (;;) {
         if (q > p) {
             std::memcpy(o, p, static_cast<std::size_t>(q - p));
@@ -229,22 +236,94 @@ char* widenFrom(char* o, WorkFinder& finder, const unsigned char* p, const unsig
 }
 
 void widenOnto(std::string& out, WorkFinder& finder, const unsigned char* begin, const unsigned char* first,
-               bool pairBefore, const unsigned char* end) {
+               bool pairBefore, const unsigned char* end, bool& markable) {
     const std::size_t old = out.size();
     out.resize(old + 2 * static_cast<std::size_t>(end - begin));
-    char* const last = widenFrom(out.data() + old, finder, begin, first, pairBefore, end);
+    char* const last = widenFrom(out.data() + old, finder, begin, first, pairBefore, end, markable);
     out.resize(static_cast<std::size_t>(last - out.data()));
 }
 
 }  // namespace
 
+void WidenStream::releaseHeld(std::string& out) {
+    if (!m_hasHeld) return;
+    out.append(m_held, 2);
+    m_hasHeld = false;
+}
+
+void WidenStream::append(const char* p, const char* end, std::string& out) {
+    if (p == end) return;
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    const auto* e = reinterpret_cast<const unsigned char*>(end);
+    bool markable = false;
+    if (m_hasLead) {
+        // The first byte waiting and this piece's first byte are one character.
+        m_hasLead = false;
+        const auto lead = static_cast<unsigned char>(m_lead);
+        const unsigned char trail = *b++;
+        const unsigned char joined =
+            lead == 0x81 && (trail == 0x4A || trail == 0x4B) && m_hasHeld
+                ? (trail == 0x4A ? kMarks.voiced : kMarks.semiVoiced)[static_cast<unsigned char>(m_held[1])]
+                : 0;
+        if (joined) {
+            m_hasHeld = false;
+            out.push_back(m_held[0]);
+            out.push_back(static_cast<char>(joined));
+        } else {
+            releaseHeld(out);
+            out.push_back(static_cast<char>(lead));
+            out.push_back(static_cast<char>(trail));
+            markable = takesMark(lead, trail);
+        }
+    } else if (m_hasHeld) {
+        releaseHeld(out);
+        markable = true;
+    }
+    // A run of lead bytes at the end pairs up from its start (b starts a
+    // character): an odd run leaves a first byte without its second.
+    const unsigned char* run = e;
+    while (run > b && scan::isLeadByte(run[-1])) --run;
+    if ((e - run) % 2 != 0) {
+        m_lead = static_cast<char>(*--e);
+        m_hasLead = true;
+    }
+    if (b < e) {
+        if (scan::findHigh(reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(e)) ==
+            reinterpret_cast<const char*>(e)) {
+            out.append(reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(e));
+            markable = false;
+        } else {
+            WorkFinder finder(b, e);
+            bool pairBefore = false;
+            const unsigned char* first = finder.next(pairBefore);
+            if (first == e) {
+                // Nothing to widen: no room made for it.
+                out.append(reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(e));
+                markable = pairBefore && takesMark(e[-2], e[-1]);
+            } else {
+                widenOnto(out, finder, b, first, pairBefore, e, markable);
+            }
+        }
+    }
+    // A mark at the start of the next piece may still join the last kana.
+    if (markable) {
+        m_held[0] = out[out.size() - 2];
+        m_held[1] = out[out.size() - 1];
+        m_hasHeld = true;
+        out.resize(out.size() - 2);
+    }
+}
+
+void WidenStream::endLine(std::string& out) {
+    releaseHeld(out);
+    if (m_hasLead) out.push_back(m_lead);
+    m_hasLead = false;
+}
+
 void WidenKanaInto(std::string& out, std::string_view line) {
-    const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
-    const auto* end = begin + line.size();
-    WorkFinder finder(begin, end);
-    bool pairBefore = false;
-    const unsigned char* first = finder.next(pairBefore);
-    widenOnto(out, finder, begin, first, pairBefore, end);
+    WidenStream stream;
+    stream.append(line.data(), line.data() + line.size(), out);
+    stream.endLine(out);
 }
 
 std::string WidenKana(std::string_view line) {
@@ -262,7 +341,8 @@ std::string_view widenLine(std::string_view line, std::string& buffer) {
     const unsigned char* first = finder.next(pairBefore);
     if (first == end) return line;
     buffer.clear();
-    widenOnto(buffer, finder, begin, first, pairBefore, end);
+    bool markable = false;
+    widenOnto(buffer, finder, begin, first, pairBefore, end, markable);
     return buffer;
 }
 

@@ -9,12 +9,14 @@
 // Checked:
 // - an invalid mode gives the mode message, a valid one a document form;
 // - convertRow writes exactly: a head (opening with the document type and
-//   ending with <BODY> or <TABLE>) once, then for each source line its line
+//   ending with <BODY> or the table's opening) once, then for each source line its line
 //   form, then the tail once, every LF as CR LF; the body matches the model of
 //   tests/support/convert_model.h byte for byte, so every source byte is
 //   copied, escaped or widened there and nothing else is added;
 // - converting the row again in small chunks on worker threads gives the same
 //   document;
+// - where no second byte is an h, the body is the same as when every byte
+//   was examined for an address;
 // - the line assembler gives the same body whether the source comes in one
 //   block, byte by byte or in blocks of varying size.
 #include <cstddef>
@@ -90,6 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string text = model::textModeBytes(source);
     const std::string body = model::body(text, model::options(setting, modelForm(setting)));
+    if (!model::hasSecondByte(text, 'h')) {
+        model::Options unpaired = model::options(setting, modelForm(setting));
+        unpaired.pairing = false;
+        FUZZ_CHECK(model::body(text, unpaired) == body, "pairing changes nothing where no second byte is h");
+    }
 
     // The whole row, through the files.
     const std::string& folder = scratchFolder();
@@ -112,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view opening = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\n";
     FUZZ_CHECK(head.compare(0, opening.size(), opening) == 0, "the head opens with the document type");
     const std::string_view headEnd =
-        setting.mode == "1" && setting.textAlign == "3" ? "<BODY>\n<TABLE>\n" : "<BODY>\n";
+        setting.mode == "1" && setting.textAlign == "3" ? "<BODY>\n<TABLE ALIGN=\"center\">\n" : "<BODY>\n";
     FUZZ_CHECK(head.size() >= headEnd.size() &&
                    head.compare(head.size() - headEnd.size(), headEnd.size(), headEnd) == 0,
                "the head ends with the body's opening");

@@ -83,8 +83,20 @@ TEST(EscapeHtml, MatchesReferenceOnRandomLines) {
         std::string flags(4, '0');
         for (char& f : flags) f = rng() % 2 ? '1' : '0';
         const std::string q(1, flags[0]), a(1, flags[1]), l(1, flags[2]), g(1, flags[3]);
-        ASSERT_TRUE(sameBytes(testing::reference::escape(line, q, a, l, g), EscapeHtml(line, q, a, l, g)))
+        const std::string expected = testing::reference::escape(line, q, a, l, g);
+        ASSERT_TRUE(sameBytes(expected, EscapeHtml(line, q, a, l, g)))
             << "line " << testing::hexDump(line, 0, line.size()) << " flags " << flags;
+        // In two pieces, cut anywhere (inside a link text start): the same.
+        for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+            EscapeStream stream;
+            stream.reset(EscapeFlags::from(q, a, l, g));
+            std::string out;
+            stream.append(line.data(), line.data() + cut, false, out);
+            stream.append(line.data() + cut, line.data() + line.size(), false, out);
+            stream.endLine(out);
+            ASSERT_TRUE(sameBytes(expected, out))
+                << "line " << testing::hexDump(line, 0, line.size()) << " cut at " << cut;
+        }
     }
 }
 

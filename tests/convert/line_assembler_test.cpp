@@ -66,7 +66,16 @@ std::vector<LoopCase> loopCases() {
         {"http: alone before a line feed", "http:\nx", div(link("http:")) + div("x")},
         {"address at the end of the file", "go http://e.jp", div("go " + link("http://e.jp"))},
         {"address ending the line", "http://a\nnext\n", div(link("http://a")) + div("next")},
-        {"ttp: after the second byte of DO", "\x83\x68ttp://a b", div("\x83" + link("http://a") + " b")},
+        // A second byte 0x68 (the h of DO, 0x83 0x68) never starts an address,
+        // whichever step read the first byte before it.
+        {"second byte h of DO", "\x83\x68ttp://a b", div("\x83\x68ttp://a b")},
+        {"address after GAIDO and a space", "\x83\x4B\x83\x43\x83\x68 http://example.org/guide",
+         div("\x83\x4B\x83\x43\x83\x68 " + link("http://example.org/guide"))},
+        {"first byte among the four read after h", "hxyz\x83http://a", div("hxyz\x83http://a")},
+        {"first byte as the stop byte", "http://a\x83http://b", div(link("http://a") + "\x83http://b")},
+        {"lead byte that is a second byte", "\x83\x83http://a", div("\x83\x83" + link("http://a"))},
+        {"three lead bytes then h", "\x83\x83\x83http://a", div("\x83\x83\x83http://a")},
+        {"a line feed ends the pairing", "\x83\nhttp://a", div("\x83") + div(link("http://a"))},
         {"h and a line feed within four bytes", "ah\nhtt\nb", div("ah") + div("htt") + div("b")},
         {"h at the end of the file", "ah", div("ah")},
         {"h near the end of the file", "ahtt", div("ahtt")},
@@ -77,8 +86,17 @@ std::vector<LoopCase> loopCases() {
         {"final line feed adds no line", "a\n", div("a")},
         {"empty middle line", "a\n\nb", div("a") + div("") + div("b")},
         {"NUL is kept like any byte", std::string("a\0b\nc", 5), div(std::string("a\0b", 3)) + div("c")},
-        {"ampersand escaped outside the address only", "a&b http://x?p=1&q=2 &",
-         div("a&amp;b " + link("http://x?p=1&q=2") + " &amp;"), options("1", "1111")},
+        // With escapeAmp on, an address's & is &amp; in both places of its link.
+        {"ampersand escaped in the address and outside it", "a&b http://x?p=1&copy=2 &",
+         div("a&amp;b " + link("http://x?p=1&amp;copy=2") + " &amp;"), options("1", "1111")},
+        {"ampersand of an address kept without escapeAmp", "a&b http://x?p=1&q=2 &",
+         div("a&b " + link("http://x?p=1&q=2") + " &"), options("1", "1011")},
+        // Link text is never escaped, even where escaping does not take it for
+        // link text: here the source's own link text ends right before it.
+        {"link right after link text of the source", "<A HREF>>http://x?a=\"&b",
+         div("<A HREF>>" + link("http://x?a=") + "&quot;&amp;b"), options("1", "1111")},
+        {"source link text whose second > is the link's", "<A HREF x>http://x?a&b c>d",
+         div("<A HREF x>" + link("http://x?a&amp;b") + " c&gt;d"), options("1", "1111")},
         {"less-than after a link is escaped, the next link kept", "http://a<http://b",
          div(link("http://a") + "&lt;" + link("http://b")), options("1", "1111")},
         {"address widened in both copies", "http://\xB6\xDE x", div(link("http://\x83\x4B") + " x"),
@@ -196,6 +214,7 @@ TEST(LineAssembler, MatchesReferenceOnRandomInput) {
     const DocumentForm forms[] = {DocumentForm::StyleSheet, DocumentForm::LineBreaks,
                                   DocumentForm::Paragraphs, DocumentForm::Divisions};
     std::mt19937 rng(91);
+    int withoutSecondH = 0;
     for (int round = 0; round < 1500; ++round) {
         std::string input;
         const int count = static_cast<int>(rng() % 60);
@@ -221,7 +240,16 @@ TEST(LineAssembler, MatchesReferenceOnRandomInput) {
             << "input " << testing::hexDump(input, 0, 400);
         ASSERT_TRUE(sameBytes(expected, assemble(input, s, form, pieceSizes)))
             << "input " << testing::hexDump(input, 0, 400);
+        // Pairing only matters where a second byte is an h.
+        if (!model::hasSecondByte(input, 'h')) {
+            model::Options unpaired = model::options(s, form);
+            unpaired.pairing = false;
+            ++withoutSecondH;
+            ASSERT_TRUE(sameBytes(model::body(input, unpaired), expected))
+                << "input " << testing::hexDump(input, 0, 400);
+        }
     }
+    EXPECT_GT(withoutSecondH, 300) << "too few inputs without a second byte h to compare";
 }
 
 TEST(LineAssembler, FinishPreparesTheNextSource) {

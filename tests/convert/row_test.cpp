@@ -6,6 +6,7 @@
 #include <random>
 
 #include "convert/conversion.h"
+#include "convert/document.h"
 #include "convert/row_converter.h"
 #include "settings/messages.h"
 #include "support.h"
@@ -20,9 +21,34 @@ using testing::readFile;
 using testing::sameBytes;
 using testing::writeFile;
 
+struct Chunking {
+    unsigned workers;
+    std::size_t chunk;
+};
+
 class TempFolder : public ::testing::Test {
 protected:
     std::string path(const std::string& name) const { return m_dir.file(name); }
+
+    // The source text converted in style-sheet mode under each chunking:
+    // head, the model's body, tail.
+    void expectModelDocument(const std::string& text, const Setting& s,
+                             std::initializer_list<Chunking> chunkings) {
+        writeFile(path("in.txt"), text);
+        std::string expected;
+        appendHead(expected, DocumentForm::StyleSheet, "t", s);
+        expected += testing::reference::body(model::textModeBytes(text), s, DocumentForm::StyleSheet);
+        appendTail(expected, DocumentForm::StyleSheet, s);
+        expected = model::storedBytes(expected);
+        for (const Chunking& c : chunkings) {
+            SCOPED_TRACE(std::to_string(c.workers) + " workers, chunks of " + std::to_string(c.chunk));
+            RowConverter converter(c.workers, c.chunk);
+            ASSERT_TRUE(
+                converter.convert(s, DocumentForm::StyleSheet, m_folder, {path("in.txt"), "o.html", "t"})
+                    .ok());
+            EXPECT_TRUE(sameBytes(expected, readFile(path("o.html"))));
+        }
+    }
 
     const testing::TempDir m_dir{"korimbe-row"};
     const std::string m_folder = m_dir.path();
@@ -170,26 +196,30 @@ TEST_F(TempFolder, ChunkedConversionMatchesOnePass) {
         if (rng() % 5000 == 0) text += std::string(20000, 'y');  // lines longer than a chunk
     }
     text += "no final line feed";
-    writeFile(path("in.txt"), text);
     Setting s = allOn();
     s.textAlign = "3";
-    const std::string expected =
-        model::storedBytes(testing::reference::body(model::textModeBytes(text), s, DocumentForm::StyleSheet));
-    const struct {
-        unsigned workers;
-        std::size_t chunk;
-    } configurations[] = {{0, 1u << 30}, {0, 1000}, {3, 1000}, {3, 7}, {8, 64 * 1024}, {1, 1}};
-    for (const auto& c : configurations) {
-        SCOPED_TRACE(std::to_string(c.workers) + " workers, chunks of " + std::to_string(c.chunk));
-        RowConverter converter(c.workers, c.chunk);
-        ASSERT_TRUE(
-            converter.convert(s, DocumentForm::StyleSheet, m_folder, {path("in.txt"), "o.html", "t"}).ok());
-        const std::string document = readFile(path("o.html"));
-        const std::size_t bodyStart = document.find("<TABLE>\r\n") + 9;
-        ASSERT_TRUE(document.ends_with("</TABLE>\r\n</BODY>\r\n</HTML>\r\n"));
-        EXPECT_TRUE(sameBytes(
-            expected, std::string_view(document).substr(bodyStart, document.size() - bodyStart - 28)));
+    expectModelDocument(text, s, {{0, 1u << 30}, {0, 1000}, {3, 1000}, {3, 7}, {8, 64 * 1024}, {1, 1}});
+}
+
+// Lines far longer than every buffer (the reader's blocks, the chunks, the
+// window of the line stages): the same document wherever they are cut.
+TEST_F(TempFolder, LongLinesMatchReference) {
+    std::mt19937 rng(17);
+    const std::string pieces[] = {"abc ",     "http://a.jp/?q=1&copy=2 ",
+                                  "\"<&>",    "<A HREF",
+                                  ">",        "\xB6",
+                                  "\xDE",     "\x83\x4A",
+                                  "\x81\x4A", "\x83\x68ttp:x",
+                                  "\x88\x9F", "h",
+                                  "\x81",     "\r"};
+    std::string text;
+    for (int line = 0; line < 3; ++line) {
+        while (text.size() < 700000u * (line + 1)) text += pieces[rng() % std::size(pieces)];
+        text += "\r\n";
     }
+    // A long address, then no final line feed.
+    text += "http://" + std::string(150000, 'x') + "&copy=" + std::string(150000, '\xB6') + "\xDE";
+    expectModelDocument(text, allOn(), {{0, 1u << 30}, {0, 4096}, {3, 100000}, {3, 1}, {8, 256 * 1024}});
 }
 
 TEST_F(TempFolder, WriteErrorStopsTheWorkers) {

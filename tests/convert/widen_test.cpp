@@ -170,8 +170,22 @@ TEST(WidenKana, MatchesTwoPassReferenceOnRandomLines) {
                     static_cast<char>(rng() % 4 ? interesting[rng() % std::size(interesting)] : rng() % 256);
             }
         }
-        ASSERT_TRUE(sameBytes(testing::reference::widen(line), WidenKana(line)))
+        const std::string expected = testing::reference::widen(line);
+        ASSERT_TRUE(sameBytes(expected, WidenKana(line)))
             << "line " << testing::hexDump(line, 0, line.size());
+        // In two pieces, cut anywhere (inside a character, between a kana
+        // and its mark): the same result.
+        if (line.size() <= 40) {
+            for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+                WidenStream stream;
+                std::string out;
+                stream.append(line.data(), line.data() + cut, out);
+                stream.append(line.data() + cut, line.data() + line.size(), out);
+                stream.endLine(out);
+                ASSERT_TRUE(sameBytes(expected, out))
+                    << "line " << testing::hexDump(line, 0, line.size()) << " cut at " << cut;
+            }
+        }
     }
 }
 

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Peak resident memory of a whole conversion run on very large inputs, run by
-# hand (not a test): a 64 MiB and a 1 GiB source of ordinary lines, and a
-# single 256 MiB line without a line feed, each converted with every option
-# on in mode 1. Memory must not grow with the file, only with the longest line.
+# Peak resident memory of korimbe-cli convert on very large inputs, run by
+# hand (not a test), every option on in mode 1: a 64 MiB and a 1 GiB source
+# of ordinary lines, one 1 GiB line of the same text (its line ends taken
+# out, so its addresses keep their normal length), and 10 s of /dev/zero (a
+# line without end, stopped by SIGINT). Memory must stay flat: each peak
+# below LIMIT_MIB (default 64), or the script fails.
 #
-# Usage: tests/reliability/large_input.sh   (needs about 4 GiB of disk)
+# Usage: tests/reliability/large_input.sh   (needs about 5 GiB of disk)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh"
 
+limit_mib=${LIMIT_MIB:-64}
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev time
 build=${KORIMBE_BENCH_BUILD:-$KORIMBE_ROOT/build-bench}
-configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release -DKORIMBE_BENCH=ON -DKORIMBE_TESTS=OFF \
-  -DKORIMBE_BUILD_UI=OFF >/dev/null
+configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release -DKORIMBE_BENCH=ON -DKORIMBE_TESTS=OFF >/dev/null
 bin=$build/bin
 work=$build/large
 mkdir -p "$work/settings" "$work/out"
@@ -28,17 +30,34 @@ printf 'large\r\n' >"$work/settings/korim1.ini"
 [ -f "$work/lines-64.txt" ] || "$bin/korimbe-corpus" 64 "$work/lines-64.txt"
 [ -f "$work/lines-1024.txt" ] || "$bin/korimbe-corpus" 1024 "$work/lines-1024.txt"
 # One line: the ordinary text with its line ends (and any 0x1A) taken out.
-# (head ends the pipe early on purpose.)
-if [ ! -f "$work/line-256.txt" ]; then
-  { tr -d '\r\n\032' <"$work/lines-1024.txt" || true; } | head -c $((256 * 1024 * 1024)) >"$work/line-256.txt"
+if [ ! -f "$work/line-1024.txt" ]; then
+  tr -d '\r\n\032' <"$work/lines-1024.txt" >"$work/line-1024.txt"
 fi
 
+convert() {  # name source [timeout]
+  local name=$1 src=$2 t=${3:-}
+  local cmd=("$bin/korimbe-cli" convert --settings-dir "$work/settings" -s large -o "$work/out" -q "$src")
+  if [ -n "$t" ]; then
+    timeout -s INT "$t" /usr/bin/time -v -o "$work/$name.time" "${cmd[@]}" || true
+  else
+    /usr/bin/time -v -o "$work/$name.time" "${cmd[@]}"
+  fi
+}
+
+status=0
 printf '%-16s %10s %10s %14s\n' source MiB seconds "peak RSS MiB"
-for name in lines-64 lines-1024 line-256; do
-  src=$work/$name.txt
-  /usr/bin/time -v -o "$work/$name.time" "$bin/korimbe-bench-convert" "$work/settings" large "$work/out" "$src"
+for name in lines-64 lines-1024 line-1024 zero-10s; do
+  if [ "$name" = zero-10s ]; then
+    convert "$name" /dev/zero 10
+    mib=$(($(stat -c %s "$work/out/zero.html") / 1048576))
+  else
+    convert "$name" "$work/$name.txt"
+    mib=$(($(stat -L -c %s "$work/$name.txt") / 1048576))
+  fi
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/$name.time")
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/$name.time")
-  printf '%-16s %10d %10s %14d\n' "$name" $(($(stat -L -c %s "$src") / 1048576)) "$wall" $((rss / 1024))
-  rm -f "$work/out/$name.txt.html"
+  printf '%-16s %10d %10s %14d\n' "$name" "$mib" "$wall" $((rss / 1024))
+  [ $((rss / 1024)) -lt "$limit_mib" ] || { echo "  peak above $limit_mib MiB" >&2; status=1; }
+  rm -f "$work/out"/*
 done
+exit $status

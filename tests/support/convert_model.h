@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversion.h"
 #include "settings/setting.h"
@@ -16,15 +17,19 @@
 namespace korimbe::model {
 
 inline bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+inline bool isTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 struct Options {
     bool links = false;
+    bool pairing = true;  // false: every byte is examined, second bytes too, as the loop once did
     bool widen = false;
     bool quote = false, amp = false, lt = false, gt = false;
     std::string_view prefix, suffix, empty;  // the line form
 };
 
-inline std::string escape(std::string_view line, const Options& o) {
+// generated marks the bytes of line that the character loop inserted as link
+// text: they are recognised like the others but never changed.
+inline std::string escape(std::string_view line, const Options& o, const std::vector<bool>& generated = {}) {
     std::string out;
     const std::size_t n = line.size();
     std::size_t i = 0;
@@ -42,7 +47,9 @@ inline std::string escape(std::string_view line, const Options& o) {
             if (i == n) return out;
         }
         const char c = line[i];
-        if (c == '"' && o.quote) {
+        if (i < generated.size() && generated[i]) {
+            out += c;
+        } else if (c == '"' && o.quote) {
             out += "&quot;";
         } else if (c == '&' && o.amp) {
             out += "&amp;";
@@ -149,8 +156,10 @@ inline std::string widen(std::string_view line) {
 inline std::string body(std::string_view text, const Options& o) {
     std::string body;
     std::string line;
+    std::vector<bool> generated;  // per byte of line
     auto flush = [&] {
-        std::string finished = escape(line, o);
+        std::string finished = escape(line, o, generated);
+        generated.clear();
         if (o.widen) finished = widen(finished);
         if (finished.empty()) {
             body += o.empty;
@@ -163,7 +172,18 @@ inline std::string body(std::string_view text, const Options& o) {
     };
     constexpr int kEnd = -1;
     std::size_t pos = 0;
-    auto next = [&]() -> int { return pos < text.size() ? static_cast<unsigned char>(text[pos++]) : kEnd; };
+    // Every byte read, by whichever step, is paired: a trail byte right after
+    // a first byte is a second byte, and a lead byte that is not a second
+    // byte is a first byte.
+    bool afterFirst = false;
+    bool second = false;  // the byte read last is a second byte
+    auto next = [&]() -> int {
+        if (pos >= text.size()) return kEnd;
+        const auto c = static_cast<unsigned char>(text[pos++]);
+        second = afterFirst && isTrail(c);
+        afterFirst = !second && isLead(c);
+        return c;
+    };
     auto isStop = [](int c) {
         if (c == kEnd || c == '\n') return true;
         for (char s : std::string_view("\\}{<>[]()'\" ")) {
@@ -178,7 +198,7 @@ inline std::string body(std::string_view text, const Options& o) {
             flush();
             continue;
         }
-        if (!(o.links && c == 'h')) {
+        if (!(o.links && c == 'h') || (second && o.pairing)) {
             line += static_cast<char>(c);
             continue;
         }
@@ -195,7 +215,11 @@ inline std::string body(std::string_view text, const Options& o) {
         if (address == "http:") {
             int d;
             while (!isStop(d = next())) address += static_cast<char>(d);
-            line += "<A HREF = \"" + address + "\">" + address + "</A>";
+            std::string target;
+            for (char a : address) target += a == '&' && o.amp ? std::string("&amp;") : std::string(1, a);
+            generated.resize(line.size(), false);
+            line += "<A HREF = \"" + target + "\">" + target + "</A>";
+            generated.resize(line.size(), true);
             if (d == '\n') {
                 flush();
             } else if (d == kEnd) {
@@ -211,6 +235,18 @@ inline std::string body(std::string_view text, const Options& o) {
     }
     if (!line.empty()) flush();
     return body;
+}
+
+// Whether some second byte of text (paired from its start) is c.
+inline bool hasSecondByte(std::string_view text, char c) {
+    bool afterFirst = false;
+    for (const char b : text) {
+        const auto u = static_cast<unsigned char>(b);
+        const bool second = afterFirst && isTrail(u);
+        if (second && b == c) return true;
+        afterFirst = !second && isLead(u);
+    }
+    return false;
 }
 
 // The options a setting gives in a form; a flag is on only when it is "1".
