@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "cp932/byte_class.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -89,18 +91,11 @@ inline const char* findHigh(const char* p, const char* end) {
     return p;
 }
 
-// Code page 932 byte classes: the first (lead) bytes of double-byte
-// characters, and the bytes that may follow one as its second byte.
-struct ByteRange {
-    unsigned char first;
-    unsigned char last;
-    constexpr bool holds(unsigned char c) const { return c >= first && c <= last; }
-};
-inline constexpr ByteRange kLeadRanges[2] = {{0x81, 0x9F}, {0xE0, 0xFC}};
-inline constexpr ByteRange kTrailRanges[2] = {{0x40, 0x7E}, {0x80, 0xFC}};
-
-constexpr bool isLeadByte(unsigned char c) { return kLeadRanges[0].holds(c) || kLeadRanges[1].holds(c); }
-constexpr bool isTrailByte(unsigned char c) { return kTrailRanges[0].holds(c) || kTrailRanges[1].holds(c); }
+// The code page 932 byte classes, as the engine's scanners name them.
+using cp932::isLeadByte;
+using cp932::isTrailByte;
+using cp932::kLeadRanges;
+using cp932::kTrailRanges;
 
 // Whether the byte just before at is the first byte of a double-byte
 // character; firstBefore tells the same for the byte before begin. Every lead

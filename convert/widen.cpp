@@ -125,7 +125,9 @@ bool WorkFinder::loadWindow() {
         return _mm_or_si128(inRange(x, scan::kLeadRanges[0].first, scan::kLeadRanges[0].last),
                             inRange(x, scan::kLeadRanges[1].first, scan::kLeadRanges[1].last));
     });
-    const std::uint64_t half = mask64(window, [](__m128i x) { return inRange(x, 0xA1, 0xDF); });
+    const std::uint64_t half = mask64(window, [](__m128i x) {
+        return inRange(x, cp932::kHalfWidthKana.first, cp932::kHalfWidthKana.last);
+    });
     const std::uint64_t mark81 =
         mask64(window, [](__m128i x) { return _mm_cmpeq_epi8(x, _mm_set1_epi8('\x81')); });
     const std::uint64_t markTrail = mask64(window + 1, [](__m128i x) {
@@ -168,7 +170,7 @@ const unsigned char* WorkFinder::next(bool& pairBefore) {
     while (p < m_end) {
         const unsigned char c = *p;
         const std::size_t length = scan::isLeadByte(c) && m_end - p >= 2 ? 2 : 1;
-        if ((c >= 0xA1 && c <= 0xDF) || (c == 0x81 && length == 2 && (p[1] & 0xFE) == 0x4A)) {
+        if (cp932::isHalfWidthKana(c) || (c == 0x81 && length == 2 && (p[1] & 0xFE) == 0x4A)) {
             pairBefore = pair;
             m_next = p + length;
             m_lastSecond = length == 2;
