@@ -4,6 +4,7 @@ namespace korimbe::msg {
 
 const std::string_view kSettingsFileName = "korim2.ini";
 const std::string_view kNameListFileName = "korim1.ini";
+const std::string_view kOptionsFileName = "korim3.ini";
 const std::string_view kWorkFileName = "korimwork";
 
 std::string cannotOpen(std::string_view what) {

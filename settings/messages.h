@@ -23,6 +23,7 @@ std::string cannotDelete(std::string_view name);
 
 extern const std::string_view kSettingsFileName;  // "korim2.ini"
 extern const std::string_view kNameListFileName;  // "korim1.ini"
+extern const std::string_view kOptionsFileName;   // "korim3.ini"
 extern const std::string_view kWorkFileName;      // "korimwork"
 
 }  // namespace korimbe::msg

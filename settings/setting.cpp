@@ -4,6 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "settings/messages.h"
+
 namespace korimbe {
 
 const std::string_view kDefaultSettingName =
@@ -26,79 +28,110 @@ constexpr Choice kUnits[] = {
     {"mm", ""}, {"cm", ""}, {"in", ""}, {"pt", ""}, {"pc", ""},
     {"em", ""}, {"ex", ""}, {"px", ""}, {"%", ""},  {"\x94\x7B", "a plain multiple"}};  // 倍
 constexpr std::size_t kLengthUnits = 9;
+constexpr Choice kInputEncodings[] = {{"1", "Shift_JIS (code page 932)", "sjis"},
+                                      {"2", "UTF-8", "utf8"},
+                                      {"3", "UTF-8 when the source reads as such, else Shift_JIS", "auto"}};
+constexpr Choice kOutputEncodings[] = {{"1", "Shift_JIS", "sjis"}, {"2", "UTF-8", "utf8"}};
 
 constexpr ValueRule oneOf(std::span<const Choice> choices) { return {Kind::OneOf, choices}; }
 constexpr ValueRule kAnyText{};
 constexpr ValueRule kFlag = oneOf(kFlags);
-constexpr ValueRule kSpacing{Kind::WholeNumber, {}, 0, 50};
+constexpr ValueRule wholeNumber(int min, int max) { return {Kind::WholeNumber, {}, min, max}; }
+constexpr ValueRule kSpacing = wholeNumber(0, 50);
 constexpr ValueRule kColor{Kind::HexColor};
 
 constexpr SettingPage kNone = SettingPage::None;
 constexpr SettingPage kMode = SettingPage::Mode;
 constexpr SettingPage kDesign = SettingPage::Design;
 constexpr SettingPage kFormat = SettingPage::Format;
+constexpr SettingPage kEncoding = SettingPage::Encoding;
+constexpr StoredAt settingsAt(int position) { return {StoreFile::Settings, position}; }
+constexpr StoredAt optionsAt(int position) { return {StoreFile::Options, position}; }
 
 }  // namespace
 
 // Labels are cp932 bytes; the comment gives each as text. Defaults are the
-// values of the built-in setting as installed.
+// values of the built-in setting as installed; for the options of korim3.ini
+// also what a setting holds that has no record there.
 const std::array<FieldInfo, Setting::kFieldCount> kSettingFields = {{
-    {"name", "//\x90\xDD\x92\xE8\x96\xBC", &Setting::name, kNone, kAnyText, false,  // //設定名
-     "the setting's name", ""},
-    {"mode", "//\x83\x82\x81\x5B\x83\x68", &Setting::mode, kMode, oneOf(kModes), true,  // //モード
-     "document mode", "1"},
-    {"extension", "//\x8A\x67\x92\xA3\x8E\x71", &Setting::extension, kMode, oneOf(kExtensions),  // //拡張子
-     true, "extension of the pages", "1"},
-    {"upperCaseExtension", "//\x91\xE5\x95\xB6\x8E\x9A", &Setting::upperCaseExtension, kMode,
-     kFlag,  // //大文字
-     true, "extension in capital letters", "0"},
-    {"escapeQuote", "//\"", &Setting::escapeQuote, kMode, kFlag, true, "\" becomes &quot;", "1"},
-    {"escapeAmp", "//&", &Setting::escapeAmp, kMode, kFlag, true, "& becomes &amp;", "1"},
-    {"escapeLt", "//<", &Setting::escapeLt, kMode, kFlag, true, "< becomes &lt;", "1"},
-    {"escapeGt", "//>", &Setting::escapeGt, kMode, kFlag, true, "> becomes &gt;", "1"},
-    {"linkUrls", "//\x83\x8A\x83\x93\x83\x4E", &Setting::linkUrls, kMode, kFlag, true,  // //リンク
-     "http: addresses become links", "1"},
-    {"widenKana", "//\x94\xBC\x8A\x70\x83\x4A\x83\x69\x95\xCF\x8A\xB7",
-     &Setting::widenKana,  // //半角カナ変換
-     kMode, kFlag, true, "half-width katakana widened to full width", "0"},
-    {"eightTag", "//8TAG", &Setting::eightTag, kNone, oneOf(kReserved), false, "reserved, always 0", "0"},
-    {"fontName", "//\x83\x74\x83\x48\x83\x93\x83\x67\x96\xBC", &Setting::fontName, kDesign,  // //フォント名
-     kAnyText, false, "font face (style-sheet mode)", "IPAPGothic"},
-    {"fontStyle", "//\x83\x58\x83\x5E\x83\x43\x83\x8B", &Setting::fontStyle, kDesign, kAnyText,  // //スタイル
-     false, "font style, as the window's font chooser names it", "\x95\x57\x8F\x80"},            // 標準
-    {"fontSize",
-     "//\x83\x54\x83\x43\x83\x59",
-     &Setting::fontSize,
-     kDesign,  // //サイズ
-     {Kind::WholeNumber, {}, 8, 72},
-     false,
-     "font size in points",
-     "12"},
-    {"textColor", "//\x95\xB6\x8E\x9A\x83\x4A\x83\x89\x81\x5B", &Setting::textColor, kDesign,  // //文字カラー
-     kColor, false, "text colour", "000000"},
-    {"backColor", "//\x94\x77\x8C\x69\x83\x4A\x83\x89\x81\x5B", &Setting::backColor, kDesign,  // //背景カラー
-     kColor, false, "background colour", "FFFFFF"},
-    {"textAlign", "//\x83\x65\x83\x4C\x83\x58\x83\x67\x94\x7A\x92\x75",
-     &Setting::textAlign,  // //テキスト配置
-     kFormat, oneOf(kAlignments), true, "text alignment", "1"},
-    {"marginTop", "//\x8F\xE3\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginTop, kFormat,  // //上マージン
-     kAnyText, false, "top margin in points", "24"},
-    {"marginLeft", "//\x8D\xB6\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginLeft,
-     kFormat,  // //左マージン
-     kAnyText, false, "left margin in points", "36"},
-    {"marginRight", "//\x89\x45\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginRight,
-     kFormat,  // //右マージン
-     kAnyText, false, "right margin in points", "36"},
-    {"marginBottom", "//\x89\xBA\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginBottom,  // //下マージン
-     kFormat, kAnyText, false, "bottom margin in points", "24"},
-    {"lineSpacing", "//\x8D\x73\x8A\xD4", &Setting::lineSpacing, kFormat, kSpacing, false,  // //行間
-     "line spacing", "18"},
-    {"lineSpacingUnit", "//\x92\x50\x88\xCA", &Setting::lineSpacingUnit, kFormat, oneOf(kUnits),  // //単位
-     false, "unit of the line spacing", "pt"},
-    {"letterSpacing", "//\x8E\x9A\x8A\xD4", &Setting::letterSpacing, kFormat, kSpacing, false,  // //字間
-     "letter spacing", "0"},
-    {"letterSpacingUnit", "//\x92\x50\x88\xCA", &Setting::letterSpacingUnit, kFormat,  // //単位
-     oneOf(std::span(kUnits).first(kLengthUnits)), false, "unit of the letter spacing", "pt"},
+    // //設定名
+    {"name", "//\x90\xDD\x92\xE8\x96\xBC", &Setting::name, kNone, kAnyText, false, "the setting's name", "",
+     settingsAt(0)},
+    // //モード
+    {"mode", "//\x83\x82\x81\x5B\x83\x68", &Setting::mode, kMode, oneOf(kModes), true, "document mode", "1",
+     settingsAt(1)},
+    // //拡張子
+    {"extension", "//\x8A\x67\x92\xA3\x8E\x71", &Setting::extension, kMode, oneOf(kExtensions), true,
+     "extension of the pages", "1", settingsAt(2)},
+    // //大文字
+    {"upperCaseExtension", "//\x91\xE5\x95\xB6\x8E\x9A", &Setting::upperCaseExtension, kMode, kFlag, true,
+     "extension in capital letters", "0", settingsAt(3)},
+    {"escapeQuote", "//\"", &Setting::escapeQuote, kMode, kFlag, true, "\" becomes &quot;", "1",
+     settingsAt(4)},
+    {"escapeAmp", "//&", &Setting::escapeAmp, kMode, kFlag, true, "& becomes &amp;", "1", settingsAt(5)},
+    {"escapeLt", "//<", &Setting::escapeLt, kMode, kFlag, true, "< becomes &lt;", "1", settingsAt(6)},
+    {"escapeGt", "//>", &Setting::escapeGt, kMode, kFlag, true, "> becomes &gt;", "1", settingsAt(7)},
+    // //リンク
+    {"linkUrls", "//\x83\x8A\x83\x93\x83\x4E", &Setting::linkUrls, kMode, kFlag, true,
+     "http: addresses become links", "1", settingsAt(8)},
+    // //半角カナ変換
+    {"widenKana", "//\x94\xBC\x8A\x70\x83\x4A\x83\x69\x95\xCF\x8A\xB7", &Setting::widenKana, kMode, kFlag,
+     true, "half-width katakana widened to full width", "0", settingsAt(9)},
+    {"eightTag", "//8TAG", &Setting::eightTag, kNone, oneOf(kReserved), false, "reserved, always 0", "0",
+     settingsAt(10)},
+    // //フォント名
+    {"fontName", "//\x83\x74\x83\x48\x83\x93\x83\x67\x96\xBC", &Setting::fontName, kDesign, kAnyText, false,
+     "font face (style-sheet mode)", "IPAPGothic", settingsAt(11)},
+    // //スタイル, 標準
+    {"fontStyle", "//\x83\x58\x83\x5E\x83\x43\x83\x8B", &Setting::fontStyle, kDesign, kAnyText, false,
+     "font style, as the window's font chooser names it", "\x95\x57\x8F\x80", settingsAt(12)},
+    // //サイズ
+    {"fontSize", "//\x83\x54\x83\x43\x83\x59", &Setting::fontSize, kDesign, wholeNumber(8, 72), false,
+     "font size in points", "12", settingsAt(13)},
+    // //文字カラー
+    {"textColor", "//\x95\xB6\x8E\x9A\x83\x4A\x83\x89\x81\x5B", &Setting::textColor, kDesign, kColor, false,
+     "text colour", "000000", settingsAt(14)},
+    // //背景カラー
+    {"backColor", "//\x94\x77\x8C\x69\x83\x4A\x83\x89\x81\x5B", &Setting::backColor, kDesign, kColor, false,
+     "background colour", "FFFFFF", settingsAt(15)},
+    // //テキスト配置
+    {"textAlign", "//\x83\x65\x83\x4C\x83\x58\x83\x67\x94\x7A\x92\x75", &Setting::textAlign, kFormat,
+     oneOf(kAlignments), true, "text alignment", "1", settingsAt(16)},
+    // //上マージン
+    {"marginTop", "//\x8F\xE3\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginTop, kFormat, kAnyText, false,
+     "top margin in points", "24", settingsAt(17)},
+    // //左マージン
+    {"marginLeft", "//\x8D\xB6\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginLeft, kFormat, kAnyText,
+     false, "left margin in points", "36", settingsAt(18)},
+    // //右マージン
+    {"marginRight", "//\x89\x45\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginRight, kFormat, kAnyText,
+     false, "right margin in points", "36", settingsAt(19)},
+    // //下マージン
+    {"marginBottom", "//\x89\xBA\x83\x7D\x81\x5B\x83\x57\x83\x93", &Setting::marginBottom, kFormat, kAnyText,
+     false, "bottom margin in points", "24", settingsAt(20)},
+    // //行間
+    {"lineSpacing", "//\x8D\x73\x8A\xD4", &Setting::lineSpacing, kFormat, kSpacing, false, "line spacing",
+     "18", settingsAt(21)},
+    // //単位
+    {"lineSpacingUnit", "//\x92\x50\x88\xCA", &Setting::lineSpacingUnit, kFormat, oneOf(kUnits), false,
+     "unit of the line spacing", "pt", settingsAt(22)},
+    // //字間
+    {"letterSpacing", "//\x8E\x9A\x8A\xD4", &Setting::letterSpacing, kFormat, kSpacing, false,
+     "letter spacing", "0", settingsAt(23)},
+    // //単位
+    {"letterSpacingUnit", "//\x92\x50\x88\xCA", &Setting::letterSpacingUnit, kFormat,
+     oneOf(std::span(kUnits).first(kLengthUnits)), false, "unit of the letter spacing", "pt", settingsAt(24)},
+    // //入力文字コード
+    {"inputEncoding", "//\x93\xFC\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68", &Setting::inputEncoding,
+     kEncoding, oneOf(kInputEncodings), true, "encoding of the sources", "1", optionsAt(1)},
+    // //出力文字コード
+    {"outputEncoding", "//\x8F\x6F\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68", &Setting::outputEncoding,
+     kEncoding, oneOf(kOutputEncodings), true, "encoding of the pages", "1", optionsAt(2)},
+    // //文字コード宣言
+    {"declareCharset", "//\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\x90\xE9\x8C\xBE", &Setting::declareCharset,
+     kEncoding, kFlag, true, "the page declares its charset (UTF-8 pages always do)", "0", optionsAt(3)},
+    {"linkHttps", "//https", &Setting::linkHttps, kEncoding, kFlag, true,
+     "https: addresses become links as http: ones do", "0", optionsAt(4)},
 }};
 
 std::string& Setting::field(int position) { return this->*kSettingFields.at(position).member; }
@@ -120,6 +153,12 @@ const FieldInfo& fieldInfo(SettingMember member) {
 }
 
 std::string_view fieldWord(const FieldInfo& field) { return field.label.substr(2); }
+
+std::string_view storeFileName(StoreFile file) {
+    return file == StoreFile::Options ? msg::kOptionsFileName : msg::kSettingsFileName;
+}
+
+std::string_view storeFileName(const FieldInfo& field) { return storeFileName(field.stored.file); }
 
 namespace {
 

@@ -128,6 +128,10 @@ TEST_F(SettingStore, EditStartsFromTheStoredSettingOrTheBuiltInOne) {
     ASSERT_TRUE(editSetting(dir.path(), "N", setMode("4")).ok());
     Setting expected = sampleSetting(kDefaultName);
     expected.mode = "4";
+    // The built-in setting has no options in korim3.ini: it has the defaults.
+    for (SettingMember option :
+         {&Setting::inputEncoding, &Setting::outputEncoding, &Setting::declareCharset, &Setting::linkHttps})
+        expected.*option = std::string(fieldInfo(option).defaultValue);
     for (int p = 1; p < Setting::kFieldCount; ++p) EXPECT_EQ(expected.field(p), find("N").values[p - 1]) << p;
 
     // A record that ends early is completed from the fields' defaults.
