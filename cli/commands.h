@@ -16,8 +16,8 @@ namespace korimbe::cli {
 struct CommonOptions {
     QCommandLineOption settingsDir{
         QStringLiteral("settings-dir"),
-        QStringLiteral("Folder of korim1.ini and korim2.ini (default: the program's "
-                       "folder)."),
+        QStringLiteral("Folder of korim1.ini, korim2.ini and korim3.ini (default: the "
+                       "program's folder)."),
         QStringLiteral("DIR")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};

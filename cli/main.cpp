@@ -23,7 +23,7 @@ const char kGeneralHelp[] =
     "  settings delete NAME\n"
     "\n"
     "Options of every command:\n"
-    "  --settings-dir DIR  folder of korim1.ini and korim2.ini\n"
+    "  --settings-dir DIR  folder of korim1.ini, korim2.ini and korim3.ini\n"
     "                      (default: the folder of the program)\n"
     "  -h, --help          show help; after a command, the help of that command\n"
     "  --version           show the version\n"

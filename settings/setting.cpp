@@ -30,7 +30,7 @@ constexpr Choice kUnits[] = {
 constexpr std::size_t kLengthUnits = 9;
 constexpr Choice kInputEncodings[] = {{"1", "Shift_JIS (code page 932)", "sjis"},
                                       {"2", "UTF-8", "utf8"},
-                                      {"3", "UTF-8 when the source reads as such, else Shift_JIS", "auto"}};
+                                      {"3", "UTF-8 if the source is, else Shift_JIS", "auto"}};
 constexpr Choice kOutputEncodings[] = {{"1", "Shift_JIS", "sjis"}, {"2", "UTF-8", "utf8"}};
 
 constexpr ValueRule oneOf(std::span<const Choice> choices) { return {Kind::OneOf, choices}; }
@@ -191,6 +191,20 @@ bool allows(const ValueRule& rule, std::string_view value) {
             return isHexColor(value);
     }
     return false;
+}
+
+std::string_view spelling(const ValueRule& rule, std::string_view value) {
+    for (const Choice& c : rule.choices) {
+        if (c.value == value && !c.keyword.empty()) return c.keyword;
+    }
+    return value;
+}
+
+std::string_view storedValue(const ValueRule& rule, std::string_view text) {
+    for (const Choice& c : rule.choices) {
+        if (!c.keyword.empty() && c.keyword == text) return c.value;
+    }
+    return text;
 }
 
 std::vector<std::string> listedValues(const ValueRule& rule) {

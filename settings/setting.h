@@ -130,6 +130,12 @@ std::string_view storeFileName(const FieldInfo& field);
 
 // Whether the rule allows the value, byte for byte.
 bool allows(const ValueRule& rule, std::string_view value);
+// The command line's spelling of a stored value: its choice's keyword, or the
+// value itself where there is none.
+std::string_view spelling(const ValueRule& rule, std::string_view value);
+// The stored value a command-line text stands for: the value whose keyword it
+// is, or the text itself (so a stored value stands for itself).
+std::string_view storedValue(const ValueRule& rule, std::string_view text);
 // Every value of a rule that lists them (OneOf, WholeNumber), in order; empty
 // for the others. The sheet's drop-down lists hold exactly these.
 std::vector<std::string> listedValues(const ValueRule& rule);
