@@ -17,9 +17,10 @@ namespace korimbe::cli {
 struct CommonOptions {
     QCommandLineOption settingsDir{
         QStringLiteral("settings-dir"),
-        QStringLiteral("Folder of korim1.ini and korim2.ini (default: $KORIMBE_SETTINGS_DIR, else the "
-                       "program's folder when it holds them and may be written, else "
-                       "~/.config/korimbe/, made from the installed defaults)."),
+        QStringLiteral(
+            "Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, else the "
+            "program's folder when it holds them and may be written, else "
+            "~/.config/korimbe/, made from the installed defaults)."),
         QStringLiteral("DIR")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};

@@ -28,7 +28,7 @@ const char kGeneralHelp[] =
     "  settings path\n"
     "\n"
     "Options of every command:\n"
-    "  --settings-dir DIR  folder of korim1.ini and korim2.ini\n"
+    "  --settings-dir DIR  folder of korim1.ini, korim2.ini and korim3.ini\n"
     "                      (default: $KORIMBE_SETTINGS_DIR; else the program's folder\n"
     "                      when it holds them and may be written; else\n"
     "                      ~/.config/korimbe/, made from the installed defaults)\n"

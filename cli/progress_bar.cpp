@@ -71,12 +71,12 @@ ProgressBar::ProgressBar(bool enabled, std::size_t rows, std::uint64_t bytes)
         m_ownReads = start->answer;
     }
     draw(true);
-    m_ticker = std::jthread([this](std::stop_token stop) { tick(std::move(stop)); });
+    m_ticker = std::jthread([this](const std::stop_token& stop) { tick(stop); });
 }
 
 ProgressBar::~ProgressBar() { clear(); }
 
-void ProgressBar::tick(std::stop_token stop) {
+void ProgressBar::tick(const std::stop_token& stop) {
     std::unique_lock lock(m_mutex);
     while (!m_wake.wait_for(lock, stop, kRedrawInterval, [] { return false; })) {
         if (stop.stop_requested()) return;

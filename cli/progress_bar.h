@@ -23,7 +23,7 @@ public:
 
 private:
     void draw(bool force);
-    void tick(std::stop_token stop);
+    void tick(const std::stop_token& stop);
     std::uint64_t bytesRead();
 
     const bool m_enabled;

@@ -42,9 +42,14 @@ QString allowedValues(const ValueRule& rule) {
         case ValueRule::Kind::HexColor:
             return QStringLiteral("six hexadecimal digits");
         case ValueRule::Kind::OneOf: {
-            QStringList texts;
-            for (const Choice& c : rule.choices) texts << fromCp932(std::string(c.value));
-            return texts.join(QStringLiteral(", "));
+            QStringList texts, stored;
+            for (const Choice& c : rule.choices) {
+                texts << fromCp932(std::string(spelling(rule, c.value)));
+                if (!c.keyword.empty()) stored << fromCp932(std::string(c.value));
+            }
+            QString text = texts.join(QStringLiteral(", "));
+            if (!stored.isEmpty()) text += QStringLiteral(" (or %1)").arg(stored.join(QStringLiteral(", ")));
+            return text;
         }
         case ValueRule::Kind::AnyText:
             break;
@@ -60,12 +65,17 @@ QString valuesInWords(const ValueRule& rule) {
         case ValueRule::Kind::HexColor:
             return QStringLiteral("six hexadecimal digits, red, green, blue (FF8000 is orange)");
         case ValueRule::Kind::OneOf: {
-            QStringList texts;
+            QStringList texts, stored;
             for (const Choice& c : rule.choices) {
-                const QString value = fromCp932(std::string(c.value));
+                const QString value = fromCp932(std::string(spelling(rule, c.value)));
                 texts << (c.word.empty() ? value : value + QStringLiteral(" = ") + latin1(c.word));
+                if (!c.keyword.empty()) stored << fromCp932(std::string(c.value));
             }
-            return texts.join(QStringLiteral(", "));
+            QString text = texts.join(QStringLiteral(", "));
+            if (!stored.isEmpty())
+                text +=
+                    QStringLiteral(" (set also takes %1, as stored)").arg(stored.join(QStringLiteral(", ")));
+            return text;
         }
         case ValueRule::Kind::AnyText:
             break;
@@ -75,12 +85,20 @@ QString valuesInWords(const ValueRule& rule) {
 
 QString fieldHelp() {
     QString text = QStringLiteral("Fields of set (FIELD=VALUE):\n");
+    QStringList options, defaults;
     for (int position = 1; position < Setting::kFieldCount; ++position) {
         const FieldInfo& field = kSettingFields[position];
         text += QStringLiteral("  %1%2: %3\n")
                     .arg(keyText(position), -20)
                     .arg(latin1(field.meaning), valuesInWords(field.values));
+        if (field.stored.file == StoreFile::Options) {
+            options << keyText(position);
+            defaults << keyText(position) + u'=' + latin1(spelling(field.values, field.defaultValue));
+        }
     }
+    text += QStringLiteral("\n%1 are kept in %2, beside %3;\na setting without them there has %4.\n")
+                .arg(options.join(QStringLiteral(", ")), latin1(storeFileName(StoreFile::Options)),
+                     latin1(storeFileName(StoreFile::Settings)), defaults.join(QStringLiteral(" ")));
     return text;
 }
 
@@ -115,9 +133,11 @@ int showSetting(const std::string& folder, const std::string& name) {
         return kExitFailure;
     }
     const Lookup& record = lookup.value();
-    for (int position = 1; position <= record.count; ++position) {
+    for (int position = 1; position < Setting::kFieldCount; ++position) {
+        if (!record.supplies(position)) continue;
+        const std::string& value = record.values[static_cast<std::size_t>(position - 1)];
         printLine(keyText(position) + u'=' +
-                  fromCp932(record.values[static_cast<std::size_t>(position - 1)]));
+                  fromCp932(std::string(spelling(kSettingFields[position].values, value))));
     }
     if (record.count < Setting::kValueCount) {
         printError(QStringLiteral("the record of %1 holds only %2 of the %3 values")
@@ -147,11 +167,13 @@ std::variant<Changes, int> parseAssignments(const QStringList& assignments) {
         const Encoded value =
             encodeForSetting(assignment.mid(eq + 1), QStringLiteral("the value of %1").arg(key));
         if (!value.ok) return usageError(value.problem);
-        if (const ValueRule& rule = kSettingFields[position].values; !allows(rule, value.bytes)) {
+        const ValueRule& rule = kSettingFields[position].values;
+        const std::string stored(storedValue(rule, value.bytes));
+        if (!allows(rule, stored)) {
             return usageError(QStringLiteral("%1 takes %2, not \"%3\"")
                                   .arg(key, allowedValues(rule), assignment.mid(eq + 1)));
         }
-        changes.emplace_back(position, value.bytes);
+        changes.emplace_back(position, stored);
     }
     return changes;
 }

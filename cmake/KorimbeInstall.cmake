@@ -51,7 +51,7 @@ else()
 endif()
 add_custom_target(korimbe_install_files ALL DEPENDS ${compressed_outputs} ${icon_outputs})
 
-install(FILES ${data}/korim1.ini ${data}/korim2.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/korimbe)
+install(FILES ${data}/korim1.ini ${data}/korim2.ini ${data}/korim3.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/korimbe)
 install(FILES ${data}/desktop/korimbe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${data}/desktop/org.korimbe.korimbe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${data}/icons/korimbe.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

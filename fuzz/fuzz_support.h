@@ -86,13 +86,13 @@ inline std::vector<std::string> splitFields(std::string_view text) {
     }
 }
 
-// A record taken off the front of input: its name line, then one line of
+// A setting taken off the front of input: its name line, then one line of
 // values separated by 0x1F; positions the input leaves out are "v<position>".
 inline Setting takeRecord(std::string_view& input) {
     Setting record;
     record.name = std::string(takeLine(input));
     const std::vector<std::string> values = splitFields(takeLine(input));
-    for (int p = 1; p <= Setting::kValueCount; ++p) {
+    for (int p = 1; p < Setting::kFieldCount; ++p) {
         record.field(p) =
             static_cast<std::size_t>(p) <= values.size() ? values[p - 1] : "v" + std::to_string(p);
     }

@@ -37,7 +37,7 @@ std::vector<std::string> replaced(const std::vector<std::string>& lines, const S
     if (spans.empty()) return lines;
     const Span& r = spans.front();
     std::vector<std::string> out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(r.name) + 1);
-    for (int p = 1; p < Setting::kFieldCount; ++p) {
+    for (int p = 1; p <= Setting::kValueCount; ++p) {
         out.emplace_back(kSettingFields[p].label);
         out.push_back(s.field(p));
     }

@@ -1,4 +1,4 @@
-// Templates of the settings sheet's three pages and of the save-name dialog.
+// Templates of the settings sheet's four pages and of the save-name dialog.
 #include "cp932/qt/cp932_qt.h"
 #include "res/templates.h"
 #include "settings/setting.h"
@@ -108,6 +108,23 @@ const std::vector<DialogTemplate>& sheetTemplates() {
              {-1, Kind::GroupBox, "字間", 81, 100, 68, 38},
              {-1, Kind::Static, "単位", 47, 107, 14, 8},
              {-1, Kind::Static, "単位", 122, 107, 14, 8},
+         }},
+        // The entries of each list stand in the order of its field's values.
+        {kEncodingPage,
+         "文字コード",
+         210,
+         154,
+         kFont,
+         9,
+         {
+             {-1, Kind::Static, "入力", 18, 26, 20, 8},
+             {1052, Kind::ComboBox, "", 42, 24, 72, 57, 0, {"Shift_JIS", "UTF-8", "自動判別"}},
+             {-1, Kind::Static, "出力", 18, 45, 20, 8},
+             {1053, Kind::ComboBox, "", 42, 43, 72, 57, 0, {"Shift_JIS", "UTF-8"}},
+             {1054, Kind::CheckBox, "文字コードを宣言する（META）", 18, 65, 150, 11},
+             {1055, Kind::CheckBox, "https: もリンクにする", 18, 108, 150, 11},
+             {-1, Kind::GroupBox, "文字コード", 7, 7, 196, 80},
+             {-1, Kind::GroupBox, "リンク", 7, 94, 196, 34},
          }},
         {kSaveDialog,
          "設定の保存",

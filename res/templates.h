@@ -85,5 +85,6 @@ constexpr int kDesignPage = 130;
 constexpr int kFormatPage = 131;
 constexpr int kSaveDialog = 133;
 constexpr int kDoneDialog = 134;
+constexpr int kEncodingPage = 135;
 
 }  // namespace res

@@ -21,6 +21,7 @@ std::string join(std::string_view a, std::string_view b) {
 
 const std::string_view kSettingsFileName = "korim2.ini";
 const std::string_view kNameListFileName = "korim1.ini";
+const std::string_view kOptionsFileName = "korim3.ini";
 const std::string_view kWorkFileName = "korimwork";
 
 const std::string_view kEmptyText = "空です"_cp932;

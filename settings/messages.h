@@ -43,6 +43,7 @@ extern const std::string_view kHoldsEndOfText;  // "文字コード 1A を含ん
 
 extern const std::string_view kSettingsFileName;  // "korim2.ini"
 extern const std::string_view kNameListFileName;  // "korim1.ini"
+extern const std::string_view kOptionsFileName;   // "korim3.ini"
 extern const std::string_view kWorkFileName;      // "korimwork"
 
 }  // namespace korimbe::msg

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cp932/literal.h"
+#include "settings/messages.h"
 
 namespace korimbe {
 
@@ -28,70 +29,87 @@ constexpr Choice kUnits[] = {
     {"mm", ""}, {"cm", ""}, {"in", ""}, {"pt", ""}, {"pc", ""},
     {"em", ""}, {"ex", ""}, {"px", ""}, {"%", ""},  {"倍"_cp932, "a plain multiple"}};
 constexpr std::size_t kLengthUnits = 9;
+constexpr Choice kInputEncodings[] = {{"1", "Shift_JIS (code page 932)", "sjis"},
+                                      {"2", "UTF-8", "utf8"},
+                                      {"3", "UTF-8 if the source is, else Shift_JIS", "auto"}};
+constexpr Choice kOutputEncodings[] = {{"1", "Shift_JIS", "sjis"}, {"2", "UTF-8", "utf8"}};
 
 constexpr ValueRule oneOf(std::span<const Choice> choices) { return {Kind::OneOf, choices}; }
 constexpr ValueRule kAnyText{};
 constexpr ValueRule kFlag = oneOf(kFlags);
-constexpr ValueRule kSpacing{Kind::WholeNumber, {}, 0, 50};
+constexpr ValueRule wholeNumber(int min, int max) { return {Kind::WholeNumber, {}, min, max}; }
+constexpr ValueRule kSpacing = wholeNumber(0, 50);
 constexpr ValueRule kColor{Kind::HexColor};
 
 constexpr SettingPage kNone = SettingPage::None;
 constexpr SettingPage kMode = SettingPage::Mode;
 constexpr SettingPage kDesign = SettingPage::Design;
 constexpr SettingPage kFormat = SettingPage::Format;
+constexpr SettingPage kEncoding = SettingPage::Encoding;
+constexpr StoredAt settingsAt(int position) { return {StoreFile::Settings, position}; }
+constexpr StoredAt optionsAt(int position) { return {StoreFile::Options, position}; }
 
 }  // namespace
 
-// Labels are cp932 bytes; the comment gives each as text. Defaults are the
-// values of the built-in setting as installed.
+// Labels are cp932 bytes, converted while compiling. Defaults are the
+// values of the built-in setting as installed; for the options of korim3.ini
+// also what a setting holds that has no record there.
 const std::array<FieldInfo, Setting::kFieldCount> kSettingFields = {{
-    {"name", "//設定名"_cp932, &Setting::name, kNone, kAnyText, false, "the setting's name", ""},
-    {"mode", "//モード"_cp932, &Setting::mode, kMode, oneOf(kModes), true, "document mode", "1"},
+    {"name", "//設定名"_cp932, &Setting::name, kNone, kAnyText, false, "the setting's name", "",
+     settingsAt(0)},
+    {"mode", "//モード"_cp932, &Setting::mode, kMode, oneOf(kModes), true, "document mode", "1",
+     settingsAt(1)},
     {"extension", "//拡張子"_cp932, &Setting::extension, kMode, oneOf(kExtensions), true,
-     "extension of the pages", "1"},
+     "extension of the pages", "1", settingsAt(2)},
     {"upperCaseExtension", "//大文字"_cp932, &Setting::upperCaseExtension, kMode, kFlag, true,
-     "extension in capital letters", "0"},
-    {"escapeQuote", "//\"", &Setting::escapeQuote, kMode, kFlag, true, "\" becomes &quot;", "1"},
-    {"escapeAmp", "//&", &Setting::escapeAmp, kMode, kFlag, true, "& becomes &amp;", "1"},
-    {"escapeLt", "//<", &Setting::escapeLt, kMode, kFlag, true, "< becomes &lt;", "1"},
-    {"escapeGt", "//>", &Setting::escapeGt, kMode, kFlag, true, "> becomes &gt;", "1"},
+     "extension in capital letters", "0", settingsAt(3)},
+    {"escapeQuote", "//\"", &Setting::escapeQuote, kMode, kFlag, true, "\" becomes &quot;", "1",
+     settingsAt(4)},
+    {"escapeAmp", "//&", &Setting::escapeAmp, kMode, kFlag, true, "& becomes &amp;", "1", settingsAt(5)},
+    {"escapeLt", "//<", &Setting::escapeLt, kMode, kFlag, true, "< becomes &lt;", "1", settingsAt(6)},
+    {"escapeGt", "//>", &Setting::escapeGt, kMode, kFlag, true, "> becomes &gt;", "1", settingsAt(7)},
     {"linkUrls", "//リンク"_cp932, &Setting::linkUrls, kMode, kFlag, true, "http: addresses become links",
-     "1"},
+     "1", settingsAt(8)},
     {"widenKana", "//半角カナ変換"_cp932, &Setting::widenKana, kMode, kFlag, true,
-     "half-width katakana widened to full width", "0"},
-    {"eightTag", "//8TAG", &Setting::eightTag, kNone, oneOf(kReserved), false, "reserved, always 0", "0"},
+     "half-width katakana widened to full width", "0", settingsAt(9)},
+    {"eightTag", "//8TAG", &Setting::eightTag, kNone, oneOf(kReserved), false, "reserved, always 0", "0",
+     settingsAt(10)},
     {"fontName", "//フォント名"_cp932, &Setting::fontName, kDesign, kAnyText, false,
-     "font face (style-sheet mode)", "IPAPGothic"},
+     "font face (style-sheet mode)", "IPAPGothic", settingsAt(11)},
     {"fontStyle", "//スタイル"_cp932, &Setting::fontStyle, kDesign, kAnyText, false,
-     "font style, as the window's font chooser names it", "標準"_cp932},
-    {"fontSize",
-     "//サイズ"_cp932,
-     &Setting::fontSize,
-     kDesign,
-     {Kind::WholeNumber, {}, 8, 72},
-     false,
-     "font size in points",
-     "12"},
-    {"textColor", "//文字カラー"_cp932, &Setting::textColor, kDesign, kColor, false, "text colour", "000000"},
+     "font style, as the window's font chooser names it", "標準"_cp932, settingsAt(12)},
+    {"fontSize", "//サイズ"_cp932, &Setting::fontSize, kDesign, wholeNumber(8, 72), false,
+     "font size in points", "12", settingsAt(13)},
+    {"textColor", "//文字カラー"_cp932, &Setting::textColor, kDesign, kColor, false, "text colour", "000000",
+     settingsAt(14)},
     {"backColor", "//背景カラー"_cp932, &Setting::backColor, kDesign, kColor, false, "background colour",
-     "FFFFFF"},
+     "FFFFFF", settingsAt(15)},
     {"textAlign", "//テキスト配置"_cp932, &Setting::textAlign, kFormat, oneOf(kAlignments), true,
-     "text alignment", "1"},
+     "text alignment", "1", settingsAt(16)},
     {"marginTop", "//上マージン"_cp932, &Setting::marginTop, kFormat, kAnyText, false, "top margin in points",
-     "24"},
+     "24", settingsAt(17)},
     {"marginLeft", "//左マージン"_cp932, &Setting::marginLeft, kFormat, kAnyText, false,
-     "left margin in points", "36"},
+     "left margin in points", "36", settingsAt(18)},
     {"marginRight", "//右マージン"_cp932, &Setting::marginRight, kFormat, kAnyText, false,
-     "right margin in points", "36"},
+     "right margin in points", "36", settingsAt(19)},
     {"marginBottom", "//下マージン"_cp932, &Setting::marginBottom, kFormat, kAnyText, false,
-     "bottom margin in points", "24"},
-    {"lineSpacing", "//行間"_cp932, &Setting::lineSpacing, kFormat, kSpacing, false, "line spacing", "18"},
+     "bottom margin in points", "24", settingsAt(20)},
+    {"lineSpacing", "//行間"_cp932, &Setting::lineSpacing, kFormat, kSpacing, false, "line spacing", "18",
+     settingsAt(21)},
     {"lineSpacingUnit", "//単位"_cp932, &Setting::lineSpacingUnit, kFormat, oneOf(kUnits), false,
-     "unit of the line spacing", "pt"},
+     "unit of the line spacing", "pt", settingsAt(22)},
     {"letterSpacing", "//字間"_cp932, &Setting::letterSpacing, kFormat, kSpacing, false, "letter spacing",
-     "0"},
+     "0", settingsAt(23)},
     {"letterSpacingUnit", "//単位"_cp932, &Setting::letterSpacingUnit, kFormat,
-     oneOf(std::span(kUnits).first(kLengthUnits)), false, "unit of the letter spacing", "pt"},
+     oneOf(std::span(kUnits).first(kLengthUnits)), false, "unit of the letter spacing", "pt", settingsAt(24)},
+    {"inputEncoding", "//入力文字コード"_cp932, &Setting::inputEncoding, kEncoding, oneOf(kInputEncodings),
+     true, "encoding of the sources", "1", optionsAt(1)},
+    {"outputEncoding", "//出力文字コード"_cp932, &Setting::outputEncoding, kEncoding, oneOf(kOutputEncodings),
+     true, "encoding of the pages", "1", optionsAt(2)},
+    {"declareCharset", "//文字コード宣言"_cp932, &Setting::declareCharset, kEncoding, kFlag, true,
+     "the page declares its charset (UTF-8 pages always do)", "0", optionsAt(3)},
+    {"linkHttps", "//https", &Setting::linkHttps, kEncoding, kFlag, true,
+     "https: addresses become links as http: ones do", "0", optionsAt(4)},
 }};
 
 std::string& Setting::field(int position) { return this->*kSettingFields.at(position).member; }
@@ -113,6 +131,12 @@ const FieldInfo& fieldInfo(SettingMember member) {
 }
 
 std::string_view fieldWord(const FieldInfo& field) { return field.label.substr(2); }
+
+std::string_view storeFileName(StoreFile file) {
+    return file == StoreFile::Options ? msg::kOptionsFileName : msg::kSettingsFileName;
+}
+
+std::string_view storeFileName(const FieldInfo& field) { return storeFileName(field.stored.file); }
 
 namespace {
 
@@ -145,6 +169,20 @@ bool allows(const ValueRule& rule, std::string_view value) {
             return isHexColor(value);
     }
     return false;
+}
+
+std::string_view spelling(const ValueRule& rule, std::string_view value) {
+    for (const Choice& c : rule.choices) {
+        if (c.value == value && !c.keyword.empty()) return c.keyword;
+    }
+    return value;
+}
+
+std::string_view storedValue(const ValueRule& rule, std::string_view text) {
+    for (const Choice& c : rule.choices) {
+        if (!c.keyword.empty() && c.keyword == text) return c.value;
+    }
+    return text;
 }
 
 std::vector<std::string> listedValues(const ValueRule& rule) {

@@ -1,7 +1,10 @@
-// The Setting record: a name and 24 values, all text, in the fixed order in
-// which they stand in the settings file, and the table that says everything
-// else about each field. A new field is one row of kSettingFields plus the
-// control of the page that edits it.
+// The Setting record: a name and its values, all text, and the table that
+// says everything else about each field, where it is stored included. The
+// name and values 1..24 are the record of korim2.ini, in its fixed order; the
+// options that later versions added live in a record of their own in
+// korim3.ini, so that korim2.ini stays as every program of its format reads
+// and writes it. A new field is one row of kSettingFields plus the control of
+// the page that edits it.
 #pragma once
 
 #include <array>
@@ -38,11 +41,18 @@ struct Setting {
     std::string lineSpacingUnit;     // 22
     std::string letterSpacing;       // 23
     std::string letterSpacingUnit;   // 24
+    // korim3.ini
+    std::string inputEncoding;   // 25 "1" Shift_JIS, "2" UTF-8, "3" automatic
+    std::string outputEncoding;  // 26 "1" Shift_JIS, "2" UTF-8
+    std::string declareCharset;  // 27
+    std::string linkHttps;       // 28
 
-    static constexpr int kFieldCount = 25;
+    // Every field, the rows of kSettingFields.
+    static constexpr int kFieldCount = 29;
+    // The values of a korim2.ini record: positions 1..24.
     static constexpr int kValueCount = 24;
 
-    // Position 0..24 in record order.
+    // Position 0..28 in table order.
     std::string& field(int position);
     const std::string& field(int position) const;
 };
@@ -51,13 +61,30 @@ using SettingMember = std::string Setting::*;
 
 // The page of the settings sheet that edits a field; None for the name (the
 // save-name dialog) and for the reserved field.
-enum class SettingPage { None, Mode, Design, Format };
+enum class SettingPage { None, Mode, Design, Format, Encoding };
+
+// The file of the store whose record holds a field.
+enum class StoreFile {
+    Settings,  // korim2.ini
+    Options,   // korim3.ini
+};
+
+// Where a field's value line stands: the file and the position among the
+// value lines of the setting's record there. Every record starts with the
+// name, position 0 in each file; the name's row says Settings.
+struct StoredAt {
+    StoreFile file;
+    int position;
+};
 
 // One value a field may take, and what it means in words (ASCII, for help
 // texts; empty when the value says it by itself).
 struct Choice {
     std::string_view value;  // cp932 bytes, as stored
     std::string_view word;
+    // The command line's spelling of the value, when it is not the value
+    // itself ("sjis" for "1"); ASCII.
+    std::string_view keyword = {};
 };
 
 // The values a field may take, as the window's controls can produce them.
@@ -84,9 +111,11 @@ struct FieldInfo {
     bool checkedOnLoad;
     std::string_view meaning;       // ASCII, for help texts
     std::string_view defaultValue;  // what a setting holds where nothing else supplies a value
+    StoredAt stored;
 };
 
-// One row per position 0..24, record order.
+// One row per position 0..28: the korim2.ini record in its order, then the
+// korim3.ini fields.
 extern const std::array<FieldInfo, Setting::kFieldCount> kSettingFields;
 
 // Index of the field with this key, or -1.
@@ -95,9 +124,18 @@ int fieldPositionForKey(std::string_view key);
 const FieldInfo& fieldInfo(SettingMember member);
 // How the field is named in messages: its label without the leading "//".
 std::string_view fieldWord(const FieldInfo& field);
+// The name of the file that stores the field: "korim2.ini" or "korim3.ini".
+std::string_view storeFileName(StoreFile file);
+std::string_view storeFileName(const FieldInfo& field);
 
 // Whether the rule allows the value, byte for byte.
 bool allows(const ValueRule& rule, std::string_view value);
+// The command line's spelling of a stored value: its choice's keyword, or the
+// value itself where there is none.
+std::string_view spelling(const ValueRule& rule, std::string_view value);
+// The stored value a command-line text stands for: the value whose keyword it
+// is, or the text itself (so a stored value stands for itself).
+std::string_view storedValue(const ValueRule& rule, std::string_view text);
 // Every value of a rule that lists them (OneOf, WholeNumber), in order; empty
 // for the others. The sheet's drop-down lists hold exactly these.
 std::vector<std::string> listedValues(const ValueRule& rule);

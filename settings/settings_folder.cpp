@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::string_view kUserFolderName = "korimbe/";
 constexpr std::string_view kOutputFolderName = "YourBox/";
-constexpr std::string_view kOptionalDefaults = "korim3.ini";
+const std::string_view kOptionalDefaults = msg::kOptionsFileName;
 
 std::string asFolder(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';

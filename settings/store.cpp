@@ -19,10 +19,12 @@ StoreFailure refusal(StoreError kind, std::string message) {
 
 StoreFailure storeFailed(const Failure& failure) { return {failure, StoreError::StoreFailed}; }
 
-// What both files say of a name, read under the lock.
+// What the files say of a name, read under the lock; reading all three
+// first also means a file that cannot be read fails before any is written.
 struct Presence {
     bool listed = false;
     bool recorded = false;
+    bool hasOptions = false;  // korim3.ini holds a record of the name
 };
 
 StoreResult<Presence> presence(const std::string& folder, std::string_view name) {
@@ -30,8 +32,11 @@ StoreResult<Presence> presence(const std::string& folder, std::string_view name)
     if (!names) return storeFailed(names.failure());
     const auto lookup = SettingsFile(folder).find(name);
     if (!lookup) return storeFailed(lookup.failure());
+    const auto options = RecordFile(folder, StoreFile::Options).find(name);
+    if (!options) return storeFailed(options.failure());
     const auto& list = names.value();
-    return Presence{std::find(list.begin(), list.end(), name) != list.end(), lookup.value().found};
+    return Presence{std::find(list.begin(), list.end(), name) != list.end(), lookup.value().found,
+                    options.value().entered};
 }
 
 }  // namespace
@@ -60,8 +65,19 @@ StoreResult<Setting> recordToWrite(std::string_view name, Setting record) {
 
 // Under the lock: a listed name replaces its record, a new one is appended
 // to both files, an unlisted record is replaced and its name listed again.
+//
+// korim3.ini comes first. Its record is read only for a setting that
+// korim2.ini holds, so before the korim2.ini record is written it changes
+// nothing a reader sees, and a failure or a crash between the files leaves
+// every setting readable and every record of korim2.ini whole: at worst a
+// replaced setting has its new options with its old values, or a new name
+// has options nobody reads, which its next save replaces.
 StoreResult<SaveOutcome> write(const std::string& folder, const Setting& record, const Presence& is) {
     if (is.listed && !is.recorded) return refusal(StoreError::NotFound, msg::settingNotFound(record.name));
+    const RecordFile options(folder, StoreFile::Options);
+    const Status optionsWritten =
+        is.hasOptions ? options.replaceRecord(record) : options.appendRecord(record);
+    if (!optionsWritten) return storeFailed(optionsWritten.failure());
     const SettingsFile file(folder);
     const Status written = is.recorded ? file.replaceRecord(record) : file.appendRecord(record);
     if (!written) return storeFailed(written.failure());
@@ -119,10 +135,16 @@ StoreResult<std::monostate> deleteSetting(const std::string& folder, std::string
     if (!found.value().listed && !found.value().recorded)
         return refusal(StoreError::NotFound, msg::settingNotFound(name));
     // The record first, then the name: a failure in between leaves a listed
-    // name without a record, which the lookups report.
+    // name without a record, which the lookups report. The options go last,
+    // once nothing reads them: removed first, a failure after them would
+    // leave the setting with its options silently reset.
     if (Status record = SettingsFile(folder).deleteRecord(name); !record)
         return storeFailed(record.failure());
     if (Status listed = NameList(folder).deleteName(name); !listed) return storeFailed(listed.failure());
+    if (found.value().hasOptions) {
+        if (Status options = RecordFile(folder, StoreFile::Options).deleteRecord(name); !options)
+            return storeFailed(options.failure());
+    }
     return std::monostate{};
 }
 

@@ -37,8 +37,10 @@ using StoreResult = Result<T, StoreFailure>;
 StoreResult<std::monostate> checkSettingName(std::string_view name);
 
 // Saves setting under name (its own name field is not used; the reserved
-// field is written as its default). A listed name replaces its record, a new
-// one is appended to both files; a record whose name is missing from the
+// field is written as its default). korim3.ini gets the options first (its
+// record of the name replaced, or appended, a missing file created), then a
+// listed name replaces its korim2.ini record, a new one is appended to
+// korim2.ini and korim1.ini; a record whose name is missing from the
 // list is replaced and the name listed again (New). A listed name without a
 // record is refused as NotFound: replacing it would save nothing.
 StoreResult<SaveOutcome> saveSettingAs(const std::string& folder, std::string_view name,
@@ -53,8 +55,9 @@ StoreResult<SaveOutcome> editSetting(const std::string& folder, std::string_view
                                      const std::function<void(Setting&)>& edit,
                                      std::chrono::milliseconds lockTimeout = kLockTimeout);
 
-// Deletes the record and the listed name; refuses the built-in name, and a
-// name that neither file holds (NotFound, nothing written).
+// Deletes the record, the listed name and then the options; refuses the
+// built-in name, and a name that neither korim2.ini nor korim1.ini holds
+// (NotFound, nothing written).
 StoreResult<std::monostate> deleteSetting(const std::string& folder, std::string_view name,
                                           std::chrono::milliseconds lockTimeout = kLockTimeout);
 

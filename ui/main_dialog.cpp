@@ -64,7 +64,7 @@ ColumnWidths listColumnWidths(int w) { return {w * 7 / 18, w * 6 / 18, w * 5 / 1
 
 CMainDlg::CMainDlg(QWidget* parent) : CMainDlg(korimbe::programFolder(), parent) {}
 
-CMainDlg::CMainDlg(std::string folder, QWidget* parent)
+CMainDlg::CMainDlg(const std::string& folder, QWidget* parent)
     : CMainDlg(WindowFolders{folder, folder + "YourBox" + korimbe::kPathSeparator}, parent) {}
 
 CMainDlg::CMainDlg(WindowFolders folders, QWidget* parent)

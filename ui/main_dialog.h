@@ -33,7 +33,7 @@ public:
     explicit CMainDlg(WindowFolders folders, QWidget* parent = nullptr);
     // folder stands for a portable program folder: the settings files are
     // read and written there and the default output folder lies in it.
-    explicit CMainDlg(std::string folder, QWidget* parent = nullptr);
+    explicit CMainDlg(const std::string& folder, QWidget* parent = nullptr);
     explicit CMainDlg(QWidget* parent = nullptr);
 
     const std::string& folder() const { return m_folder; }

@@ -5,19 +5,31 @@
 #include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
 
 CSettingPage::CSettingPage(int templateId, korimbe::SettingPage page)
     : CPropertyPage(templateId), m_page(page) {}
 
 QString invalidValueMessage(const korimbe::FieldInfo& field) {
-    return QStringLiteral("error: korim2.ini の%1の設定が不正です")
-        .arg(korimbe::fromCp932(std::string(korimbe::fieldWord(field))));
+    return QStringLiteral("error: %1 の%2の設定が不正です")
+        .arg(QString::fromLatin1(korimbe::storeFileName(field)),
+             korimbe::fromCp932(std::string(korimbe::fieldWord(field))));
 }
 
 void CSettingPage::bindChoiceClicks(const std::function<void(const korimbe::FieldInfo&, int)>& afterClick) {
     for (const ChoiceControls& c : m_choices) {
         const korimbe::FieldInfo& field = korimbe::fieldInfo(c.field);
+        if (c.dropDown) {
+            // Only the user's choice, never a selection made by loading.
+            connect(item<plat::ComboBox>(c.ids.front()), &QComboBox::activated, this,
+                    [this, &field, afterClick](int i) {
+                        if (i < 0 || static_cast<std::size_t>(i) >= field.values.choices.size()) return;
+                        m_values.*field.member = std::string(field.values.choices[i].value);
+                        if (afterClick) afterClick(field, i);
+                    });
+            continue;
+        }
         if (c.ids.size() == 1) {
             const int box = c.ids.front();
             onCommand(box,
@@ -34,11 +46,18 @@ void CSettingPage::bindChoiceClicks(const std::function<void(const korimbe::Fiel
 }
 
 void CSettingPage::showChoice(const ChoiceControls& controls, const std::string& value) {
+    const auto& choices = korimbe::fieldInfo(controls.field).values.choices;
+    if (controls.dropDown) {
+        const auto chosen = std::find_if(choices.begin(), choices.end(),
+                                         [&](const korimbe::Choice& c) { return c.value == value; });
+        if (chosen != choices.end())
+            item<plat::ComboBox>(controls.ids.front())->setCurSel(static_cast<int>(chosen - choices.begin()));
+        return;
+    }
     if (controls.ids.size() == 1) {
         checkButton(controls.ids.front(), value == "1");
         return;
     }
-    const auto& choices = korimbe::fieldInfo(controls.field).values.choices;
     for (std::size_t i = 0; i < controls.ids.size() && i < choices.size(); ++i) {
         if (choices[i].value == value) checkButton(controls.ids[i], 1);
     }

@@ -1,4 +1,4 @@
-// What the three pages of the settings sheet share: the setting to load, the
+// What the pages of the settings sheet share: the setting to load, the
 // values of the page's own fields (by name, in a Setting whose other fields
 // stay empty), and loading them from the settings file by the field table.
 #pragma once
@@ -29,16 +29,19 @@ public:
 
 protected:
     // A field chosen with radio buttons (one per value of its rule, in the
-    // rule's order) or with one check box ("1" checked, "0" not).
+    // rule's order), with one check box ("1" checked, "0" not) or, when
+    // dropDown, with the one drop-down list in ids, whose entries stand for
+    // the rule's values in its order.
     struct ChoiceControls {
         korimbe::SettingMember field;
         std::vector<int> ids;
+        bool dropDown = false;
     };
     // The page's choice fields; their loaded values check their controls.
     void setChoiceControls(std::vector<ChoiceControls> controls) { m_choices = std::move(controls); }
     const std::vector<ChoiceControls>& choiceControls() const { return m_choices; }
     // Binds the clicks: each sets its field; afterClick runs after a radio
-    // button's click with the value it set.
+    // button's click or a choice in a drop-down list with the value it set.
     void bindChoiceClicks(const std::function<void(const korimbe::FieldInfo&, int choice)>& afterClick = {});
 
     // Looks the setting up and takes the page's fields that the record
@@ -55,5 +58,6 @@ private:
     std::vector<ChoiceControls> m_choices;
 };
 
-// "error: korim2.ini の<word>の設定が不正です" for a field.
+// "error: <file> の<word>の設定が不正です" for a field, file the one that
+// stores it (korim2.ini, korim3.ini).
 QString invalidValueMessage(const korimbe::FieldInfo& field);

@@ -10,7 +10,8 @@ Cmypsheet::Cmypsheet(const QString& caption, QWidget* parent, int selectPage)
     addPages();
 }
 
-// The tabs read Mode, Font and colour, Format, whatever the members' order.
+// The tabs read Mode, Font and colour, Format, Encoding, whatever the members'
+// order.
 void Cmypsheet::addPages() {
     for (CSettingPage* page : settingPages()) AddPage(page);
 }

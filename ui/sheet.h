@@ -1,9 +1,11 @@
-// The settings sheet: the Mode, Font-and-colour and Format pages, OK and Cancel.
+// The settings sheet: the Mode, Font-and-colour, Format and Encoding pages,
+// OK and Cancel.
 #pragma once
 
 #include <array>
 
 #include "ui/page_design.h"
+#include "ui/page_encoding.h"
 #include "ui/page_format.h"
 #include "ui/page_mode.h"
 #include "ui/platform/property_sheet.h"
@@ -17,11 +19,14 @@ public:
     CmypageKakkou m_pageKakkou;
     CmypageMode m_pageMode;
     CmypageDesign m_pageDesign;
+    CmypageEncoding m_pageEncoding;
 
     // The pages in tab order.
-    std::array<CSettingPage*, 3> settingPages() { return {&m_pageMode, &m_pageDesign, &m_pageKakkou}; }
-    std::array<const CSettingPage*, 3> settingPages() const {
-        return {&m_pageMode, &m_pageDesign, &m_pageKakkou};
+    std::array<CSettingPage*, 4> settingPages() {
+        return {&m_pageMode, &m_pageDesign, &m_pageKakkou, &m_pageEncoding};
+    }
+    std::array<const CSettingPage*, 4> settingPages() const {
+        return {&m_pageMode, &m_pageDesign, &m_pageKakkou, &m_pageEncoding};
     }
     // The values handed back by the page that edits fields of this kind;
     // null for the fields that no page edits.

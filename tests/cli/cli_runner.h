@@ -119,16 +119,18 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
     return result;
 }
 
-// A scratch folder holding copies of the installed korim1.ini and korim2.ini.
+// A scratch folder holding copies of the installed korim1.ini, korim2.ini
+// and korim3.ini.
 class SettingsFolder : public TempDir {
 public:
     SettingsFolder() {
-        for (const char* name : {"korim1.ini", "korim2.ini"}) {
+        for (const char* name : {"korim1.ini", "korim2.ini", "korim3.ini"}) {
             std::filesystem::copy_file(std::string(KORIMBE_TEST_DATA) + "/../../data/" + name, file(name));
         }
     }
     std::string settings() const { return *readBytes(file("korim2.ini")); }
     std::string names() const { return *readBytes(file("korim1.ini")); }
+    std::string options() const { return *readBytes(file("korim3.ini")); }
 
     // korimbe-cli with --settings-dir pointing here.
     CliResult run(std::vector<std::string> args, const CliOptions& options = {}) const {

@@ -107,8 +107,9 @@ TEST(SettingsConcurrency, EverySuccessIsKeptAndNothingElse) {
         EXPECT_EQ(1, listedCounts.count(name)) << name << " not listed";
     }
     // Nothing beyond the installed settings and the expected ones.
-    EXPECT_EQ(expected.size() + 3, counts.size());
-    EXPECT_EQ(expected.size() + 3, listedCounts.size());
+    constexpr std::size_t kInstalled = 4;
+    EXPECT_EQ(expected.size() + kInstalled, counts.size());
+    EXPECT_EQ(expected.size() + kInstalled, listedCounts.size());
     EXPECT_TRUE(file.find(kDefaultName).value().found);
     EXPECT_FALSE(std::filesystem::exists(folder.file("korimwork")));
 }

@@ -73,7 +73,7 @@ TEST_F(InstalledCopy, FirstSaveSeedsTheUserFolderAndTheDefaultsStayAsInstalled) 
     const CliResult set = run({"settings", "set", "私の設定", "mode=3"});
     ASSERT_EQ(set.status, 0) << set.err;
     const CliResult list = run({"settings", "list"});
-    EXPECT_EQ(list.out, "コリンベDEFAULT\n段落モード\n中央揃え\n私の設定\n");
+    EXPECT_EQ(list.out, "コリンベDEFAULT\n段落モード\n中央揃え\nUTF-8出力\n私の設定\n");
     // The new record, its name in code page 932.
     EXPECT_TRUE(contains(*readBytes(user + "korim2.ini"), "\r\n\x8E\x84\x82\xCC\x90\xDD\x92\xE8\r\n//"));
     for (const char* name : {"korim1.ini", "korim2.ini"})

@@ -13,7 +13,8 @@ const std::string kDefaultShow =
     "mode=1\nextension=1\nupperCaseExtension=0\nescapeQuote=1\nescapeAmp=1\nescapeLt=1\nescapeGt=1\n"
     "linkUrls=1\nwidenKana=0\neightTag=0\nfontName=IPAPGothic\nfontStyle=標準\nfontSize=12\n"
     "textColor=000000\nbackColor=FFFFFF\ntextAlign=1\nmarginTop=24\nmarginLeft=36\nmarginRight=36\n"
-    "marginBottom=24\nlineSpacing=18\nlineSpacingUnit=pt\nletterSpacing=0\nletterSpacingUnit=pt\n";
+    "marginBottom=24\nlineSpacing=18\nlineSpacingUnit=pt\nletterSpacing=0\nletterSpacingUnit=pt\n"
+    "inputEncoding=sjis\noutputEncoding=sjis\ndeclareCharset=0\nlinkHttps=0\n";
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
@@ -24,13 +25,21 @@ TEST(SettingsCommand, ListAndShow) {
     const SettingsFolder folder;
     const CliResult list = folder.run({"settings", "list"});
     ASSERT_EQ(list.status, 0) << list.err;
-    EXPECT_EQ(list.out, "コリンベDEFAULT\n段落モード\n中央揃え\n");
+    EXPECT_EQ(list.out, "コリンベDEFAULT\n段落モード\n中央揃え\nUTF-8出力\n");
     // Without --settings-dir: the installed copies beside the program.
     EXPECT_EQ(runCli({"settings", "list"}).out, list.out);
 
     const CliResult show = folder.run({"settings", "show", "コリンベDEFAULT"});
     ASSERT_EQ(show.status, 0) << show.err;
     EXPECT_EQ(show.out, kDefaultShow);
+
+    // The options of korim3.ini, in words.
+    const CliResult utf8 = folder.run({"settings", "show", "UTF-8出力"});
+    ASSERT_EQ(utf8.status, 0) << utf8.err;
+    EXPECT_TRUE(contains(utf8.out,
+                         "\nletterSpacingUnit=pt\ninputEncoding=auto\noutputEncoding=utf8\n"
+                         "declareCharset=0\nlinkHttps=1\n"))
+        << utf8.out;
 
     const CliResult unknown = folder.run({"settings", "show", "ないもの"});
     EXPECT_EQ(unknown.status, 1);
@@ -41,6 +50,7 @@ TEST(SettingsCommand, SetNewThenChangeThenDeleteRoundTrip) {
     const SettingsFolder folder;
     const std::string originalSettings = folder.settings();
     const std::string originalNames = folder.names();
+    const std::string originalOptions = folder.options();
 
     // A new name starts from the built-in setting's values.
     CliResult r =
@@ -67,6 +77,7 @@ TEST(SettingsCommand, SetNewThenChangeThenDeleteRoundTrip) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(sameBytes(originalSettings, folder.settings()));
     EXPECT_TRUE(sameBytes(originalNames, folder.names()));
+    EXPECT_TRUE(sameBytes(originalOptions, folder.options()));
     EXPECT_EQ(folder.run({"settings", "show", "明朝"}).status, 1);
 }
 
@@ -77,6 +88,25 @@ TEST(SettingsCommand, ColoursAndSizeTakeWhatTheChoosersGive) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string shown = folder.run({"settings", "show", "色"}).out;
     EXPECT_TRUE(contains(shown, "fontSize=72\ntextColor=ff8000\nbackColor=12AB56\n")) << shown;
+}
+
+// The options take the words that show prints, and the stored values too.
+TEST(SettingsCommand, EncodingOptionsInWordsOrAsStored) {
+    const SettingsFolder folder;
+    CliResult r = folder.run({"settings", "set", "文字", "inputEncoding=auto", "outputEncoding=utf8",
+                              "declareCharset=1", "linkHttps=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(
+        contains(folder.options(),
+                 "\x95\xB6\x8E\x9A\r\n//\x93\xFC\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\r\n3\r\n"));
+    r = folder.run({"settings", "show", "文字"});
+    EXPECT_TRUE(contains(r.out, "inputEncoding=auto\noutputEncoding=utf8\ndeclareCharset=1\nlinkHttps=1\n"))
+        << r.out;
+
+    r = folder.run({"settings", "set", "文字", "inputEncoding=2", "outputEncoding=sjis"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = folder.run({"settings", "show", "文字"});
+    EXPECT_TRUE(contains(r.out, "inputEncoding=utf8\noutputEncoding=sjis\ndeclareCharset=1\n")) << r.out;
 }
 
 TEST(SettingsCommand, SavedSettingIsUsedByConvert) {
@@ -96,6 +126,7 @@ TEST(SettingsCommand, RefusalsLeaveBothFilesUnchanged) {
     const SettingsFolder folder;
     const std::string settings = folder.settings();
     const std::string names = folder.names();
+    const std::string options = folder.options();
     const struct {
         std::vector<std::string> args;
         int status;
@@ -117,6 +148,12 @@ TEST(SettingsCommand, RefusalsLeaveBothFilesUnchanged) {
         {{"settings", "set", "A", "fontSize=73"}, 2, "fontSize takes 8 to 72"},
         {{"settings", "set", "A", "fontSize=10.5"}, 2, "fontSize takes 8 to 72"},
         {{"settings", "set", "A", "fontSize=012"}, 2, "fontSize takes 8 to 72"},
+        {{"settings", "set", "A", "inputEncoding=UTF8"},
+         2,
+         "inputEncoding takes sjis, utf8, auto (or 1, 2, 3)"},
+        {{"settings", "set", "A", "outputEncoding=auto"}, 2, "outputEncoding takes sjis, utf8 (or 1, 2)"},
+        {{"settings", "set", "A", "outputEncoding=3"}, 2, "outputEncoding takes"},
+        {{"settings", "set", "A", "declareCharset=on"}, 2, "declareCharset takes 1, 0"},
         {{"settings", "set", "A😀"}, 2, "cannot hold: 😀"},
         {{"settings", "set", "A", "fontName=Noto😀"}, 2, "cannot hold: 😀"},
         // Values that would not read back are refused by the store.
@@ -131,6 +168,7 @@ TEST(SettingsCommand, RefusalsLeaveBothFilesUnchanged) {
         EXPECT_TRUE(contains(r.err, c.message)) << r.err;
         EXPECT_TRUE(sameBytes(settings, folder.settings()));
         EXPECT_TRUE(sameBytes(names, folder.names()));
+        EXPECT_TRUE(sameBytes(options, folder.options()));
     }
 }
 
@@ -233,7 +271,8 @@ TEST(Usage, HelpAndVersion) {
     // Every field's values in words.
     for (const char* words :
          {"1 = style sheet, 2 = <BR>, 3 = <P>, 4 = <DIV>", "1 = html, 2 = htm", "1 = left, 2 = centre",
-          "倍 = a plain multiple", "a whole number, 8 to 72", "six hexadecimal digits"})
+          "倍 = a plain multiple", "a whole number, 8 to 72", "six hexadecimal digits",
+          "sjis = Shift_JIS (code page 932), utf8 = UTF-8, auto = ", "linkHttps", "kept in korim3.ini"})
         EXPECT_TRUE(contains(r.out, words)) << words << "\n" << r.out;
     r = runCli({"--version"});
     EXPECT_EQ(r.status, 0);

@@ -8,11 +8,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "settings/crash_point.h"
 #include "settings/name_list.h"
 #include "settings/settings_file.h"
+#include "settings/store.h"
 #include "store_fixtures.h"
 #include "test_support.h"
 
@@ -117,6 +119,79 @@ TEST(Crash, EveryStepLeavesTheOldOrTheNewFileWhole) {
             EXPECT_TRUE(fileHolds(target, newBytes));
             EXPECT_FALSE(fs::exists(work));
         }
+    }
+}
+
+// A save or a delete writes several files; a process killed right after the
+// first of them is replaced loses no record of korim2.ini and leaves every
+// setting readable, and the operation run again gives what it gives at once.
+// A save writes korim3.ini first, a delete korim2.ini.
+TEST(Crash, KilledBetweenTheFilesOfASaveOrADelete) {
+    Setting changed = sampleSetting("R100");
+    changed.mode = "4";
+    changed.outputEncoding = "1";
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> run;
+        const char* firstFile;
+        std::string name;
+    } cases[] = {
+        {"save new", [](const std::string& f) { return saveSettingAs(f, "NEW", sampleSetting("NEW")).ok(); },
+         "korim3.ini", "NEW"},
+        {"save existing", [&](const std::string& f) { return saveSettingAs(f, "R100", changed).ok(); },
+         "korim3.ini", "R100"},
+        {"delete", [](const std::string& f) { return deleteSetting(f, "R100").ok(); }, "korim2.ini", "R100"},
+    };
+    const auto install = [](const std::string& folder) {
+        installFiles(folder);
+        writeBytes(folder + "korim3.ini", crlf(optionsText(sampleSetting("R100"))));
+    };
+    const char* files[] = {"korim1.ini", "korim2.ini", "korim3.ini"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir clean;
+        install(clean.path());
+        ASSERT_TRUE(c.run(clean.path()));
+
+        TempDir dir;
+        install(dir.path());
+        std::map<std::string, std::string> before;
+        for (const char* file : files) before[file] = readBytes(dir.file(file)).value();
+        const Lookup untouched = SettingsFile(dir.path()).find("R7").value();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            detail::g_crashAt = CrashStep::Renamed;
+            (void)c.run(dir.path());
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        // Only the first file changed, to what the whole operation gives it.
+        for (const char* file : files) {
+            const std::string want =
+                file == std::string(c.firstFile) ? readBytes(clean.file(file)).value() : before[file];
+            EXPECT_TRUE(fileHolds(dir.file(file), want)) << file;
+        }
+        const SettingsFile settings(dir.path());
+        const Lookup other = settings.find("R7").value();
+        EXPECT_TRUE(other.found);
+        EXPECT_EQ(untouched.values, other.values);
+        const Lookup named = settings.find(c.name).value();
+        if (c.what == std::string("save existing")) {
+            // Its old values, with its new options.
+            ASSERT_TRUE(named.found);
+            EXPECT_EQ("2", *named.value(&Setting::mode));
+            EXPECT_EQ("1", *named.value(&Setting::outputEncoding));
+        } else {
+            EXPECT_FALSE(named.found);
+        }
+
+        ASSERT_TRUE(c.run(dir.path()));
+        for (const char* file : files)
+            EXPECT_TRUE(fileHolds(dir.file(file), readBytes(clean.file(file)).value())) << file;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "child_answer.h"
 #include "settings/name_list.h"
 #include "settings/settings_file.h"
+#include "settings/store.h"
 #include "store_fixtures.h"
 #include "test_support.h"
 
@@ -141,6 +142,40 @@ TEST_F(StoreFaults, ReadOnlyFilesAreNotReplaced) {
             EXPECT_TRUE(sameBytes(refusal(op), got.message));
             expectUntouched();
         }
+    }
+}
+
+// A save writes korim3.ini first: when that file may not change, the save
+// fails with its message and neither korim2.ini nor korim1.ini is touched.
+TEST_F(StoreFaults, AnOptionsFileThatMayNotChangeStopsTheSaveFirst) {
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string options = crlf(optionsText(sampleSetting("A")));
+    writeBytes(dir.file("korim3.ini"), options);
+    fs::permissions(dir.file("korim3.ini"), fs::perms::owner_read | fs::perms::others_read);
+    const struct {
+        const char* what;
+        std::function<Status(const std::string&)> run;
+        const std::string& message;
+    } saves[] = {
+        {"new", [](auto& f) { return Status(SettingsFile(f).save(sampleSetting("N"), {}).failure()); },
+         kCannotOpenOptions},
+        {"existing",
+         [](auto& f) { return Status(SettingsFile(f).save(sampleSetting("A"), {"A"}).failure()); },
+         kUpdateErrorOptions},
+        {"through the store",
+         [](auto& f) {
+             const auto saved = saveSettingAs(f, "N", sampleSetting("N"));
+             return saved ? success() : Status(Failure{saved.message()});
+         },
+         kCannotOpenOptions},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.what);
+        const Outcome got = inChild({save.what, false, true, save.run}, dir.path(), dropRoot);
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(sameBytes(save.message, got.message));
+        expectUntouched();
+        EXPECT_TRUE(fileHolds(dir.file("korim3.ini"), options));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/name_list.h"
+#include "settings/record_file.h"
 #include "settings/settings_file.h"
 #include "store_fixtures.h"
 
@@ -43,6 +44,13 @@ TEST(FieldTable, RulesTakeWhatTheControlsProduce) {
         {&Setting::letterSpacingUnit, "\x94\x7B", false},  // only the line spacing is a multiple
         {&Setting::letterSpacingUnit, "PT", false},
         {&Setting::marginTop, "12.5", true},
+        {&Setting::inputEncoding, "3", true},
+        {&Setting::inputEncoding, "4", false},
+        {&Setting::inputEncoding, "auto", false},  // the stored value, not the command line's word
+        {&Setting::outputEncoding, "2", true},
+        {&Setting::outputEncoding, "3", false},
+        {&Setting::declareCharset, "1", true},
+        {&Setting::linkHttps, "2", false},
     };
     for (const auto& c : cases) {
         const FieldInfo& field = fieldInfo(c.field);
@@ -53,6 +61,18 @@ TEST(FieldTable, RulesTakeWhatTheControlsProduce) {
               listedValues(fieldInfo(&Setting::letterSpacingUnit).values));
     EXPECT_EQ("\x94\x7B", listedValues(fieldInfo(&Setting::lineSpacingUnit).values).back());
     EXPECT_TRUE(listedValues(fieldInfo(&Setting::fontName).values).empty());
+
+    // The command line's words and the stored values, both ways.
+    const ValueRule& input = fieldInfo(&Setting::inputEncoding).values;
+    const ValueRule& output = fieldInfo(&Setting::outputEncoding).values;
+    EXPECT_EQ("auto", spelling(input, "3"));
+    EXPECT_EQ("3", storedValue(input, "auto"));
+    EXPECT_EQ("sjis", spelling(output, "1"));
+    EXPECT_EQ("2", storedValue(output, "utf8"));
+    EXPECT_EQ("auto", storedValue(output, "auto"));  // no such word: stays, for the rule to refuse
+    EXPECT_EQ("2", storedValue(output, "2"));
+    EXPECT_EQ("7", spelling(input, "7"));  // a value the file holds wrongly is shown as it stands
+    EXPECT_EQ("1", spelling(fieldInfo(&Setting::linkHttps).values, "1"));
 }
 
 TEST(FieldTable, RowsFollowTheRecordAndNameTheirFieldsByLabel) {
@@ -69,6 +89,40 @@ TEST(FieldTable, RowsFollowTheRecordAndNameTheirFieldsByLabel) {
               fieldWord(fieldInfo(&Setting::textAlign)));
 }
 
+// korim2.ini keeps its 25 fields in their places; the options are a record
+// of their own in korim3.ini, after the name, with their labels.
+TEST(FieldTable, EachFieldHasItsPlaceInOneFile) {
+    for (int position = 0; position <= Setting::kValueCount; ++position) {
+        EXPECT_EQ(StoreFile::Settings, kSettingFields[position].stored.file) << position;
+        EXPECT_EQ(position, kSettingFields[position].stored.position) << position;
+    }
+    const struct {
+        SettingMember field;
+        int position;
+        const char* label;
+    } options[] = {
+        {&Setting::inputEncoding, 1,
+         "//\x93\xFC\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68"},  // //入力文字コード
+        {&Setting::outputEncoding, 2,
+         "//\x8F\x6F\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68"},  // //出力文字コード
+        {&Setting::declareCharset, 3,
+         "//\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\x90\xE9\x8C\xBE"},  // //文字コード宣言
+        {&Setting::linkHttps, 4, "//https"},
+    };
+    std::vector<int> optionRows = {0};
+    for (const auto& o : options) {
+        const FieldInfo& field = fieldInfo(o.field);
+        EXPECT_EQ(StoreFile::Options, field.stored.file) << field.key;
+        EXPECT_EQ(o.position, field.stored.position) << field.key;
+        EXPECT_EQ(o.label, field.label) << field.key;
+        EXPECT_EQ(SettingPage::Encoding, field.page) << field.key;
+        EXPECT_EQ("korim3.ini", storeFileName(field));
+        optionRows.push_back(static_cast<int>(&field - kSettingFields.data()));
+    }
+    EXPECT_EQ(optionRows, recordLayout(StoreFile::Options).rows);
+    EXPECT_EQ(Setting::kValueCount + 1, static_cast<int>(recordLayout(StoreFile::Settings).rows.size()));
+}
+
 TEST(FieldTable, InstalledSettingsKeepTheRulesAndTheBuiltInOneIsTheDefaults) {
     const std::string installed = std::string(KORIMBE_TEST_DATA) + "/../../data/";
     const auto names = NameList(installed).load();
@@ -83,7 +137,24 @@ TEST(FieldTable, InstalledSettingsKeepTheRulesAndTheBuiltInOneIsTheDefaults) {
             EXPECT_TRUE(allows(field.values, value)) << name << " " << field.key << "=" << value;
             if (name == kDefaultName) EXPECT_EQ(field.defaultValue, value) << field.key;
         }
+        // Every installed setting has its options written out.
+        const auto options = RecordFile(installed, StoreFile::Options).find(name);
+        ASSERT_TRUE(options.ok());
+        EXPECT_TRUE(options.value().found() && options.value().count == 4) << name;
     }
+
+    // The fourth setting: the built-in one's page, read automatically, written as UTF-8.
+    const std::string utf8Name = "UTF-8\x8F\x6F\x97\xCD";  // UTF-8出力
+    ASSERT_EQ(4u, names.value().size());
+    EXPECT_EQ(utf8Name, names.value()[3]);
+    Setting builtIn, utf8;
+    SettingsFile(installed).find(kDefaultName).value().copyInto(builtIn);
+    SettingsFile(installed).find(utf8Name).value().copyInto(utf8);
+    EXPECT_EQ("3", utf8.inputEncoding);
+    EXPECT_EQ("2", utf8.outputEncoding);
+    EXPECT_EQ("1", utf8.linkHttps);
+    for (int position = 1; position <= Setting::kValueCount; ++position)
+        EXPECT_EQ(builtIn.field(position), utf8.field(position)) << kSettingFields[position].key;
 }
 
 }  // namespace

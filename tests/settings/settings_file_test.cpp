@@ -421,7 +421,8 @@ TEST_F(StoreTest, MissingOrUnreachableFilesAreReported) {
     NameList lostNames(below);
     EXPECT_TRUE(sameBytes(kCannotOpenSettings, lost.find("A").message()));
     EXPECT_TRUE(sameBytes(kCannotOpenSettings, lost.appendRecord(sampleSetting("A")).message()));
-    EXPECT_TRUE(sameBytes(kCannotOpenSettings, lost.save(sampleSetting("A"), {}).message()));
+    // A save writes the options first.
+    EXPECT_TRUE(sameBytes(kCannotOpenOptions, lost.save(sampleSetting("A"), {}).message()));
     EXPECT_TRUE(sameBytes(kCannotOpenNameList, lostNames.appendName("A").message()));
     EXPECT_TRUE(sameBytes(kCannotOpenNameList, lostNames.load().message()));
 

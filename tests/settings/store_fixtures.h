@@ -13,7 +13,9 @@ namespace korimbe::testing {
 // Stored form of text written with LF line ends.
 inline std::string crlf(std::string_view text) { return model::storedBytes(text); }
 
-// The setting whose exact stored record is the fixture record_b.txt, renamed.
+// The setting whose exact stored record is the fixture record_b.txt, renamed;
+// its options are none of the defaults, so that a lookup shows whether they
+// came from korim3.ini.
 inline Setting sampleSetting(std::string name = "B") {
     Setting s;
     s.name = std::move(name);
@@ -42,17 +44,33 @@ inline Setting sampleSetting(std::string name = "B") {
                                                 "0",
                                                 "em"};
     for (int p = 1; p <= Setting::kValueCount; ++p) s.field(p) = values[p - 1];
+    s.inputEncoding = "3";
+    s.outputEncoding = "2";
+    s.declareCharset = "1";
+    s.linkHttps = "1";
     return s;
 }
 
-// A record in LF form as the store writes it, built from the label table;
-// the fixture test pins the table's bytes.
+// The korim2.ini record in LF form as the store writes it, built from the
+// label table; the fixture test pins the table's bytes.
 inline std::string recordText(const Setting& s) {
     std::string text = "START\n";
-    for (int p = 0; p < Setting::kFieldCount; ++p) {
+    for (int p = 0; p <= Setting::kValueCount; ++p) {
         text += std::string(kSettingFields[p].label) + "\n" + s.field(p) + "\n";
     }
     return text + "END\n";
+}
+
+// The korim3.ini record in LF form, written out by hand.
+inline std::string optionsText(const Setting& s) {
+    return "START\n//\x90\xDD\x92\xE8\x96\xBC\n" + s.name +  // //設定名
+           "\n//\x93\xFC\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\n" +
+           s.inputEncoding +  // //入力文字コード
+           "\n//\x8F\x6F\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\n" +
+           s.outputEncoding +  // //出力文字コード
+           "\n//\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\x90\xE9\x8C\xBE\n" +
+           s.declareCharset +  // //文字コード宣言
+           "\n//https\n" + s.linkHttps + "\nEND\n";
 }
 
 inline std::string fixture(std::string_view name) {
@@ -67,6 +85,10 @@ inline const std::string kCannotOpenSettings =
     "korim2.ini "
     "\x82\xAA\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5"
     "\x82\xBD";
+inline const std::string kCannotOpenOptions =
+    "korim3.ini "
+    "\x82\xAA\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5"
+    "\x82\xBD";
 inline const std::string kCannotOpenNameList =
     "korim1.ini "
     "\x82\xAA\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5"
@@ -77,6 +99,10 @@ inline const std::string kCannotOpenWork =
     "\x82\xBD";
 inline const std::string kUpdateErrorSettings =
     "korim2.ini "
+    "\x82\xF0\x8D\x58\x90\x56\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5"
+    "\x82\xDC\x82\xB5\x82\xBD";
+inline const std::string kUpdateErrorOptions =
+    "korim3.ini "
     "\x82\xF0\x8D\x58\x90\x56\x92\x86\x82\xC9\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5"
     "\x82\xDC\x82\xB5\x82\xBD";
 inline const std::string kUpdateErrorNameList =

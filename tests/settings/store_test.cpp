@@ -20,6 +20,7 @@ namespace {
 
 using namespace korimbe::testing;
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 class SettingStore : public ::testing::Test {
 protected:
@@ -31,6 +32,17 @@ protected:
     std::string bytes(std::string_view name) { return readBytes(dir.file(name)).value_or("<missing>"); }
     Lookup find(std::string_view name) { return SettingsFile(dir.path()).find(name).value(); }
     std::vector<std::string> names() { return NameList(dir.path()).load().value(); }
+    // The four options the lookup gives for a found setting.
+    std::vector<std::string> options(std::string_view name) {
+        const Result<Lookup> found = SettingsFile(dir.path()).find(name);
+        EXPECT_TRUE(found.ok()) << found.message();
+        if (!found || !found.value().found) return {};
+        std::vector<std::string> out;
+        for (SettingMember m : {&Setting::inputEncoding, &Setting::outputEncoding, &Setting::declareCharset,
+                                &Setting::linkHttps})
+            out.push_back(*found.value().value(m));
+        return out;
+    }
 
     TempDir dir;
 };
@@ -128,6 +140,10 @@ TEST_F(SettingStore, EditStartsFromTheStoredSettingOrTheBuiltInOne) {
     ASSERT_TRUE(editSetting(dir.path(), "N", setMode("4")).ok());
     Setting expected = sampleSetting(kDefaultName);
     expected.mode = "4";
+    // The built-in setting has no options in korim3.ini: it has the defaults.
+    for (SettingMember option :
+         {&Setting::inputEncoding, &Setting::outputEncoding, &Setting::declareCharset, &Setting::linkHttps})
+        expected.*option = std::string(fieldInfo(option).defaultValue);
     for (int p = 1; p < Setting::kFieldCount; ++p) EXPECT_EQ(expected.field(p), find("N").values[p - 1]) << p;
 
     // A record that ends early is completed from the fields' defaults.
@@ -139,6 +155,115 @@ TEST_F(SettingStore, EditStartsFromTheStoredSettingOrTheBuiltInOne) {
     EXPECT_EQ(std::string(fieldInfo(&Setting::textAlign).defaultValue), find("A").values[15]);
 
     EXPECT_EQ(StoreError::BuiltInName, editSetting(dir.path(), kDefaultName, setMode("2")).failure().kind);
+}
+
+// ---- the options of korim3.ini, beside the record
+
+Setting withOptions(std::string name, const char* in, const char* out, const char* declare,
+                    const char* https) {
+    Setting s = sampleSetting(std::move(name));
+    s.inputEncoding = in;
+    s.outputEncoding = out;
+    s.declareCharset = declare;
+    s.linkHttps = https;
+    return s;
+}
+
+const std::vector<std::string> kDefaults = {"1", "1", "0", "0"};
+
+TEST_F(SettingStore, OptionsComeFromKorim3OrTheirDefaults) {
+    const std::string a = optionsText(withOptions("A", "3", "2", "1", "1"));
+    const struct {
+        const char* what;
+        const char* file;  // nullptr: no korim3.ini
+        std::string text;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"no korim3.ini", nullptr, "", kDefaults},
+        {"the record of A", "", a, {"3", "2", "1", "1"}},
+        {"only another setting's record", "", optionsText(withOptions("B", "2", "2", "1", "1")), kDefaults},
+        {"a record that ends after two values",
+         "",
+         "START\n//n\nA\n2\n//x\n\n2\nEND\n",
+         {"2", "2", "0", "0"}},
+        {"a name line followed by END", "", "START\nA\nEND\n", kDefaults},
+        {"the first record of the name",
+         "",
+         a + optionsText(withOptions("A", "2", "1", "0", "0")),
+         {"3", "2", "1", "1"}},
+        {"values past the fourth are not read", "", "START\nA\n2\n2\n1\n1\n3\nEND\n", {"2", "2", "1", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir.file("korim3.ini"));
+        if (c.file) put("korim3.ini", crlf(c.text));
+        EXPECT_EQ(c.want, options("A"));
+    }
+
+    // A setting that korim2.ini does not hold has no options either.
+    put("korim3.ini", crlf(optionsText(withOptions("Z", "2", "2", "1", "1"))));
+    const Lookup missing = SettingsFile(dir.path()).find("Z").value();
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(nullptr, missing.value(&Setting::inputEncoding));
+
+    // A korim3.ini that is there but cannot be read fails the lookup.
+    fs::remove(dir.file("korim3.ini"));
+    fs::create_directory(dir.file("korim3.ini"));
+    EXPECT_TRUE(sameBytes(kCannotOpenOptions, SettingsFile(dir.path()).find("A").message()));
+}
+
+TEST_F(SettingStore, SavingWritesTheOptionsBesideTheRecord) {
+    // The first save creates korim3.ini; korim2.ini gets the plain 52 lines.
+    const std::string settingsBefore = bytes("korim2.ini");
+    const Setting n = withOptions("N", "3", "2", "0", "1");
+    ASSERT_TRUE(saveSettingAs(dir.path(), "N", n).ok());
+    EXPECT_TRUE(sameBytes(crlf(optionsText(n)), bytes("korim3.ini")));
+    EXPECT_TRUE(sameBytes(settingsBefore + crlf(recordText(n)), bytes("korim2.ini")));
+    EXPECT_EQ((std::vector<std::string>{"3", "2", "0", "1"}), options("N"));
+
+    // A setting saved again has its record replaced in place; one that had
+    // none gets it appended.
+    const Setting a = withOptions("A", "2", "1", "1", "0");
+    ASSERT_TRUE(saveSettingAs(dir.path(), "A", a).ok());
+    const Setting n2 = withOptions("N", "1", "1", "1", "0");
+    ASSERT_TRUE(saveSettingAs(dir.path(), "N", n2).ok());
+    EXPECT_TRUE(sameBytes(crlf(optionsText(n2) + optionsText(a)), bytes("korim3.ini")));
+    EXPECT_EQ((std::vector<std::string>{"2", "1", "1", "0"}), options("A"));
+    EXPECT_TRUE(sameBytes(crlf(recordText(sampleSetting(kDefaultName)) + recordText(a) + recordText(n2)),
+                          bytes("korim2.ini")));
+
+    // Lines of another program around the records stay as they were.
+    put("korim3.ini", crlf("; notes\n" + optionsText(n2) + "\n" + optionsText(a)));
+    ASSERT_TRUE(saveSettingAs(dir.path(), "N", n).ok());
+    EXPECT_TRUE(sameBytes(crlf("; notes\n" + optionsText(n) + "\n" + optionsText(a)), bytes("korim3.ini")));
+
+    // A record of the name without values is replaced, not shadowed.
+    put("korim3.ini", crlf("START\nA\nEND\n"));
+    ASSERT_TRUE(saveSettingAs(dir.path(), "A", a).ok());
+    const std::string full = optionsText(a);
+    const std::string valuesOnward = full.substr(full.find("\nA\n") + 3);
+    EXPECT_TRUE(sameBytes(crlf("START\nA\n" + valuesOnward), bytes("korim3.ini")));
+    EXPECT_EQ((std::vector<std::string>{"2", "1", "1", "0"}), options("A"));
+}
+
+TEST_F(SettingStore, DeletingRemovesTheOptionsToo) {
+    const Setting a = withOptions("A", "2", "2", "0", "1");
+    const Setting b = withOptions("B", "3", "1", "1", "0");
+    ASSERT_TRUE(saveSettingAs(dir.path(), "A", a).ok());
+    ASSERT_TRUE(saveSettingAs(dir.path(), "B", b).ok());
+    ASSERT_TRUE(deleteSetting(dir.path(), "A").ok());
+    EXPECT_TRUE(sameBytes(crlf(optionsText(b)), bytes("korim3.ini")));
+    EXPECT_TRUE(
+        sameBytes(crlf(recordText(sampleSetting(kDefaultName)) + recordText(b)), bytes("korim2.ini")));
+
+    // A setting without options leaves korim3.ini alone; none is created.
+    ASSERT_TRUE(saveSettingAs(dir.path(), "C", b).ok());
+    put("korim3.ini", crlf(optionsText(b)));
+    ASSERT_TRUE(deleteSetting(dir.path(), "C").ok());
+    EXPECT_TRUE(sameBytes(crlf(optionsText(b)), bytes("korim3.ini")));
+    fs::remove(dir.file("korim3.ini"));
+    ASSERT_TRUE(deleteSetting(dir.path(), "B").ok());
+    EXPECT_FALSE(fs::exists(dir.file("korim3.ini")));
 }
 
 // Writers that change different fields of one setting at once lose none of

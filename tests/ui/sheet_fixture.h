@@ -1,4 +1,4 @@
-// Settings folders for the settings editor's tests: the two files written
+// Settings folders for the settings editor's tests: the files written
 // from UTF-8 text as the program stores them (cp932, CR LF), and read back.
 #pragma once
 
@@ -35,6 +35,15 @@ inline QString record(const QString& name, const QStringList& values) {
     return text + QStringLiteral("END\n");
 }
 
+// A korim3.ini record with the given options (fewer than four end it early).
+inline QString optionsRecord(const QString& name, const QStringList& values) {
+    const QString labels[] = {QStringLiteral("//入力文字コード"), QStringLiteral("//出力文字コード"),
+                              QStringLiteral("//文字コード宣言"), QStringLiteral("//https")};
+    QString text = QStringLiteral("START\n//設定名\n") + name + QLatin1Char('\n');
+    for (qsizetype i = 0; i < values.size(); ++i) text += labels[i] + QLatin1Char('\n') + values[i] + '\n';
+    return text + QStringLiteral("END\n");
+}
+
 class Folder {
 public:
     Folder() { QVERIFY(m_dir.isValid()); }
@@ -51,6 +60,7 @@ public:
         f.write(bytes);
     }
     void writeSettings(const QString& records) const { write("korim2.ini", records); }
+    void writeOptions(const QString& records) const { write("korim3.ini", records); }
     void writeNames(const QStringList& names) const {
         write("korim1.ini", names.join(QLatin1Char('\n')) + '\n');
     }
@@ -66,6 +76,18 @@ public:
         QStringList out;
         if (!found || !found.value().found) return out;
         for (int i = 0; i < found.value().count; ++i) out << korimbe::fromCp932(found.value().values[i]);
+        return out;
+    }
+
+    // The four options of a setting as the store finds them (inputEncoding,
+    // outputEncoding, declareCharset, linkHttps); empty when it is not there.
+    QStringList options(const QString& name) const {
+        const auto found = korimbe::SettingsFile(path()).find(cp(name));
+        QStringList out;
+        if (!found || !found.value().found) return out;
+        for (korimbe::SettingMember m : {&korimbe::Setting::inputEncoding, &korimbe::Setting::outputEncoding,
+                                         &korimbe::Setting::declareCharset, &korimbe::Setting::linkHttps})
+            out << korimbe::fromCp932(*found.value().value(m));
         return out;
     }
 

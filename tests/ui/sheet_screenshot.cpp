@@ -1,6 +1,6 @@
 // Not a test: pictures of the settings sheet's pages and the save-name dialog
 // over the installed settings, for a look at their layout:
-//   xvfb-run -a build/bin/korimbe-sheet-screenshot OUT.png [0|1|2|save]
+//   xvfb-run -a build/bin/korimbe-sheet-screenshot OUT.png [0|1|2|3|save]
 // Run a window manager on the display to get the windows' frames too;
 // KORIMBE_FACE=family uses that face for the dialogs.
 #include <QApplication>
@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: korimbe-sheet-screenshot OUT.png 0|1|2|save\n");
+        std::fprintf(stderr, "usage: korimbe-sheet-screenshot OUT.png 0|1|2|3|save\n");
         return 2;
     }
     QApplication::setWindowIcon(res::loadIcon(res::kAppIcon));
@@ -37,9 +37,7 @@ int main(int argc, char** argv) {
         return status;
     }
     Cmypsheet sheet(QStringLiteral("設定"));
-    const std::string name(korimbe::kDefaultSettingName);
-    sheet.m_pageMode.m_settingName = sheet.m_pageDesign.m_settingName = sheet.m_pageKakkou.m_settingName =
-        name;
+    for (CSettingPage* page : sheet.settingPages()) page->m_settingName = korimbe::kDefaultSettingName;
     QTimer::singleShot(200, [&] { sheet.SetActivePage(which.toInt()); });
     QTimer::singleShot(700, [&] {
         status = pictureOf(&sheet).save(out) ? 0 : 1;

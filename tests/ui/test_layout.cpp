@@ -217,6 +217,7 @@ private slots:
             {"font and colour page",
              [] { return std::unique_ptr<QWidget>(std::make_unique<CmypageDesign>()); }},
             {"format page", [] { return std::unique_ptr<QWidget>(std::make_unique<CmypageKakkou>()); }},
+            {"encoding page", [] { return std::unique_ptr<QWidget>(std::make_unique<CmypageEncoding>()); }},
         };
         for (const QString& face : kFaces)
             for (const auto& [name, build] : dialogs)
@@ -238,10 +239,10 @@ private slots:
         for (const QString& face : kFaces) {
             plat::setDialogFace(face);
             Cmypsheet sheet(QStringLiteral("設定"));
-            sheet.m_pageMode.m_settingName = sheet.m_pageDesign.m_settingName =
-                sheet.m_pageKakkou.m_settingName = std::string(korimbe::kDefaultSettingName);
-            sheet.m_pageMode.m_folder = sheet.m_pageDesign.m_folder = sheet.m_pageKakkou.m_folder =
-                installedFolder();
+            for (CSettingPage* page : sheet.settingPages()) {
+                page->m_settingName = std::string(korimbe::kDefaultSettingName);
+                page->m_folder = installedFolder();
+            }
             sheet.addButton(QStringLiteral("プレビュー"), QStringLiteral("preview"), [] {});
             plat::ModalHook::expect<Cmypsheet>([&](Cmypsheet& s) {
                 QStringList problems = problemsOf(&s);

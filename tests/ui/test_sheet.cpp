@@ -72,10 +72,16 @@ QStringList valuesOfA() {
             "20", "0000FF", "FFFF00", "2", "11", "12", "13", "14", "7", "em", "3",         "px"};
 }
 
-// korim1.ini and korim2.ini with the built-in setting and "A".
+// Options of "A", none of them the default.
+QStringList optionsOfA() { return {"3", "2", "1", "1"}; }
+const QStringList kDefaultOptions = {"1", "1", "0", "0"};
+
+// korim1.ini and korim2.ini with the built-in setting and "A", korim3.ini
+// with the options of "A" only.
 void writeStore(const Folder& folder) {
     folder.writeNames({kDefault, QStringLiteral("A")});
     folder.writeSettings(record(kDefault, validValues()) + record(QStringLiteral("A"), valuesOfA()));
+    folder.writeOptions(sheet_test::optionsRecord(QStringLiteral("A"), optionsOfA()));
 }
 
 QStringList expectedAfterSave(QStringList values) {
@@ -101,7 +107,7 @@ private slots:
 
     // ---- The sheet
 
-    void sheetShowsThreeTabsModeFirstWithOkAndCancel() {
+    void sheetShowsFourTabsModeFirstWithOkAndCancel() {
         Folder folder;
         writeStore(folder);
         Cmypsheet sheet(QStringLiteral("設定"));
@@ -109,10 +115,11 @@ private slots:
         sheet.m_pageMode.m_settingName = "A";
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
             QCOMPARE(s.windowTitle(), QStringLiteral("設定"));
-            QCOMPARE(s.tabBar()->count(), 3);
+            QCOMPARE(s.tabBar()->count(), 4);
             QCOMPARE(s.tabBar()->tabText(0), QStringLiteral("動作モード"));
             QCOMPARE(s.tabBar()->tabText(1), QStringLiteral("フォントと色"));
             QCOMPARE(s.tabBar()->tabText(2), QStringLiteral("書式"));
+            QCOMPARE(s.tabBar()->tabText(3), QStringLiteral("文字コード"));
             QCOMPARE(s.GetActivePage(), &s.m_pageMode);
             QVERIFY(s.m_pageMode.isVisible());
             QStringList buttons;
@@ -123,9 +130,11 @@ private slots:
         });
         QCOMPARE(sheet.DoModal(), 1);
         // Never shown: nothing loaded, empty texts handed back.
-        QVERIFY(!sheet.m_pageDesign.isCreated() && !sheet.m_pageKakkou.isCreated());
+        QVERIFY(!sheet.m_pageDesign.isCreated() && !sheet.m_pageKakkou.isCreated() &&
+                !sheet.m_pageEncoding.isCreated());
         QVERIFY(sheet.m_pageDesign.m_values.fontName.empty() &&
-                sheet.m_pageKakkou.m_values.marginTop.empty());
+                sheet.m_pageKakkou.m_values.marginTop.empty() &&
+                sheet.m_pageEncoding.m_values.outputEncoding.empty());
         QCOMPARE(sheet.m_pageMode.m_values.mode, std::string("3"));
     }
 
@@ -197,6 +206,7 @@ private slots:
         want[0] = QStringLiteral("4");
         want[2] = QStringLiteral("1");
         QCOMPARE(folder.values(QStringLiteral("A")), want);
+        QCOMPARE(folder.options(QStringLiteral("A")), optionsOfA());  // the unshown page keeps them
         QCOMPARE(folder.values(kDefault), validValues());
         QCOMPARE(host.m_stored.fontName, std::string("IPAMincho"));  // refreshed from the file
         QCOMPARE(host.entries(), (QStringList{kDefault, "A"}));
@@ -212,6 +222,7 @@ private slots:
         ChangeSettings(host);
 
         QCOMPARE(folder.values(QStringLiteral("新しい設定")), expectedAfterSave(validValues()));
+        QCOMPARE(folder.options(QStringLiteral("新しい設定")), kDefaultOptions);
         QVERIFY(folder.bytes("korim1.ini")
                     .endsWith(
                         QByteArray::fromStdString(cp(QStringLiteral("新しい設定\n"))).replace("\n", "\r\n")));
@@ -236,6 +247,34 @@ private slots:
         const QStringList saved = folder.values(QStringLiteral("A"));
         QCOMPARE(saved[16], QStringLiteral("11"));
         QCOMPARE(saved[17], QStringLiteral("12.5"));
+    }
+
+    // The Encoding page saves to korim3.ini, created by the first save; the
+    // values of korim2.ini stay as they were.
+    void encodingPageSavesItsOptionsBesideTheRecord() {
+        Folder folder;
+        writeStore(folder);
+        QFile::remove(folder.file("korim3.ini"));
+        Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            QVERIFY(s.SetActivePage(3));
+            CmypageEncoding& page = s.m_pageEncoding;
+            auto* input = page.item<plat::ComboBox>(1052);
+            input->setFocus();
+            QTest::keyClick(input, Qt::Key_End);  // 自動判別
+            auto* output = page.item<plat::ComboBox>(1053);
+            QTest::keyClick(output, Qt::Key_Down);  // UTF-8
+            page.clickButton(1055);
+            s.clickButton(1);
+        });
+        answerSave(QStringLiteral("A"), QStringLiteral("A"));
+        ChangeSettings(host);
+
+        QCOMPARE(folder.values(QStringLiteral("A")), valuesOfA());
+        const QString expected = QStringLiteral(
+            "START\n//設定名\nA\n//入力文字コード\n3\n//出力文字コード\n2\n//文字コード宣言\n0\n//"
+            "https\n1\nEND\n");
+        QCOMPARE(folder.bytes("korim3.ini"), QByteArray::fromStdString(cp(expected)).replace("\n", "\r\n"));
     }
 
     // The new entry is selected by itself, also when an older name begins like it.
@@ -265,6 +304,7 @@ private slots:
         want[1] = QStringLiteral("1");
         want[15] = QStringLiteral("1");
         QCOMPARE(folder.values(name), want);
+        QCOMPARE(folder.options(name), optionsOfA());
         QCOMPARE(folder.values(QStringLiteral("A")), valuesOfA());
         QVERIFY(folder.bytes("korim2.ini").startsWith(before));
         QCOMPARE(host.entries(), entries);

@@ -1,4 +1,4 @@
-// The three pages of the settings sheet and the save-name dialog: loading
+// The four pages of the settings sheet and the save-name dialog: loading
 // from the settings file, what each control does to the page's texts, the
 // choosers and the swatches, the margin arrows and the drop-down lists.
 #include <QCheckBox>
@@ -29,12 +29,10 @@ const QString kPlainModeMessage = QStringLiteral(
 
 std::unique_ptr<Cmypsheet> sheetFor(const Folder& folder, const QString& name) {
     auto sheet = std::make_unique<Cmypsheet>(QStringLiteral("設定"));
-    for (std::string* n : {&sheet->m_pageMode.m_settingName, &sheet->m_pageDesign.m_settingName,
-                           &sheet->m_pageKakkou.m_settingName})
-        *n = cp(name);
-    for (std::string* f :
-         {&sheet->m_pageMode.m_folder, &sheet->m_pageDesign.m_folder, &sheet->m_pageKakkou.m_folder})
-        *f = folder.path();
+    for (CSettingPage* page : sheet->settingPages()) {
+        page->m_settingName = cp(name);
+        page->m_folder = folder.path();
+    }
     return sheet;
 }
 
@@ -491,6 +489,115 @@ private slots:
                 &kept);
             if (opening == 1) QCOMPARE(kept->m_pageKakkou.m_values.marginLeft, std::string("12.5"));
         }
+    }
+
+    // ---- Encoding page
+
+    // korim3.ini as the test gives it (null: no file) against what the page
+    // shows and holds; the record of korim2.ini is the same valid one each time.
+    void encodingPageLoads_data() {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("input");  // entry shown, -1 none
+        QTest::addColumn<int>("output");
+        QTest::addColumn<QString>("boxes");  // 1054, 1055: "1" checked, "D" checked and disabled
+        QTest::addColumn<QStringList>("members");
+
+        QTest::newRow("no korim3.ini: the defaults")
+            << QString() << QStringList() << 0 << 0 << "00" << QStringList{"1", "1", "0", "0"};
+        QTest::newRow("another setting's record only")
+            << sheet_test::optionsRecord(QStringLiteral("B"), {"3", "2", "1", "1"}) << QStringList() << 0 << 0
+            << "00" << QStringList{"1", "1", "0", "0"};
+        QTest::newRow("automatic, UTF-8 pages, https")
+            << sheet_test::optionsRecord(QStringLiteral("A"), {"3", "2", "0", "1"}) << QStringList() << 2 << 1
+            << "D1" << QStringList{"3", "2", "0", "1"};
+        QTest::newRow("UTF-8 sources, declared Shift_JIS pages")
+            << sheet_test::optionsRecord(QStringLiteral("A"), {"2", "1", "1", "0"}) << QStringList() << 1 << 0
+            << "10" << QStringList{"2", "1", "1", "0"};
+        QTest::newRow("ends after one value")
+            << sheet_test::optionsRecord(QStringLiteral("A"), {"2"}) << QStringList() << 1 << 0 << "00"
+            << QStringList{"2", "1", "0", "0"};
+        QTest::newRow("every check names korim3.ini")
+            << sheet_test::optionsRecord(QStringLiteral("A"), {"4", "3", "x", "1"})
+            << QStringList{QStringLiteral("error: korim3.ini の入力文字コードの設定が不正です"),
+                           QStringLiteral("error: korim3.ini の出力文字コードの設定が不正です"),
+                           QStringLiteral("error: korim3.ini の文字コード宣言の設定が不正です")}
+            << -1 << -1 << "01" << QStringList{"", "", "", "1"};
+    }
+    void encodingPageLoads() {
+        QFETCH(QString, options);
+        QFETCH(QStringList, messages);
+        QFETCH(int, input);
+        QFETCH(int, output);
+        QFETCH(QString, boxes);
+        QFETCH(QStringList, members);
+        Folder folder;
+        if (!options.isNull()) folder.writeOptions(options);
+        std::unique_ptr<Cmypsheet> kept;
+        openOn(
+            folder, validValues(),
+            [&](Cmypsheet& sheet) {
+                for (const QString& m : messages) ModalHook::expectMessage(m);
+                QVERIFY(sheet.SetActivePage(3));
+                CmypageEncoding& page = sheet.m_pageEncoding;
+                QCOMPARE(page.item<plat::ComboBox>(1052)->curSel(), input);
+                QCOMPARE(page.item<plat::ComboBox>(1053)->curSel(), output);
+                for (int i = 0; i < 2; ++i) {
+                    const int id = 1054 + i;
+                    QCOMPARE(page.isButtonChecked(id), boxes[i] == '0' ? 0 : 1);
+                    QCOMPARE(page.isItemEnabled(id), boxes[i] != 'D');
+                }
+                sheet.clickButton(1);
+            },
+            &kept);
+        const korimbe::Setting& v = kept->m_pageEncoding.m_values;
+        QCOMPARE(
+            (QStringList{QString::fromStdString(v.inputEncoding), QString::fromStdString(v.outputEncoding),
+                         QString::fromStdString(v.declareCharset), QString::fromStdString(v.linkHttps)}),
+            members);
+    }
+
+    // A UTF-8 page always declares its charset: the box says so while 出力 is
+    // UTF-8 and gives the user's own choice back for Shift_JIS.
+    void encodingChoicesAndTheCharsetBox() {
+        Folder folder;
+        folder.writeOptions(sheet_test::optionsRecord(QStringLiteral("A"), {"1", "1", "0", "0"}));
+        std::unique_ptr<Cmypsheet> kept;
+        openOn(
+            folder, validValues(),
+            [](Cmypsheet& sheet) {
+                sheet.SetActivePage(3);
+                CmypageEncoding& page = sheet.m_pageEncoding;
+                auto* input = page.item<plat::ComboBox>(1052);
+                auto* output = page.item<plat::ComboBox>(1053);
+                QCOMPARE(input->entryText(2), QStringLiteral("自動判別"));
+                QCOMPARE(output->count(), 2);
+
+                QTest::keyClick(input, Qt::Key_Down);
+                QCOMPARE(page.m_values.inputEncoding, std::string("2"));
+                QTest::keyClick(output, Qt::Key_Down);
+                QCOMPARE(page.m_values.outputEncoding, std::string("2"));
+                QCOMPARE(page.isButtonChecked(1054), 1);
+                QVERIFY(!page.isItemEnabled(1054));
+                QVERIFY(!page.clickButton(1054));
+                QCOMPARE(page.m_values.declareCharset, std::string("0"));
+
+                QTest::keyClick(output, Qt::Key_Up);
+                QCOMPARE(page.m_values.outputEncoding, std::string("1"));
+                QCOMPARE(page.isButtonChecked(1054), 0);
+                QVERIFY(page.clickButton(1054));
+                QCOMPARE(page.m_values.declareCharset, std::string("1"));
+                QTest::keyClick(output, Qt::Key_Down);
+                QTest::keyClick(output, Qt::Key_Up);
+                QCOMPARE(page.isButtonChecked(1054), 1);  // the user's choice is back
+
+                QVERIFY(page.clickButton(1055));
+                QVERIFY(page.clickButton(1055));
+                QCOMPARE(page.m_values.linkHttps, std::string("0"));
+                sheet.clickButton(1);
+            },
+            &kept);
+        QCOMPARE(kept->m_pageEncoding.m_values.declareCharset, std::string("1"));
     }
 
     // ---- Save-name dialog
