@@ -72,8 +72,9 @@ struct ConvertOptions {
         parser.setApplicationDescription(QStringLiteral(
             "Converts each FILE into an HTML page in FOLDER, named after the file with the setting's\n"
             "extension (memo.txt -> memo.html), with the file's name without extension as its title.\n"
-            "A source '-' reads standard input, named and titled \"stdin\" (unless --list names it);\n"
-            "standard input is read once: as one source, or as the list."));
+            "A source '-' reads standard input, named as a file \"stdin\" would be (stdin.html, title\n"
+            "stdin) unless a --list line names it; standard input is read once: as one source, or as\n"
+            "the list. With -o - the page of the one source goes to standard output."));
         common.addTo(parser);
         parser.addOptions({setting, output, list, jobs, keepGoing, quiet});
         parser.addPositionalArgument(QStringLiteral("convert"), QStringLiteral("The command."),
