@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <algorithm>
 #include <csignal>
@@ -21,7 +24,17 @@ namespace korimbe::cli {
 
 namespace {
 
+// How the standard streams are named in messages and titles, as a file would be.
+constexpr char kStandardInputName[] = "stdin";
+constexpr char kStandardOutputName[] = "stdout";
+constexpr QStringView kStandardStream = u"-";
+
 std::uint64_t sourceBytes(const ConversionItem& row) {
+    if (row.sourceDescriptor >= 0) {
+        struct stat info {};
+        const bool sized = ::fstat(row.sourceDescriptor, &info) == 0 && S_ISREG(info.st_mode);
+        return sized ? static_cast<std::uint64_t>(info.st_size) : 0;
+    }
     std::error_code error;
     const auto size = std::filesystem::file_size(row.sourcePath, error);
     return error ? 0 : static_cast<std::uint64_t>(size);
@@ -34,14 +47,16 @@ struct ConvertOptions {
                                    .arg(fromCp932(std::string(kDefaultSettingName))),
                                QStringLiteral("NAME")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              QStringLiteral("Folder for the pages (default: the current folder)."),
+                              QStringLiteral("Folder for the pages (default: the current folder); '-' "
+                                             "writes the page of the one source to standard output."),
                               QStringLiteral("FOLDER")};
     QCommandLineOption list{
         QStringLiteral("list"),
         QStringLiteral("Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, "
-                       "\"source path<TAB>output file name<TAB>page title\" (LF or CR LF line ends); empty "
-                       "lines are skipped, a line with another number of fields is refused; "
-                       "'-' reads standard input."),
+                       "\"source path<TAB>output file name<TAB>page title\" (LF or CR LF line ends), or a "
+                       "source path alone, named and titled as a FILE argument; empty lines are skipped, "
+                       "a line with another number of fields is refused; '-' reads the list from "
+                       "standard input."),
         QStringLiteral("FILE")};
     QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
                             QStringLiteral("Convert on N threads (default: 1)."),
@@ -56,12 +71,17 @@ struct ConvertOptions {
     void addTo(QCommandLineParser& parser, const CommonOptions& common) const {
         parser.setApplicationDescription(QStringLiteral(
             "Converts each FILE into an HTML page in FOLDER, named after the file with the setting's\n"
-            "extension (memo.txt -> memo.html), with the file's name without extension as its title."));
+            "extension (memo.txt -> memo.html), with the file's name without extension as its title.\n"
+            "A source '-' reads standard input, named as a file \"stdin\" would be (stdin.html, title\n"
+            "stdin) unless a --list line names it; standard input is read once: as one source, or as\n"
+            "the list. With -o - the page of the one source goes to standard output."));
         common.addTo(parser);
         parser.addOptions({setting, output, list, jobs, keepGoing, quiet});
         parser.addPositionalArgument(QStringLiteral("convert"), QStringLiteral("The command."),
                                      QStringLiteral("convert"));
-        parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Text files to convert."),
+        parser.addPositionalArgument(QStringLiteral("FILE"),
+                                     QStringLiteral("Text files to convert; '-' reads standard input "
+                                                    "(./- is a file of that name)."),
                                      QStringLiteral("[FILE...]"));
     }
 };
@@ -74,9 +94,31 @@ struct ConvertRequest {
     QStringList files;  // the FILE arguments, or empty with a list
     std::vector<ConversionItem> listRows;
     bool fromList = false;
+    bool toStandardOutput = false;  // -o -
     bool quiet = false;
     RunOptions options;
 };
+
+// Standard input can be read once, and standard output takes one page.
+std::optional<int> checkStandardStreams(const ConvertRequest& request, bool listFromInput) {
+    const auto sources =
+        request.fromList ? static_cast<qsizetype>(request.listRows.size()) : request.files.size();
+    const auto fromInput =
+        request.fromList ? std::count_if(request.listRows.begin(), request.listRows.end(),
+                                         [](const ConversionItem& row) { return row.sourcePath == "-"; })
+                         : request.files.count(kStandardStream.toString());
+    if (fromInput > 1)
+        return usageError(
+            QStringLiteral("standard input ('-') can be only one of the sources, not %1").arg(fromInput));
+    if (fromInput == 1 && listFromInput)
+        return usageError(
+            QStringLiteral("standard input cannot hold both the list (--list -) and a source ('-')"));
+    if (request.toStandardOutput && sources != 1) {
+        return usageError(
+            QStringLiteral("-o - writes one page to standard output: give one source, not %1").arg(sources));
+    }
+    return std::nullopt;
+}
 
 // The exit status of a usage error or an unreadable list, or nothing when the
 // request is complete. Every usage error is found before a file is touched.
@@ -116,7 +158,9 @@ std::optional<int> parseRequest(const QStringList& arguments, const RawArguments
     if (!settingName.ok) return usageError(settingName.problem);
     request.settingName = settingName.bytes;
 
-    if (parser.isSet(options.output)) {
+    request.toStandardOutput =
+        parser.isSet(options.output) && parser.value(options.output) == kStandardStream;
+    if (parser.isSet(options.output) && !request.toStandardOutput) {
         request.outputFolder = raw.path(parser.value(options.output));
         if (!request.outputFolder.empty() && !request.outputFolder.ends_with('/'))
             request.outputFolder += '/';
@@ -135,7 +179,7 @@ std::optional<int> parseRequest(const QStringList& arguments, const RawArguments
         }
         request.listRows = std::move(list.rows);
     }
-    return std::nullopt;
+    return checkStandardStreams(request, request.fromList && parser.value(options.list) == kStandardStream);
 }
 
 // The setting is read once for the whole run, and the mode is checked before
@@ -161,17 +205,33 @@ std::optional<int> loadSetting(const ConvertRequest& request, Setting& setting, 
     return std::nullopt;
 }
 
-// FILE arguments become rows named with the setting's extension.
+// FILE arguments, and list lines holding a path alone, become rows named and
+// titled after the file, with the setting's extension; '-' reads standard
+// input, named as a file "stdin" would be.
 std::vector<ConversionItem> buildRows(ConvertRequest& request, const RawArguments& raw,
                                       const Setting& setting) {
-    if (request.fromList) return std::move(request.listRows);
     std::vector<ConversionItem> rows;
-    rows.reserve(static_cast<std::size_t>(request.files.size()));
-    for (const QString& file : request.files) {
-        const std::string path = raw.path(file);
-        const std::string title = fileTitle(path);
-        rows.push_back({path, OutputFileName(title, setting.extension, setting.upperCaseExtension),
-                        pageTitleFromFileName(title)});
+    if (request.fromList) {
+        rows = std::move(request.listRows);
+    } else {
+        rows.reserve(static_cast<std::size_t>(request.files.size()));
+        for (const QString& file : request.files) rows.push_back({raw.path(file), {}, {}});
+    }
+    for (ConversionItem& row : rows) {
+        const bool named = !row.outputName.empty();  // a list line of three fields
+        if (row.sourcePath == "-") {
+            row.sourcePath = kStandardInputName;
+            row.sourceDescriptor = STDIN_FILENO;
+        }
+        if (!named) {
+            const std::string title = fileTitle(row.sourcePath);
+            row.outputName = OutputFileName(title, setting.extension, setting.upperCaseExtension);
+            row.pageTitle = pageTitleFromFileName(title);
+        }
+        if (request.toStandardOutput) {
+            row.outputName = kStandardOutputName;
+            row.outputDescriptor = STDOUT_FILENO;
+        }
     }
     return rows;
 }
@@ -180,10 +240,9 @@ std::vector<ConversionItem> buildRows(ConvertRequest& request, const RawArgument
 // settles them, in list order.
 class ConsoleProgress : public ProgressReceiver {
 public:
-    ConsoleProgress(const std::vector<ConversionItem>& rows, bool quiet) : m_sizes(rows.size()) {
+    ConsoleProgress(const std::vector<ConversionItem>& rows, bool shown) : m_sizes(rows.size()) {
         std::transform(rows.begin(), rows.end(), m_sizes.begin(), sourceBytes);
-        m_bar.emplace(!quiet && stderrIsTerminal(), rows.size(),
-                      std::accumulate(m_sizes.begin(), m_sizes.end(), std::uint64_t{0}));
+        m_bar.emplace(shown, rows.size(), std::accumulate(m_sizes.begin(), m_sizes.end(), std::uint64_t{0}));
     }
     void stepSize(int) override {}
     void stepDone() override {}
@@ -205,7 +264,9 @@ private:
 
 int run(const ConvertRequest& request, const Setting& setting, DocumentForm form,
         const std::vector<ConversionItem>& rows) {
-    ConsoleProgress progress(rows, request.quiet);
+    // A page shown on the same terminal as the bar would be drawn over.
+    const bool pageOnTerminal = request.toStandardOutput && ::isatty(STDOUT_FILENO) == 1;
+    ConsoleProgress progress(rows, !request.quiet && !pageOnTerminal && stderrIsTerminal());
     const std::vector<RowFailure> failures =
         convertRows(setting, form, request.outputFolder, rows, request.options, progress);
     progress.finish();

@@ -60,13 +60,17 @@ ListFile parseListFile(const QByteArray& content, const QString& displayName) {
         const QString text = decoder.decode(line);
         if (decoder.hasError()) return refuse(lineNumber, QStringLiteral("the line is not UTF-8 text"));
         const QStringList fields = text.split(u'\t');
-        if (fields.size() != 3) {
+        if (fields.size() != 3 && fields.size() != 1) {
             return refuse(lineNumber,
                           QStringLiteral("expected 3 fields separated by tabs (source path, output "
-                                         "file name, page title), found %1")
+                                         "file name, page title) or a source path alone, found %1")
                               .arg(fields.size()));
         }
         if (fields[0].isEmpty()) return refuse(lineNumber, QStringLiteral("the source path is empty"));
+        if (fields.size() == 1) {
+            result.rows.push_back({toFileName(fields[0]), {}, {}});
+            continue;
+        }
         if (fields[1].isEmpty()) return refuse(lineNumber, QStringLiteral("the output file name is empty"));
         result.rows.push_back({toFileName(fields[0]), toFileName(fields[1]), pageTitle(fields[2])});
     }

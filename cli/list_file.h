@@ -1,5 +1,5 @@
 // The list file of `convert --list`: one row per line, UTF-8,
-// "source path<TAB>output file name<TAB>page title".
+// "source path<TAB>output file name<TAB>page title", or a source path alone.
 #pragma once
 
 #include <QString>
@@ -18,8 +18,10 @@ struct ListFile {
 };
 
 // Empty lines are skipped; a CR before the LF and a UTF-8 byte order mark are
-// dropped. A line that is not UTF-8, has other than three fields, or an empty
-// source path or output file name is refused, naming the line. Paths become
+// dropped. A line that is not UTF-8, has other than three fields or one, or an empty
+// source path or output file name is refused, naming the line. A line of a
+// source path alone gives a row with an empty output file name and title,
+// to be named after the file once the setting is known. Paths become
 // file names in the terminal's encoding, titles cp932 (unencodable characters as references).
 // displayName names the file in messages; "-" reads standard input.
 ListFile readListFile(const std::string& path, const QString& displayName);

@@ -16,7 +16,18 @@ struct ConversionItem {
     std::string sourcePath;  // cp932 bytes on Windows; the platform's own bytes here
     std::string outputName;
     std::string pageTitle;  // cp932 bytes, copied into <TITLE> unchanged
+    // Open descriptors of a command line's standard streams, or -1; they stay
+    // the caller's. A source descriptor is read in place of sourcePath, which
+    // then only names it in messages (and must not be empty). An output
+    // descriptor takes the page as it is made, with no temporary file;
+    // outputName then names it in messages, without the output folder.
+    int sourceDescriptor = -1;
+    int outputDescriptor = -1;
 };
+
+// Where the row's page goes: outputFolder + outputName, or the output name
+// alone for an output descriptor.
+std::string outputPathOf(const std::string& outputFolder, const ConversionItem& row);
 
 // What a run reports, always on the thread that called it and in list order,
 // whatever the number of rows converted at once.
@@ -71,7 +82,7 @@ std::vector<RowFailure> convertRows(const Setting& setting, DocumentForm form,
                                     const std::string& outputFolder, const std::vector<ConversionItem>& rows,
                                     const RunOptions& options, ProgressReceiver& progress);
 
-// Converts one row into outputFolder + row.outputName: refuses a row whose
+// Converts one row into outputPathOf(outputFolder, row): refuses a row whose
 // output is its own source, opens the source, then the output, writes head,
 // body and tail, and commits the page. On a failure nothing of it is left.
 Status convertRow(const Setting& setting, DocumentForm form, const std::string& outputFolder,

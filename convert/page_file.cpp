@@ -101,6 +101,12 @@ bool PageFile::open(const std::string& outputPath) {
     return m_writer.attach(fd);
 }
 
+bool PageFile::attach(int descriptor) {
+    discard();
+    m_path.clear();
+    return m_writer.attach(descriptor);
+}
+
 bool PageFile::close() { return m_writer.close(); }
 
 bool PageFile::commit() {

@@ -22,6 +22,9 @@ public:
 
     // False when the page, or its temporary file, cannot be created.
     bool open(const std::string& outputPath);
+    // Writes the page straight to an open descriptor (standard output), which
+    // the page then owns: nothing to commit, and nothing to take back.
+    bool attach(int descriptor);
     TextWriter& writer() { return m_writer; }
     // Closes the writer; false if any write failed.
     bool close();

@@ -1,11 +1,13 @@
 #include "convert/row_converter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -21,14 +23,33 @@ namespace korimbe {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Buffers grown past this by one very long line are given back after the row.
 constexpr std::size_t kKeepCapacity = 1024 * 1024;
 
-bool sameFile(const std::string& source, const std::string& output) {
-    std::error_code error;
-    return fs::exists(output, error) && fs::equivalent(source, output, error);
+// Device and inode of what a row reads or writes; false for nothing there yet.
+bool identify(int descriptor, const std::string& path, struct stat& info) {
+    return descriptor >= 0 ? ::fstat(descriptor, &info) == 0 : ::stat(path.c_str(), &info) == 0;
+}
+
+// Whether writing the row's page would destroy its source, or read back what
+// it writes (standard output appended to the source). A terminal that is
+// both read and written holds nothing to destroy.
+bool sameFile(const ConversionItem& row, const std::string& outputPath) {
+    struct stat source {
+    }, output{};
+    if (!identify(row.sourceDescriptor, row.sourcePath, source) ||
+        !identify(row.outputDescriptor, outputPath, output))
+        return false;
+    if (source.st_dev != output.st_dev || source.st_ino != output.st_ino) return false;
+    return (row.sourceDescriptor < 0 && row.outputDescriptor < 0) || S_ISREG(source.st_mode);
+}
+
+// Streams close what they read or write: they get a copy of the caller's
+// descriptor. False, errno telling why, when it cannot be opened.
+template <class Stream>
+bool attachCopy(Stream& stream, int descriptor) {
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    return copy >= 0 && stream.attach(copy);
 }
 
 // The next run of whole lines: at least target bytes unless the source ends
@@ -289,13 +310,17 @@ void RowConverter::writeBody(const Setting& setting, DocumentForm form, TextRead
 
 Status RowConverter::convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
                              const ConversionItem& row, PageFile& page) {
-    const std::string outputPath = outputFolder + row.outputName;
+    const std::string outputPath = outputPathOf(outputFolder, row);
     // Writing the output in place would empty the source before it is read.
-    if (sameFile(row.sourcePath, outputPath)) return msg::sameAsSourceFailure(outputPath);
+    if (sameFile(row, outputPath)) return msg::sameAsSourceFailure(outputPath);
 
     TextReader reader;
-    if (!reader.open(row.sourcePath)) return msg::cannotOpenFile(row.sourcePath, errno);
-    if (!page.open(outputPath)) return msg::cannotOpenFile(outputPath, errno);
+    const bool opened =
+        row.sourceDescriptor >= 0 ? attachCopy(reader, row.sourceDescriptor) : reader.open(row.sourcePath);
+    if (!opened) return msg::cannotOpenFile(row.sourcePath, errno);
+    const bool created =
+        row.outputDescriptor >= 0 ? attachCopy(page, row.outputDescriptor) : page.open(outputPath);
+    if (!created) return msg::cannotOpenFile(outputPath, errno);
     TextWriter& writer = page.writer();
 
     // Head and tail go through the text-mode translation; the body's line
@@ -331,7 +356,7 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
                              const ConversionItem& row) {
     PageFile page;
     if (Status staged = convert(setting, form, outputFolder, row, page); !staged) return staged;
-    if (!page.commit()) return msg::writeFailure(outputFolder + row.outputName, errno);
+    if (!page.commit()) return msg::writeFailure(outputPathOf(outputFolder, row), errno);
     return success();
 }
 

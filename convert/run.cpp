@@ -22,12 +22,18 @@ namespace {
 constexpr long kNone = -1;
 constexpr std::chrono::milliseconds kWaitingInterval{50};
 
+std::string inodeKey(const struct stat& info) {
+    return "i" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
 // What tells two spellings of one file apart from two files: device and inode
-// of what exists, the canonical path of what does not exist yet.
-std::string fileKey(const std::string& path) {
+// of what exists, the canonical path of what does not exist yet. A descriptor
+// (standard input redirected from a page, say) is the file it has open.
+std::string fileKey(int descriptor, const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0)
-        return "i" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    if (descriptor >= 0)
+        return ::fstat(descriptor, &info) == 0 ? inodeKey(info) : "d" + std::to_string(descriptor);
+    if (::stat(path.c_str(), &info) == 0) return inodeKey(info);
     std::error_code error;
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
     return "p" + (error ? path : canonical.string());
@@ -45,8 +51,8 @@ std::vector<long> earlierDependencies(const std::string& outputFolder,
         return it == last.end() ? kNone : it->second;
     };
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string output = fileKey(outputFolder + rows[i].outputName);
-        const std::string source = fileKey(rows[i].sourcePath);
+        const std::string output = fileKey(rows[i].outputDescriptor, outputPathOf(outputFolder, rows[i]));
+        const std::string source = fileKey(rows[i].sourceDescriptor, rows[i].sourcePath);
         dependency[i] =
             std::max({latest(lastWriter, output), latest(lastReader, output), latest(lastWriter, source)});
         lastWriter[output] = static_cast<long>(i);
@@ -130,7 +136,7 @@ private:
 
     Status commit(Slot& slot, std::size_t row) {
         if (slot.status && !slot.page.commit())
-            return msg::writeFailure(m_outputFolder + m_rows[row].outputName, errno);
+            return msg::writeFailure(outputPathOf(m_outputFolder, m_rows[row]), errno);
         return slot.status;
     }
 
@@ -223,6 +229,10 @@ Result<bool> loadRunSetting(const std::string& programFolder, const std::string&
     return lookup.value().found;
 }
 
+std::string outputPathOf(const std::string& outputFolder, const ConversionItem& row) {
+    return row.outputDescriptor >= 0 ? row.outputName : outputFolder + row.outputName;
+}
+
 int stepSizeFor(std::size_t rows) { return rows == 0 ? 0 : static_cast<int>(100 / rows); }
 
 std::vector<RowFailure> convertRows(const Setting& setting, DocumentForm form,
@@ -233,7 +243,9 @@ std::vector<RowFailure> convertRows(const Setting& setting, DocumentForm form,
     const auto count = static_cast<std::size_t>(firstEmpty - rows.begin());
     std::vector<std::string> outputs;
     outputs.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) outputs.push_back(outputFolder + rows[i].outputName);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (rows[i].outputDescriptor < 0) outputs.push_back(outputFolder + rows[i].outputName);
+    }
     removeStalePages(outputs);
 
     if (options.jobs > 1 && count > 1) {

@@ -40,7 +40,21 @@ TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const std::string& path) {
     close();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    return start(std::fopen(path.c_str(), "rb"));
+}
+
+bool TextReader::attach(int descriptor) {
+    close();
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (!file) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+    }
+    return start(file);
+}
+
+bool TextReader::start(std::FILE* file) {
     if (!file) return false;
     // A directory opens for reading here but can never deliver a line.
     struct stat info {};

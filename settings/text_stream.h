@@ -21,6 +21,9 @@ public:
 
     // False when the file cannot be opened for reading; errno tells why.
     bool open(const std::string& path);
+    // Reads an open descriptor (standard input), which the reader then owns
+    // (closed on failure too); false, errno telling why, when it cannot be read.
+    bool attach(int descriptor);
     void close();
     bool isOpen() const;
 
@@ -44,6 +47,7 @@ public:
     bool readAfterEnd(std::string& bytes);
 
 private:
+    bool start(std::FILE* file);
     bool fill();
 
     std::FILE* m_file = nullptr;

@@ -27,6 +27,7 @@ struct CliResult {
 struct CliOptions {
     std::string cwd;                // empty: the test's own
     std::string input;              // standard input
+    std::string outputFile;         // standard output appended to this file (a device too); empty: out
     bool stderrIsTerminal = false;  // standard error on a pseudo-terminal
     bool withoutRoot = false;       // run as "nobody" when the tests run as root
     std::string program;            // empty: the built korimbe-cli
@@ -74,6 +75,11 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        if (!options.outputFile.empty()) {
+            const int file = ::open(options.outputFile.c_str(), O_WRONLY | O_APPEND);
+            if (file < 0 || ::dup2(file, 1) < 0) ::_exit(127);
+            ::close(file);
+        }
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
         // Root ignores file modes; nobody (65534) does not.
         if (options.withoutRoot && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))

@@ -1,6 +1,7 @@
 // korimbe-cli convert, end to end on a scratch settings folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -45,6 +46,14 @@ std::string plainPage(const std::string& title, const std::string& body) {
 }
 
 const std::string kOpenFailed = "がオープンできませんでした";
+
+// Every file of the output folder by name, contents included.
+std::map<std::string, std::string> folderContents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = readBytes(entry.path().string()).value_or("<unreadable>");
+    return files;
+}
 
 class ConvertTest : public ::testing::Test {
 protected:
@@ -127,6 +136,128 @@ TEST_F(ConvertTest, ListFileFromStandardInput) {
                                      withInput(a + "\tz.html\tZ\n"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fileHolds(out("z.html"), plainPage("Z", "<P>one</P>\r\n")));
+}
+
+TEST_F(ConvertTest, ListLinesOfAPathAloneAreNamedAfterTheFileWithTheSettingsExtension) {
+    ASSERT_EQ(
+        settings.run({"settings", "set", "大文字", "mode=3", "extension=2", "upperCaseExtension=1"}).status,
+        0);
+    const std::string a = source("a.txt", "one\r\n");
+    std::filesystem::create_directory(work.file("sub"));
+    const std::string b = source("sub/notes.v2.txt", "two\r\n");
+    const std::string list = source("list.txt", a + "\n" + b + "\tmine.html\tMine\n" + b + "\r\n");
+    const CliResult r = settings.run({"convert", "-s", "大文字", "-o", work.file("out"), "--list", list});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ((std::map<std::string, std::string>{
+                  {"a.HTM", plainPage("a", "<P>one</P>\r\n")},
+                  {"mine.html", plainPage("Mine", "<P>two</P>\r\n")},
+                  {"notes.v2.HTM", plainPage("notes.v2", "<P>two</P>\r\n")},
+              }),
+              folderContents(work.file("out")));
+}
+
+// Standard input is read in text mode like any source; it is named "stdin"
+// unless a list line names it.
+TEST_F(ConvertTest, DashReadsASourceFromStandardInput) {
+    const std::string input = "one\r\ntwo <&>\x1Anot read\r\n";
+    const std::string body = "<P>one</P>\r\n<P>two &lt;&amp;&gt;</P>\r\n";
+    const std::string b = source("b.txt", "bee\r\n");
+    const struct {
+        std::vector<std::string> rows;  // FILE arguments, or the list's lines after "--list"
+        std::string page, title;
+    } cases[] = {
+        {{"-", b}, "stdin.html", "stdin"},
+        {{"--list", b + "\tb.html\tB\n-\tz.html\tZ\n"}, "z.html", "Z"},
+        {{"--list", "-\n" + b + "\n"}, "stdin.html", "stdin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page + " " + c.rows.back());
+        std::filesystem::remove_all(work.file("out"));
+        std::filesystem::create_directory(work.file("out"));
+        std::vector<std::string> args = {"convert", "-s", "段落モード", "-o", work.file("out")};
+        if (c.rows.front() == "--list")
+            args.insert(args.end(), {"--list", source("list.txt", c.rows.back())});
+        else
+            args.insert(args.end(), c.rows.begin(), c.rows.end());
+        const CliResult r = settings.run(args, withInput(input));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fileHolds(out(c.page), plainPage(c.title, body)));
+        EXPECT_EQ(2u, folderContents(work.file("out")).size()) << "and the page of b.txt, nothing else";
+    }
+}
+
+TEST_F(ConvertTest, DashOutputWritesTheOnePageToStandardOutput) {
+    const std::string a = source("a.txt", "one\r\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string input, page;
+    } cases[] = {
+        {{"a.txt"}, "", plainPage("a", "<P>one</P>\r\n")},
+        {{"-"}, "in\r\n", plainPage("stdin", "<P>in</P>\r\n")},
+        {{"--list", "-"}, a + "\tignored.html\tTitle\n", plainPage("Title", "<P>one</P>\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = {"convert", "-s", "段落モード", "-o", "-"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliOptions options = inFolder(work.path());
+        options.input = c.input;
+        const CliResult r = settings.run(args, options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(c.page, r.out);
+        // No page and no temporary file beside the source or in a folder "-".
+        EXPECT_EQ((std::vector<std::string>{"a.txt", "out"}), [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(work.path()))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        }());
+    }
+}
+
+TEST_F(ConvertTest, DashOutputThatCannotBeWrittenOrIsTheSourceFails) {
+    CliOptions full;
+    full.outputFile = "/dev/full";
+    const CliResult r = settings.run({"convert", "-o", "-", source("a.txt", "x\r\n")}, full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korimbe-cli: stdoutの書き込み中にエラーが発生しました (No space left on device)\n");
+
+    // Appending the page to its own source would read what it writes.
+    CliOptions ownSource;
+    ownSource.outputFile = source("b.txt", "keep me\r\n");
+    const CliResult self = settings.run({"convert", "-o", "-", work.file("b.txt")}, ownSource);
+    EXPECT_EQ(self.status, 1);
+    EXPECT_TRUE(contains(self.err, "stdoutは変換元のファイルと同じファイルのため作成できません\n"))
+        << self.err;
+    EXPECT_TRUE(fileHolds(work.file("b.txt"), "keep me\r\n"));
+}
+
+TEST_F(ConvertTest, StandardStreamsUsedTwiceAreUsageErrors) {
+    const std::string a = source("a.txt", "x\r\n");
+    const std::string twoFromInput = source("two.txt", "-\n-\tz.html\tZ\n");
+    const std::string empty = source("empty.txt", "\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string input, why;
+    } cases[] = {
+        {{"-", a, "-"}, "x", "standard input ('-') can be only one of the sources, not 2"},
+        {{"--list", twoFromInput}, "x", "standard input ('-') can be only one of the sources, not 2"},
+        {{"--list", "-"}, a + "\n-\n", "standard input cannot hold both the list (--list -) and a source"},
+        {{"-o", "-", a, a}, "", "-o - writes one page to standard output: give one source, not 2"},
+        {{"-o", "-", "--list", empty}, "", "give one source, not 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> args = {"convert", "-o", work.file("out")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = settings.run(args, withInput(c.input));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(contains(r.err, c.why)) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(outputEmpty());
+    }
 }
 
 TEST_F(ConvertTest, MalformedListFileIsAUsageErrorNamingTheLine) {
@@ -231,14 +362,6 @@ TEST_F(ConvertTest, SourceIsNeverOverwrittenByItsOwnPage) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err, "");
     EXPECT_TRUE(fileHolds(a, "keep me\r\n"));
-}
-
-// Every file of the output folder by name, contents included.
-std::map<std::string, std::string> folderContents(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = readBytes(entry.path().string()).value_or("<unreadable>");
-    return files;
 }
 
 TEST_F(ConvertTest, AFailingRowStopsEveryLaterPageWhateverTheJobs) {

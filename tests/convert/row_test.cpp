@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -312,6 +314,66 @@ TEST_F(TempFolder, ReadErrorIsReportedAndOutputRemoved) {
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(msg::readError("/proc/self/mem"), done.message());
     EXPECT_FALSE(fs::exists(path("o.html")));
+}
+
+// Open descriptors in place of paths (a command line's standard streams):
+// the page a path gives, written as it is made, no temporary file, the
+// output folder unused and the caller's descriptors left open.
+TEST_F(TempFolder, DescriptorsInPlaceOfPaths) {
+    const std::string source = std::string(KORIMBE_TEST_DATA) + "/convert/source.txt";
+    ASSERT_TRUE(convertRow(allOn(), DocumentForm::LineBreaks, m_folder, {source, "by-path.html", "t"}).ok());
+    const int in = ::open(source.c_str(), O_RDONLY);
+    const int out = ::open(path("by-descriptor").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    ConversionItem row{"stdin", "stdout", "t"};
+    row.sourceDescriptor = in;
+    row.outputDescriptor = out;
+    const Status done = convertRow(allOn(), DocumentForm::LineBreaks, path("no such folder/"), row);
+    ASSERT_TRUE(done.ok()) << done.message();
+    EXPECT_TRUE(sameBytes(readFile(path("by-path.html")), readFile(path("by-descriptor"))));
+    EXPECT_NE(-1, ::fcntl(in, F_GETFD));
+    EXPECT_NE(-1, ::fcntl(out, F_GETFD));
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
+
+    // Failures name the streams as the row does.
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    ASSERT_EQ(0, ::lseek(in, 0, SEEK_SET));
+    row.outputDescriptor = full;
+    EXPECT_EQ(msg::writeError("stdout"),
+              convertRow(allOn(), DocumentForm::LineBreaks, m_folder, row).message());
+    ::close(full);
+    ::close(in);
+    EXPECT_EQ(msg::cannotOpen("stdin"),
+              convertRow(allOn(), DocumentForm::LineBreaks, m_folder, row).message())
+        << "the source descriptor is closed now";
+    ::close(out);
+}
+
+TEST_F(TempFolder, DescriptorOnTheSourceFileIsRefusedButADeviceIsNot) {
+    const std::string text = "keep me\r\n";
+    writeFile(path("self.txt"), text);
+    // The page appended to its own source would read what it writes.
+    const int appending = ::open(path("self.txt").c_str(), O_WRONLY | O_APPEND);
+    ConversionItem toOutput{path("self.txt"), "stdout", "t"};
+    toOutput.outputDescriptor = appending;
+    EXPECT_EQ(msg::sameAsSource("stdout"),
+              convertRow(allOn(), DocumentForm::Divisions, m_folder, toOutput).message());
+    // Standard input redirected from the page's own file.
+    const int reading = ::open(path("self.txt").c_str(), O_RDONLY);
+    ConversionItem fromInput{"stdin", "self.txt", "t"};
+    fromInput.sourceDescriptor = reading;
+    EXPECT_EQ(msg::sameAsSource(path("self.txt")),
+              convertRow(allOn(), DocumentForm::Divisions, m_folder, fromInput).message());
+    EXPECT_EQ(text, readFile(path("self.txt")));
+    // A terminal both read and written is one device too, and destroys nothing.
+    const int nullIn = ::open("/dev/null", O_RDONLY), nullOut = ::open("/dev/null", O_WRONLY);
+    ConversionItem device{"stdin", "stdout", "t"};
+    device.sourceDescriptor = nullIn;
+    device.outputDescriptor = nullOut;
+    EXPECT_TRUE(convertRow(allOn(), DocumentForm::Divisions, m_folder, device).ok());
+    for (const int fd : {appending, reading, nullIn, nullOut}) ::close(fd);
 }
 
 TEST(ChooseDocumentForm, ModesAndTheModeMessage) {

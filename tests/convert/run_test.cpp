@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -189,6 +190,32 @@ TEST_F(Run, ProgressComesInListOrderWhateverTheJobs) {
                 EXPECT_EQ(keepGoing, fs::exists(m_folder + "r" + std::to_string(i) + ".html")) << i;
             for (int i = 26; i < 40; ++i) fs::remove(m_folder + "r" + std::to_string(i) + ".html");
         }
+    }
+}
+
+// A later row that writes, in place, the file an earlier row reads through a
+// descriptor (standard input redirected from it) waits for that row, as it
+// would for a row reading the file by name.
+TEST_F(Run, ALaterRowWritingTheFileADescriptorReadsWaitsForIt) {
+    const std::string big(4000000, 'x');
+    fs::create_symlink("s.txt", m_folder + "link.html");  // written through, in place
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        writeFile(m_folder + "s.txt", big + "\r\n");
+        const int in = ::open((m_folder + "s.txt").c_str(), O_RDONLY);
+        ASSERT_GE(in, 0);
+        ConversionItem fromInput{"stdin", "in.html", "title"};
+        fromInput.sourceDescriptor = in;
+        Recorder progress;
+        const std::vector<RowFailure> failures =
+            convertRows(m_setting, DocumentForm::LineBreaks, m_folder, {fromInput, row("a.txt", "link.html")},
+                        RunOptions{2, false}, progress);
+        ::close(in);
+        EXPECT_TRUE(failures.empty());
+        EXPECT_TRUE(readFile(m_folder + "in.html").find(big + "<BR>\r\n") != std::string::npos)
+            << "the page of the first row is whole";
+        EXPECT_TRUE(readFile(m_folder + "s.txt").ends_with("a.txt<BR>\r\n</BODY>\r\n</HTML>\r\n"));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "settings/text_stream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -144,6 +146,32 @@ TEST(TextReader, OpenFailuresAndReadErrors) {
         EXPECT_TRUE(reader.readBlock().empty());
         EXPECT_TRUE(reader.failed());
     }
+}
+
+// A descriptor (standard input) reads like a file, and is the reader's.
+TEST(TextReader, AttachedDescriptorsReadLikeFiles) {
+    int ends[2];
+    ASSERT_EQ(0, ::pipe(ends));
+    const std::string raw =
+        "a\r\nb\rc\x1A"
+        "d\r\n";
+    ASSERT_EQ(static_cast<ssize_t>(raw.size()), ::write(ends[1], raw.data(), raw.size()));
+    ::close(ends[1]);
+    TextReader reader;
+    ASSERT_TRUE(reader.attach(ends[0]));
+    std::string all;
+    for (std::string_view block = reader.readBlock(); !block.empty(); block = reader.readBlock())
+        all += block;
+    EXPECT_EQ("a\nb\rc", all);
+    reader.close();
+    EXPECT_EQ(-1, ::fcntl(ends[0], F_GETFD)) << "closed with the reader";
+
+    TempDir dir;
+    const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    EXPECT_FALSE(reader.attach(folder));
+    EXPECT_EQ(EISDIR, errno);
+    EXPECT_EQ(-1, ::fcntl(folder, F_GETFD)) << "closed on failure too";
 }
 
 TEST(TextWriter, StoresLineFeedsAsCrLf) {
