@@ -84,7 +84,9 @@ TEST_F(Kill, InterruptedRunsNeverLeaveACutOffPage) {
     ASSERT_TRUE(bigPage.ends_with("</HTML>\r\n"));
 
     std::mt19937 random(20261220);
-    const long spanNs = std::chrono::duration_cast<std::chrono::nanoseconds>(runTime).count() * 9 / 10;
+    // Signals fall within the run; a run that finishes before its signal
+    // (the machine got less busy) narrows the span to its own length.
+    long spanNs = std::chrono::duration_cast<std::chrono::nanoseconds>(runTime).count() * 9 / 10;
     int interrupted = 0;
     for (int round = 0; round < 40; ++round) {
         const int signal = std::array{SIGINT, SIGTERM, SIGKILL}[round % 3];
@@ -93,6 +95,7 @@ TEST_F(Kill, InterruptedRunsNeverLeaveACutOffPage) {
         fs::remove(dir.file("out/small.html"));
         // What an earlier SIGKILL left stays until a run gets to this page.
         const std::vector<std::string> before = temporaries();
+        const auto roundBegin = std::chrono::steady_clock::now();
         const pid_t pid = start();
         const long delay = std::uniform_int_distribution<long>(0, spanNs)(random);
         const timespec pause{delay / 1000000000, delay % 1000000000};
@@ -101,7 +104,11 @@ TEST_F(Kill, InterruptedRunsNeverLeaveACutOffPage) {
         const int status = wait(pid);
 
         const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!finished) {
+        if (finished) {
+            const auto took = std::chrono::steady_clock::now() - roundBegin;
+            spanNs =
+                std::min(spanNs, std::chrono::duration_cast<std::chrono::nanoseconds>(took).count() * 9 / 10);
+        } else {
             ++interrupted;
             if (signal == SIGKILL) {
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
