@@ -44,10 +44,16 @@ std::optional<std::string> selectedName(plat::ComboBox& combo) {
     return comboEntryBytes(combo, combo.curSel());
 }
 
-void refreshStoredCopy(SettingsCommandHost& host) {
+// False, after its message, when the settings file cannot be read: the
+// window stays as it was.
+bool refreshStoredCopy(SettingsCommandHost& host) {
     const auto stored = korimbe::SettingsFile(host.settingsFolder()).find(host.currentSettingName());
-    if (!stored) plat::fatal(stored.failure());
+    if (!stored) {
+        plat::messageBox(stored.failure());
+        return false;
+    }
     stored.value().copyIf(host.storedCopy(), keptInStoredCopy);
+    return true;
 }
 
 // The name to save under, proposed from the name the pages loaded; nothing
@@ -96,7 +102,7 @@ void ChangeSettings(SettingsCommandHost& host) {
     if (!host.fetchData()) return;
     const std::optional<std::string> loadedName = selectedName(host.settingCombo());
     if (!loadedName) return;
-    refreshStoredCopy(host);
+    if (!refreshStoredCopy(host)) return;
 
     Cmypsheet sheet(QStringLiteral("設定"), nullptr, 0);
     for (CSettingPage* page : sheet.settingPages()) {

@@ -176,13 +176,18 @@ void CMainDlg::enableListButtons(bool enable) {
     m_editButton->setEnabled(enable);
 }
 
-void CMainDlg::lookUpExtension() {
+bool CMainDlg::lookUpExtension() {
     const auto found = korimbe::SettingsFile(m_folder).find(m_currentSettingName);
-    if (!found) plat::fatal(found.failure());
+    if (!found) {
+        // The list stays as it is; the file is simply not added.
+        plat::messageBox(found.failure());
+        return false;
+    }
     found.value().copyIf(m_storedCopy, [](const korimbe::FieldInfo& field) {
         return field.member == &korimbe::Setting::extension ||
                field.member == &korimbe::Setting::upperCaseExtension;
     });
+    return true;
 }
 
 void CMainDlg::addRow(const QString& path) {
@@ -193,8 +198,7 @@ void CMainDlg::addRow(const QString& path) {
 }
 
 void CMainDlg::AddFiles() {
-    if (!UpdateData(true)) return;
-    lookUpExtension();
+    if (!UpdateData(true) || !lookUpExtension()) return;
     plat::FileOpenDialog dlg(QStringLiteral("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||"));
     if (dlg.DoModal() == 1) addRow(dlg.pathName());
     if (m_fileList->rowCount() > 0) enableListButtons(true);
@@ -205,8 +209,7 @@ void CMainDlg::AddDroppedFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) continue;
-        if (!UpdateData(true)) return;
-        lookUpExtension();
+        if (!UpdateData(true) || !lookUpExtension()) return;
         addRow(info.absoluteFilePath());
     }
     if (m_fileList->rowCount() > 0) enableListButtons(true);
@@ -244,10 +247,11 @@ void CMainDlg::EditItems() {
     }
 }
 
-void CMainDlg::makeMissingDefaultFolder() {
+bool CMainDlg::makeMissingDefaultFolder() {
     const korimbe::Status made =
         korimbe::ensureDefaultOutputFolder(fileNameBytes(m_outputFolder), m_defaultOutputFolder);
-    if (!made) plat::fatal(made.failure());
+    if (!made) plat::messageBox(made.failure());
+    return made.ok();
 }
 
 void CMainDlg::OnCreate() {
@@ -258,7 +262,10 @@ void CMainDlg::OnCreate() {
         for (int id : kRunControls) enableItem(id, true);
         return;
     }
-    makeMissingDefaultFolder();
+    if (!makeMissingDefaultFolder()) {
+        for (int id : kRunControls) enableItem(id, true);
+        return;
+    }
     std::vector<korimbe::ConversionItem> rows;
     const int n = m_fileList->rowCount();
     rows.reserve(static_cast<std::size_t>(n));

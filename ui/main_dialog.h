@@ -78,11 +78,13 @@ private:
     void OnOpenOutputFolder();
     void showListMenu(const QPoint& pos);
 
-    void lookUpExtension();
+    // False, after its message, when the setting cannot be read.
+    bool lookUpExtension();
     void addRow(const QString& path);
     void enableListButtons(bool enable);
-    // Before a Create: the default output folder, when it is the one shown and missing.
-    void makeMissingDefaultFolder();
+    // Before a Create: the default output folder, when it is the one shown and
+    // missing; false after its message when it cannot be made.
+    bool makeMissingDefaultFolder();
 
     korimbe::Setting m_storedCopy;
     plat::ProgressBar* m_progress = nullptr;

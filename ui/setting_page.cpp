@@ -63,9 +63,19 @@ void CSettingPage::showChoice(const ChoiceControls& controls, const std::string&
     }
 }
 
+// A page that cannot load its setting says why and cancels the sheet, so
+// nothing is saved and the window stays as it was.
+void CSettingPage::cancelSheet(const korimbe::Failure& failure) {
+    plat::messageBox(failure);
+    if (plat::CPropertySheet* owner = sheet()) owner->EndDialog(2);
+}
+
 void CSettingPage::loadFields() {
     const auto found = korimbe::SettingsFile(m_folder).find(m_settingName);
-    if (!found) plat::fatal(found.failure());
+    if (!found) {
+        cancelSheet(found.failure());
+        return;
+    }
     const korimbe::Lookup& lookup = found.value();
     // Checking a button here runs no click handler: only clicks do.
     for (const korimbe::FieldInfo& field : korimbe::kSettingFields) {
@@ -81,5 +91,5 @@ void CSettingPage::loadFields() {
                                            [&](const ChoiceControls& c) { return c.field == field.member; });
         if (controls != m_choices.end()) showChoice(*controls, *value);
     }
-    if (!lookup.found) plat::fatalCp932(korimbe::msg::settingNotFound(m_settingName));
+    if (!lookup.found) cancelSheet(korimbe::Failure{korimbe::msg::settingNotFound(m_settingName)});
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/program_folder.h"
+#include "settings/result.h"
 #include "settings/setting.h"
 #include "ui/platform/property_sheet.h"
 
@@ -50,6 +51,7 @@ protected:
     // shown and the field stays empty. A file that cannot be read or a
     // missing record ends the program with its message.
     void loadFields();
+    void cancelSheet(const korimbe::Failure& failure);
 
 private:
     void showChoice(const ChoiceControls& controls, const std::string& value);

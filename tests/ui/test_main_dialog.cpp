@@ -568,20 +568,32 @@ private slots:
         QCOMPARE(caption, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 コリンベ"));
     }
 
+    // A setting that cannot be read when a file is added: its message, and
+    // the list stays as it was (the file is not added).
+    void addWithoutTheSettingsFileKeepsTheList() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        writeFile(m_dir->filePath("a.txt"), "a");
+        addFile("a.txt");
+        QFile::remove(m_dir->filePath("korim2.ini"));
+        ModalHook::expectMessage(QStringLiteral("korim2.ini がオープンできませんでした"));
+        d.clickButton(1007);
+        QCOMPARE(list()->rowCount(), 1);
+        QCOMPARE(list()->text(0, 0), m_dir->filePath("a.txt"));
+        QVERIFY(d.isItemEnabled(1006));
+    }
+
     void failuresEndTheProgramAfterTheirMessage_data() {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("message");
         QTest::newRow("no name list") << "start"
                                       << "korim1.ini がオープンできませんでした";
-        QTest::newRow("no settings file at Add") << "add"
-                                                 << "korim2.ini がオープンできませんでした";
     }
     void failuresEndTheProgramAfterTheirMessage() {
         QFETCH(QString, scenario);
         QFETCH(QString, message);
         makeSettings(*m_dir, {kDefault}, {});
         if (scenario == "start") QFile::remove(m_dir->filePath("korim1.ini"));
-        if (scenario == "add") QFile::remove(m_dir->filePath("korim2.ini"));
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {"--child", scenario, m_dir->path()});
         QVERIFY(child.waitForFinished(30000));
@@ -599,7 +611,6 @@ static int runChild(const QString& scenario, const QString& folder) {
     ModalHook::expectMessage();
     CMainDlg d(QFile::encodeName(folder).toStdString() + "/");
     d.Create();
-    if (scenario == "add") d.clickButton(1007);
     std::fprintf(stderr, "survived %s\n", qPrintable(scenario));
     return 0;
 }

@@ -1,7 +1,7 @@
 // The settings sheet as a whole and the Change-settings command: which pages
 // load when, what OK and Cancel hand back, the name to save under, what is
-// written, and how the list of names follows. Failures that end the program
-// run in a child process (this binary with --open).
+// written, how the list of names follows, and how a failure ends the
+// command while the window stays.
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -464,9 +464,10 @@ private slots:
         QCOMPARE(host.m_name, std::string("A"));
     }
 
-    // ---- Failures that end the program
+    // ---- Failures while the sheet opens: the message, then the command ends
+    // with the window and the files as they were.
 
-    void failuresEndTheProgram_data() {
+    void failuresCancelTheCommand_data() {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("message");
         const QString notFound = QStringLiteral(
@@ -477,50 +478,42 @@ private slots:
         QTest::newRow("settings file missing")
             << "nofile" << QStringLiteral("korim2.ini がオープンできませんでした");
     }
-    void failuresEndTheProgram() {
+    void failuresCancelTheCommand() {
         QFETCH(QString, which);
         QFETCH(QString, message);
         Folder folder;
         writeStore(folder);
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--open"), QFile::decodeName(folder.path().c_str()), which});
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        const QString err = QString::fromUtf8(child.readAllStandardError());
-        QVERIFY2(err.contains(message), qPrintable(err));
-        QCOMPARE(child.exitCode(), 1);
+        if (which == QLatin1String("nofile"))
+            QFile::remove(QFile::decodeName(QByteArray::fromStdString(folder.path() + "korim2.ini")));
+        const QByteArray settings = folder.bytes("korim2.ini");
+        const QByteArray names = folder.bytes("korim1.ini");
+        if (which == QLatin1String("mode") || which == QLatin1String("nofile")) {
+            ModalHook::expectMessage(message);
+            const QString name =
+                which == QLatin1String("mode") ? QStringLiteral("Gone") : QStringLiteral("A");
+            Host host(folder.path(), {name}, name);
+            ChangeSettings(host);
+            QCOMPARE(host.entries(), QStringList{name});
+            QCOMPARE(host.selected(), name);
+        } else {
+            Cmypsheet sheet(QStringLiteral("設定"));
+            for (CSettingPage* page : sheet.settingPages()) {
+                page->m_folder = folder.path();
+                page->m_settingName = "Gone";
+            }
+            sheet.m_pageMode.m_settingName = "A";
+            const int page = which == QLatin1String("design") ? 1 : 2;
+            ModalHook::expect<Cmypsheet>([page](Cmypsheet& s) { s.SetActivePage(page); });
+            ModalHook::expectMessage(message);
+            QCOMPARE(sheet.DoModal(), 2);
+        }
+        QCOMPARE(folder.bytes("korim2.ini"), settings);
+        QCOMPARE(folder.bytes("korim1.ini"), names);
     }
 };
 
-// The child: opens what `which` names on the fixture folder and must end
-// inside with exit status 1; reaching the end is a failure (status 3).
-static int openAndFail(const std::string& folderPath, const QString& which) {
-    ModalHook::start();
-    if (which == QLatin1String("nofile"))
-        QFile::remove(QFile::decodeName(QByteArray::fromStdString(folderPath + "korim2.ini")));
-    if (which == QLatin1String("mode") || which == QLatin1String("nofile")) {
-        const QString name = which == QLatin1String("mode") ? QStringLiteral("Gone") : QStringLiteral("A");
-        Host host(folderPath, {name}, name);
-        ChangeSettings(host);
-        return 3;
-    }
-    Cmypsheet sheet(QStringLiteral("設定"));
-    for (auto* p : {&sheet.m_pageDesign.m_folder, &sheet.m_pageKakkou.m_folder, &sheet.m_pageMode.m_folder})
-        *p = folderPath;
-    sheet.m_pageMode.m_settingName = "A";
-    sheet.m_pageDesign.m_settingName = sheet.m_pageKakkou.m_settingName = "Gone";
-    const int page = which == QLatin1String("design") ? 1 : 2;
-    ModalHook::expect<Cmypsheet>([page](Cmypsheet& s) { s.SetActivePage(page); });
-    sheet.DoModal();
-    return 3;
-}
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--open") == 0)
-        return openAndFail(QFile::encodeName(QString::fromLocal8Bit(argv[2])).toStdString(),
-                           QString::fromUtf8(argv[3]));
     SheetTest test;
     return QTest::qExec(&test, argc, argv);
 }
