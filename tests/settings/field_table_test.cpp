@@ -135,7 +135,9 @@ TEST(FieldTable, InstalledSettingsKeepTheRulesAndTheBuiltInOneIsTheDefaults) {
             const FieldInfo& field = kSettingFields[position];
             const std::string& value = found.value().values[position - 1];
             EXPECT_TRUE(allows(field.values, value)) << name << " " << field.key << "=" << value;
-            if (name == kDefaultName) EXPECT_EQ(field.defaultValue, value) << field.key;
+            if (name == kDefaultName) {
+                EXPECT_EQ(field.defaultValue, value) << field.key;
+            }
         }
         // Every installed setting has its options written out.
         const auto options = RecordFile(installed, StoreFile::Options).find(name);
