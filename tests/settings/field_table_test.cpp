@@ -83,7 +83,9 @@ TEST(FieldTable, RowsFollowTheRecordAndNameTheirFieldsByLabel) {
         EXPECT_TRUE(field.label.starts_with("//")) << field.key;
         EXPECT_FALSE(field.meaning.empty()) << field.key;
         // A field checked on loading has values to check against.
-        if (field.checkedOnLoad) EXPECT_EQ(ValueRule::Kind::OneOf, field.values.kind) << field.key;
+        if (field.checkedOnLoad) {
+            EXPECT_EQ(ValueRule::Kind::OneOf, field.values.kind) << field.key;
+        }
     }
     EXPECT_EQ("\x83\x65\x83\x4C\x83\x58\x83\x67\x94\x7A\x92\x75",  // テキスト配置
               fieldWord(fieldInfo(&Setting::textAlign)));
