@@ -521,7 +521,9 @@ TEST_F(StoreTest, ARewriteKeepsTheFilesModeOwnerAndLink) {
         fs::rename(dir.file(name), dir.file("real/" + name));
         fs::create_symlink("real/" + name, dir.file(name));
         ::chmod(dir.file("real/" + name).c_str(), 0640);
-        if (root) ASSERT_EQ(0, ::chown(dir.file("real/" + name).c_str(), nobody, nobody));
+        if (root) {
+            ASSERT_EQ(0, ::chown(dir.file("real/" + name).c_str(), nobody, nobody));
+        }
         // A leftover work file of mode 000 gives the new file nothing.
         put("korimwork", "old");
         ::chmod(dir.file("korimwork").c_str(), 0);

@@ -70,7 +70,9 @@ TEST_F(SettingStore, RefusalsAreTypedAndWriteNothing) {
         const auto saved = saveSettingAs(dir.path(), c.name, c.setting);
         ASSERT_FALSE(saved.ok());
         EXPECT_EQ(c.error, saved.failure().kind);
-        if (!c.message.empty()) EXPECT_TRUE(sameBytes(c.message, saved.message()));
+        if (!c.message.empty()) {
+            EXPECT_TRUE(sameBytes(c.message, saved.message()));
+        }
         EXPECT_NE("", saved.message());
         EXPECT_TRUE(sameBytes(settings, bytes("korim2.ini")));
         EXPECT_TRUE(sameBytes(list, bytes("korim1.ini")));
