@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/detail/testing.h"
 #include "convert/scan.h"
 
 namespace korimbe {

@@ -5,15 +5,6 @@
 
 namespace korimbe {
 
-// Turns " & < > into entities where their flag is exactly "1"; link text
-// starting with "<A HREF" passes through up to its second '>'.
-std::string EscapeHtml(std::string_view line, std::string_view escapeQuote, std::string_view escapeAmp,
-                       std::string_view escapeLt, std::string_view escapeGt);
-
-// Appending form, for reusing one buffer across lines.
-void EscapeHtmlInto(std::string& out, std::string_view line, std::string_view escapeQuote,
-                    std::string_view escapeAmp, std::string_view escapeLt, std::string_view escapeGt);
-
 // The four flags, already tested against "1".
 struct EscapeFlags {
     bool quote = false;
@@ -25,8 +16,6 @@ struct EscapeFlags {
                             std::string_view escapeLt, std::string_view escapeGt);
     bool any() const { return quote || amp || lt || gt; }
 };
-
-void EscapeHtmlInto(std::string& out, std::string_view line, EscapeFlags flags);
 
 // Escaping of one line that arrives in pieces of any size: the result is that
 // of escaping the whole line at once, and at most the six bytes of a link

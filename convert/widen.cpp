@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/detail/testing.h"
 #include "convert/scan.h"
 
 namespace korimbe {

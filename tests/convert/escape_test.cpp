@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "convert/detail/testing.h"
 #include "support.h"
 
 namespace korimbe {
