@@ -67,10 +67,10 @@ CMainDlg::CMainDlg(QWidget* parent) : CMainDlg(korimbe::programFolder(), parent)
 CMainDlg::CMainDlg(const std::string& folder, QWidget* parent)
     : CMainDlg(WindowFolders{folder, folder + "YourBox" + korimbe::kPathSeparator}, parent) {}
 
-CMainDlg::CMainDlg(WindowFolders folders, QWidget* parent)
+CMainDlg::CMainDlg(const WindowFolders& folders, QWidget* parent)
     : CDialog(res::kMainDialog, parent),
-      m_folder(std::move(folders.settings)),
-      m_defaultOutputFolder(std::move(folders.defaultOutput)) {
+      m_folder(folders.settings),
+      m_defaultOutputFolder(folders.defaultOutput) {
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
     m_hIcon = res::loadIcon(res::kAppIcon);
 

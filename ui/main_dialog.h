@@ -30,7 +30,7 @@ struct WindowFolders {
 class CMainDlg : public plat::CDialog {
     Q_OBJECT
 public:
-    explicit CMainDlg(WindowFolders folders, QWidget* parent = nullptr);
+    explicit CMainDlg(const WindowFolders& folders, QWidget* parent = nullptr);
     // folder stands for a portable program folder: the settings files are
     // read and written there and the default output folder lies in it.
     explicit CMainDlg(const std::string& folder, QWidget* parent = nullptr);

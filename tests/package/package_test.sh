@@ -45,10 +45,10 @@ user_run() {  # user_run COMMAND...: in the user's clean environment, no display
 
 bin=$root/usr/bin
 defaults=$root/usr/share/korimbe
-(cd "$defaults" && sha256sum korim1.ini korim2.ini) >"$work/defaults.sha256"
+(cd "$defaults" && sha256sum korim1.ini korim2.ini korim3.ini) >"$work/defaults.sha256"
 
 # ---- installed files
-for f in usr/bin/korimbe usr/bin/korimbe-cli usr/share/korimbe/korim1.ini usr/share/korimbe/korim2.ini \
+for f in usr/bin/korimbe usr/bin/korimbe-cli usr/share/korimbe/korim1.ini usr/share/korimbe/korim2.ini usr/share/korimbe/korim3.ini \
          usr/share/applications/korimbe.desktop usr/share/icons/hicolor/scalable/apps/korimbe.svg \
          usr/share/man/man1/korimbe.1.gz usr/share/man/man1/korimbe-cli.1.gz usr/share/doc/korimbe/copyright; do
   [ -f "$root/$f" ] || fail "missing /$f"
@@ -72,7 +72,7 @@ check "convert with the default" user_run "$bin/korimbe-cli" convert -q -o "$hom
 check "page with a style sheet" grep -q '<STYLE TYPE="text/css">' "$home/memo.html"
 check "the user's files are the user's" test "$(stat -c %U "$user_dir/korim2.ini")" = "$(user_run id -un)"
 check "installed defaults unchanged" bash -c "cd '$defaults' && sha256sum --quiet -c '$work/defaults.sha256'"
-check "nothing else in the installed defaults" test "$(ls "$defaults")" = "$(printf 'korim1.ini\nkorim2.ini')"
+check "nothing else in the installed defaults" test "$(ls "$defaults")" = "$(printf 'korim1.ini\nkorim2.ini\nkorim3.ini')"
 check "korimbe --help without a display" grep -q -- '--settings-dir' <(user_run "$bin/korimbe" --help)
 
 # ---- the installed desktop files, man pages and the package
