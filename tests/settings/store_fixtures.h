@@ -44,6 +44,9 @@ inline Setting sampleSetting(std::string name = "B") {
                                                 "0",
                                                 "em"};
     for (int p = 1; p <= Setting::kValueCount; ++p) s.field(p) = values[p - 1];
+    // The options: each at its default, then the four of this sample.
+    for (int p = Setting::kValueCount + 1; p < Setting::kFieldCount; ++p)
+        s.field(p) = std::string(kSettingFields[p].defaultValue);
     s.inputEncoding = "3";
     s.outputEncoding = "2";
     s.declareCharset = "1";
