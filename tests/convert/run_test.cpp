@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -210,39 +211,121 @@ TEST_F(Run, LeftoverTemporaryPagesOfGoneProcessesAreRemoved) {
 }
 
 // While a row waits on another thread, the calling thread is called back:
-// here the callback is what lets the row go on, by feeding its source, a FIFO.
+// here the callback is what lets the row go on, by feeding its source, a
+// FIFO. So it is with several jobs, and with one job off the calling thread.
 TEST_F(Run, WaitingIsCalledOnTheCallingThreadWhileRowsRun) {
     const std::string fifo = m_folder + "fifo.txt";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-    struct Feeder : Recorder {
-        std::string fifo;
-        std::thread::id caller = std::this_thread::get_id();
-        bool fed = false, otherThread = false;
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    struct Case {
+        RunOptions options;
+        std::vector<ConversionItem> rows;
+    };
+    RunOptions alone;
+    alone.offCallingThread = true;
+    for (const Case& c : {Case{RunOptions{2, false}, {row("fifo.txt", "f.html"), row("a.txt", "a.html")}},
+                          Case{alone, {row("fifo.txt", "f.html")}}}) {
+        SCOPED_TRACE("jobs " + std::to_string(c.options.jobs));
+        struct Feeder : Recorder {
+            std::string fifo;
+            std::thread::id caller = std::this_thread::get_id();
+            bool fed = false, otherThread = false;
+            void waiting() override {
+                otherThread = otherThread || std::this_thread::get_id() != caller;
+                if (fed) return;
+                fed = true;
+                writeFile(fifo, "fed\n");
+            }
+        } progress;
+        progress.fifo = fifo;
+        // Should the callback never come, the row is fed after a while so the
+        // test fails instead of hanging.
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 100 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!progress.fed) writeFile(fifo, "watchdog\n");
+        });
+        const std::vector<RowFailure> failures =
+            convertRows(m_setting, DocumentForm::LineBreaks, m_folder, c.rows, c.options, progress);
+        done = true;
+        watchdog.join();
+        EXPECT_TRUE(failures.empty());
+        EXPECT_TRUE(progress.fed);
+        EXPECT_FALSE(progress.otherThread);
+        EXPECT_NE(std::string::npos, readFile(m_folder + "f.html").find("fed<BR>"));
+    }
+}
+
+// Rows that each take less than the interval still leave the caller its
+// calls: they come by the clock, not only while one row is awaited.
+TEST_F(Run, WaitingComesByTheClockWhenEveryRowIsQuick) {
+    struct Slow : Recorder {
+        int waits = 0;
+        void stepDone() override { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+        void waiting() override { ++waits; }
+    } progress;
+    std::vector<ConversionItem> rows;
+    for (int i = 0; i < 60; ++i) rows.push_back(row("a.txt", "a" + std::to_string(i) + ".html"));
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    EXPECT_TRUE(
+        convertRows(m_setting, DocumentForm::LineBreaks, m_folder, rows, RunOptions{4, false}, progress)
+            .empty());
+    // 300 ms at least on this thread: a call about every 50 ms.
+    EXPECT_GE(progress.waits, 4);
+}
+
+// A row fails while a later row is still running: the caller keeps being
+// called until that row has finished, and the later row's page is not
+// committed. Row 0 reads a FIFO and then fails on its output; row 1 reads a
+// FIFO that this thread holds open until its second call.
+TEST_F(Run, AfterAFailureTheCallerIsCalledUntilTheStartedRowsFinish) {
+    const std::string first = m_folder + "first.txt", second = m_folder + "second.txt";
+    ASSERT_EQ(0, ::mkfifo(first.c_str(), 0600));
+    ASSERT_EQ(0, ::mkfifo(second.c_str(), 0600));
+    struct Gate : Recorder {
+        std::string first, second;
+        std::atomic<int> secondWriter{-1};
+        bool firstReleased = false, secondReleasedByCall = false;
         void waiting() override {
-            otherThread = otherThread || std::this_thread::get_id() != caller;
-            if (fed) return;
-            fed = true;
-            writeFile(fifo, "fed\n");
+            if (!firstReleased) {
+                // Row 1 must be running before row 0 may fail.
+                if (secondWriter < 0) secondWriter = ::open(second.c_str(), O_WRONLY | O_NONBLOCK);
+                if (secondWriter < 0) return;
+                const int fd = ::open(first.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd < 0) return;
+                ::close(fd);
+                firstReleased = true;
+                return;
+            }
+            if (const int fd = secondWriter.exchange(-1); fd >= 0) {
+                ::close(fd);
+                secondReleasedByCall = true;
+            }
         }
     } progress;
-    progress.fifo = fifo;
-    // Should the callback never come, the row is fed after a while so the
-    // test fails instead of hanging.
+    progress.first = first;
+    progress.second = second;
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
         for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!progress.fed) writeFile(fifo, "watchdog\n");
+        if (done) return;
+        if (const int fd = ::open(first.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+        if (const int fd = progress.secondWriter.exchange(-1); fd >= 0) ::close(fd);
+        if (const int fd = ::open(second.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
     });
     ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
-    const std::vector<RowFailure> failures =
-        convertRows(m_setting, DocumentForm::LineBreaks, m_folder,
-                    {row("fifo.txt", "f.html"), row("a.txt", "a.html")}, RunOptions{2, false}, progress);
+    const std::vector<RowFailure> failures = convertRows(
+        m_setting, DocumentForm::LineBreaks, m_folder,
+        {row("first.txt", "no-folder/f.html"), row("second.txt", "s.html")}, RunOptions{2, false}, progress);
     done = true;
     watchdog.join();
-    EXPECT_TRUE(failures.empty());
-    EXPECT_TRUE(progress.fed);
-    EXPECT_FALSE(progress.otherThread);
-    EXPECT_NE(std::string::npos, readFile(m_folder + "f.html").find("fed<BR>"));
+    ASSERT_EQ(1u, failures.size());
+    EXPECT_EQ(0u, failures[0].row);
+    EXPECT_TRUE(progress.firstReleased);
+    EXPECT_TRUE(progress.secondReleasedByCall);
+    EXPECT_FALSE(fs::exists(m_folder + "s.html"));
+    EXPECT_EQ(std::vector<std::string>{"0 failed"}, progress.settled);
 }
 
 }  // namespace
