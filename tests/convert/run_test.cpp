@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -273,6 +274,64 @@ TEST_F(Run, WaitingComesByTheClockWhenEveryRowIsQuick) {
             .empty());
     // 300 ms at least on this thread: a call about every 50 ms.
     EXPECT_GE(progress.waits, 4);
+}
+
+// Rows of many chunks on several row threads: each row's converter gets only
+// its share of the processors for chunk workers, so the threads converting
+// at once stay about the processors: every row thread with its chunk
+// workers, plus one writer per row. The sources are FIFOs held open once
+// three chunks are in, so that every pipeline is up when counted.
+TEST_F(Run, RowThreadsShareTheProcessorsWithTheirChunkWorkers) {
+    constexpr unsigned kJobs = 3;
+    const auto threadsNow = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{});
+    };
+    std::vector<ConversionItem> rows;
+    std::vector<std::string> fifos;
+    for (unsigned i = 0; i < kJobs; ++i) {
+        const std::string name = "big" + std::to_string(i);
+        fifos.push_back(m_folder + name + ".txt");
+        ASSERT_EQ(0, ::mkfifo(fifos.back().c_str(), 0600));
+        rows.push_back(row(name + ".txt", name + ".html"));
+    }
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    std::atomic<bool> release{false};
+    std::vector<std::thread> feeders;
+    for (const std::string& fifo : fifos) {
+        feeders.emplace_back([&release, fifo] {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd < 0) return;
+            const std::string line = std::string(99, 'x') + "\n";
+            for (std::size_t written = 0; written < 3 * 256 * 1024 + line.size(); written += line.size())
+                if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+            for (int i = 0; i < 500 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::close(fd);
+        });
+    }
+    const long before = threadsNow();  // this thread and the feeders
+    struct Counter : Recorder {
+        std::function<long()> count;
+        std::atomic<bool>* release = nullptr;
+        long most = 0;
+        int calls = 0;
+        void waiting() override {
+            most = std::max(most, count());
+            if (++calls == 10) *release = true;  // half a second: every pipeline is up
+        }
+    } progress;
+    progress.count = threadsNow;
+    progress.release = &release;
+    const std::vector<RowFailure> failures =
+        convertRows(m_setting, DocumentForm::LineBreaks, m_folder, rows, RunOptions{kJobs, false}, progress);
+    release = true;
+    for (std::thread& feeder : feeders) feeder.join();
+    EXPECT_TRUE(failures.empty());
+    const long processors = static_cast<long>(processorCount());
+    EXPECT_GE(progress.most - before, static_cast<long>(kJobs)) << "the row threads were never counted";
+    EXPECT_LE(progress.most - before,
+              std::max(processors, static_cast<long>(kJobs)) + static_cast<long>(kJobs))
+        << processors << " processors";
 }
 
 // A row fails while a later row is still running: the caller keeps being
