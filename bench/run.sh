@@ -6,6 +6,8 @@
 #     korimbe-cli convert when it is built) beside `cat FILE > OUT`,
 #   - peak resident memory of those processes for a 64 MiB and a 512 MiB file,
 #     and for the 64 MiB file as one line.
+#   - 1,000 files of 200 KiB through the window's Create and korimbe-cli's
+#     default thread count beside korimbe-cli -j P (bench/rows.sh).
 # Each timing is the best of KORIMBE_BENCH_RUNS runs (default 5), with the
 # commands interleaved so that they share the machine's conditions.
 #
@@ -123,3 +125,9 @@ echo
 echo "Engine in memory (32 MiB corpus, 64 KiB blocks):"
 "$bin/korimbe-bench-engine" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_filter='Assemble' 2>/dev/null | awk '/_median/ { sub(/_median/, "", $1); print "  " $0 }'
+
+if [ -n "$cli" ] && [ -x "$bin/korimbe-bench-window" ]; then
+  echo
+  KORIMBE_BENCH_BUILT=1 KORIMBE_BENCH_BUILD="$build" KORIMBE_BENCH_WORK="$work" KORIMBE_BENCH_RUNS="$runs" \
+    "$KORIMBE_ROOT/bench/rows.sh"
+fi

@@ -58,10 +58,11 @@ struct ConvertOptions {
                        "a line with another number of fields is refused; '-' reads the list from "
                        "standard input."),
         QStringLiteral("FILE")};
-    QCommandLineOption jobs{{QStringLiteral("j"), QStringLiteral("jobs")},
-                            QStringLiteral("Convert on N threads (default: 1)."),
-                            QStringLiteral("N"),
-                            QStringLiteral("1")};
+    QCommandLineOption jobs{
+        {QStringLiteral("j"), QStringLiteral("jobs")},
+        QStringLiteral("Convert on N threads, one file each at a time (default: one thread "
+                       "per processor this process may run on)."),
+        QStringLiteral("N")};
     QCommandLineOption keepGoing{
         QStringLiteral("keep-going"),
         QStringLiteral("Convert every row even after a failing one, and report every failure.")};
@@ -137,13 +138,16 @@ std::optional<int> parseRequest(const QStringList& arguments, const RawArguments
     request.files = parser.positionalArguments();
     request.files.removeFirst();  // "convert"
 
-    bool jobsOk = false;
-    const int jobs = parser.value(options.jobs).toInt(&jobsOk);
-    if (!jobsOk || jobs < 1) {
-        return usageError(QStringLiteral("-j needs a whole number of threads, 1 or more, not \"%1\"")
-                              .arg(parser.value(options.jobs)));
+    request.options.jobs = processorCount();
+    if (parser.isSet(options.jobs)) {
+        bool jobsOk = false;
+        const int jobs = parser.value(options.jobs).toInt(&jobsOk);
+        if (!jobsOk || jobs < 1) {
+            return usageError(QStringLiteral("-j needs a whole number of threads, 1 or more, not \"%1\"")
+                                  .arg(parser.value(options.jobs)));
+        }
+        request.options.jobs = static_cast<unsigned>(jobs);
     }
-    request.options.jobs = static_cast<unsigned>(jobs);
     request.options.keepGoing = parser.isSet(options.keepGoing);
     request.quiet = parser.isSet(options.quiet);
     request.fromList = parser.isSet(options.list);

@@ -55,7 +55,15 @@ struct RowFailure {
 struct RunOptions {
     unsigned jobs = 1;       // rows converted at the same time
     bool keepGoing = false;  // after a failing row, convert and commit the later rows too
+    // Rows run on pool threads even one at a time: the calling thread only
+    // commits pages and reports, and gets waiting() calls (a window that
+    // must repaint while it runs).
+    bool offCallingThread = false;
 };
+
+// The processors this process may run on (its affinity mask, so that a
+// process confined with taskset uses only those), at least 1.
+unsigned processorCount();
 
 enum class DocumentForm { StyleSheet, LineBreaks, Paragraphs, Divisions };
 

@@ -1,7 +1,9 @@
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -65,11 +67,41 @@ std::vector<long> earlierDependencies(const std::string& outputFolder,
 // out among the row threads, so that a few large rows still use the idle
 // cores, and many rows on as many threads as cores run one thread each.
 unsigned workersPerRow(std::size_t threads) {
-    const std::size_t processors = std::thread::hardware_concurrency();
+    const std::size_t processors = processorCount();
     const std::size_t share = threads == 0 ? processors : processors / threads;
     return share <= 1 ? 0
                       : std::min<unsigned>(RowConverter::defaultWorkers(), static_cast<unsigned>(share - 1));
 }
+
+// The calling thread's waiting() calls, about every kWaitingInterval by the
+// clock: rows that each take less than that must not keep the caller from
+// them for the whole run.
+class Waiting {
+public:
+    explicit Waiting(ProgressReceiver& progress) : m_progress(progress) {}
+
+    // Waits on changed until done() holds, calling waiting() when due.
+    template <class Done>
+    void until(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, Done done) {
+        while (!changed.wait_until(lock, m_next, done)) {
+            lock.unlock();
+            call();
+            lock.lock();
+        }
+    }
+    void ifDue() {
+        if (std::chrono::steady_clock::now() >= m_next) call();
+    }
+
+private:
+    void call() {
+        m_progress.waiting();
+        m_next = std::chrono::steady_clock::now() + kWaitingInterval;
+    }
+
+    ProgressReceiver& m_progress;
+    std::chrono::steady_clock::time_point m_next = std::chrono::steady_clock::now() + kWaitingInterval;
+};
 
 // The rows converted by a pool of threads into staged pages, which the
 // calling thread commits and reports in list order.
@@ -89,26 +121,34 @@ public:
     // False when no thread could be started.
     bool start(std::size_t threads) {
         const unsigned rowWorkers = workersPerRow(threads);
-        try {
-            for (std::size_t t = 0; t < threads; ++t)
+        m_pool.reserve(threads);
+        for (std::size_t t = 0; t < threads; ++t) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_working;
+            }
+            try {
                 m_pool.emplace_back([this, rowWorkers] { work(rowWorkers); });
-        } catch (const std::system_error&) {
-            // The system gives fewer threads than asked for: go on with those.
+            } catch (const std::system_error&) {
+                // The system gives fewer threads than asked for: go on with those.
+                std::lock_guard lock(m_mutex);
+                --m_working;
+                break;
+            }
         }
         return !m_pool.empty();
     }
 
     std::vector<RowFailure> settle(ProgressReceiver& progress) {
         std::vector<RowFailure> failures;
+        Waiting waiting(progress);
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
             Slot& slot = m_slots[i];
-            for (std::unique_lock lock(m_mutex); !slot.done;) {
-                if (!m_changed.wait_for(lock, kWaitingInterval, [&] { return slot.done; })) {
-                    lock.unlock();
-                    progress.waiting();
-                    lock.lock();
-                }
+            {
+                std::unique_lock lock(m_mutex);
+                waiting.until(lock, m_changed, [&] { return slot.done; });
             }
+            waiting.ifDue();
             const Status result = commit(slot, i);
             {
                 std::lock_guard lock(m_mutex);
@@ -118,11 +158,14 @@ public:
             if (!report(progress, i, result, failures) && !m_options.keepGoing) break;
         }
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             m_abandoned = true;
+            m_lastToStart.store(0);
+            m_changed.notify_all();
+            // Rows that were running when a row failed finish first; the
+            // caller is still called meanwhile.
+            waiting.until(lock, m_changed, [&] { return m_working == 0; });
         }
-        m_lastToStart.store(0);
-        m_changed.notify_all();
         m_pool.clear();  // joins; pages left staged are discarded with their slots
         return failures;
     }
@@ -141,6 +184,15 @@ private:
     }
 
     void work(unsigned rowWorkers) {
+        convertInTurn(rowWorkers);
+        {
+            std::lock_guard lock(m_mutex);
+            --m_working;
+        }
+        m_changed.notify_all();
+    }
+
+    void convertInTurn(unsigned rowWorkers) {
         RowConverter converter(rowWorkers);  // its buffers stay from row to row
         for (;;) {
             const std::size_t i = m_next.fetch_add(1);
@@ -194,6 +246,7 @@ private:
     std::condition_variable m_changed;  // a row is done or settled, or the run given up
     std::size_t m_settled = 0;          // rows committed or failed, in list order
     bool m_abandoned = false;
+    std::size_t m_working = 0;  // pool threads that have not returned
     std::atomic<std::size_t> m_next{0};
     std::atomic<std::size_t> m_lastToStart;
     std::vector<std::jthread> m_pool;  // last: joined before the slots go
@@ -205,7 +258,7 @@ std::vector<RowFailure> convertInOrder(const Setting& setting, DocumentForm form
                                        const RunOptions& options, ProgressReceiver& progress) {
     std::vector<RowFailure> failures;
     // Alone, a row may spread a large source over the engine's workers.
-    RowConverter converter;
+    RowConverter converter(workersPerRow(1));
     for (std::size_t i = 0; i < count; ++i) {
         const Status result = converter.convert(setting, form, outputFolder, rows[i]);
         progress.rowSettled(i, result);
@@ -233,6 +286,27 @@ std::string outputPathOf(const std::string& outputFolder, const ConversionItem& 
     return row.outputDescriptor >= 0 ? row.outputName : outputFolder + row.outputName;
 }
 
+unsigned processorCount() {
+#ifdef __linux__
+    // A mask larger than the default set is needed on machines of more than
+    // 1,024 processors: sched_getaffinity says EINVAL while it is too small.
+    for (int size = CPU_SETSIZE; size <= 1 << 20; size *= 4) {
+        cpu_set_t* set = CPU_ALLOC(size);
+        if (!set) break;
+        const std::size_t bytes = CPU_ALLOC_SIZE(size);
+        CPU_ZERO_S(bytes, set);
+        const bool got = ::sched_getaffinity(0, bytes, set) == 0;
+        const int error = errno;
+        const int count = got ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (got) return count > 0 ? static_cast<unsigned>(count) : 1;
+        if (error != EINVAL) break;
+    }
+#endif
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors > 0 ? processors : 1;
+}
+
 int stepSizeFor(std::size_t rows) { return rows == 0 ? 0 : static_cast<int>(100 / rows); }
 
 std::vector<RowFailure> convertRows(const Setting& setting, DocumentForm form,
@@ -248,9 +322,9 @@ std::vector<RowFailure> convertRows(const Setting& setting, DocumentForm form,
     }
     removeStalePages(outputs);
 
-    if (options.jobs > 1 && count > 1) {
+    if ((options.jobs > 1 && count > 1) || (options.offCallingThread && count > 0)) {
         ParallelRun run(setting, form, outputFolder, rows, count, options);
-        if (run.start(std::min<std::size_t>(options.jobs, count))) return run.settle(progress);
+        if (run.start(std::clamp<std::size_t>(options.jobs, 1, count))) return run.settle(progress);
     }
     return convertInOrder(setting, form, outputFolder, rows, count, options, progress);
 }

@@ -47,15 +47,59 @@ private:
     QPointer<QWidget> m_focus;
 };
 
+// While it lives, no input reaches any widget of the program: a run lets
+// the window repaint, and the user must not start another command meanwhile
+// (the About shortcut, the context menus and the output folder box are not
+// among the controls a run disables). Input is dropped, not held back for
+// the completion box.
+class InputBlock : public QObject {
+public:
+    InputBlock() { qApp->installEventFilter(this); }
+    ~InputBlock() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::InputMethod:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletRelease:
+            case QEvent::TabletMove:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// Rows run on other threads; this thread commits them in list order, steps
+// the bar and, between rows, repaints whatever needs it.
 class BarProgress : public korimbe::ProgressReceiver {
 public:
     explicit BarProgress(plat::ProgressBar& bar) : m_bar(bar) {}
     void stepSize(int step) override { m_bar.setStep(step); }
     void stepDone() override { m_bar.stepIt(); }
     void completed() override { m_bar.setPos(100); }
+    void waiting() override { QCoreApplication::processEvents(); }
 
 private:
     plat::ProgressBar& m_bar;
+    InputBlock m_block;
 };
 
 }  // namespace
@@ -271,9 +315,17 @@ void CMainDlg::OnCreate() {
     rows.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) rows.push_back(conversionItem(i));
 
-    BarProgress progress(*m_progress);
-    const korimbe::Status run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder),
-                                                       rows, m_folder, m_storedCopy, progress);
+    korimbe::RunOptions options;
+    options.jobs = m_runJobs > 0 ? m_runJobs : korimbe::processorCount();
+    options.offCallingThread = true;
+    korimbe::Status run = korimbe::success();
+    {
+        // The close box and Escape do nothing while control 2 is disabled,
+        // so the window cannot go away under the run.
+        BarProgress progress(*m_progress);
+        run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder), rows, m_folder,
+                                     m_storedCopy, progress, options);
+    }
     if (run) {
         m_lastOutputFolder = m_outputFolder;
         m_openFolderAction->setEnabled(true);

@@ -49,6 +49,10 @@ public:
     // Files to add once the window is initialised (the command line's).
     void setStartFiles(const QStringList& paths) { m_startFiles = paths; }
 
+    // Rows that Create converts at the same time; 0, the default: one per
+    // processor this process may run on.
+    void setRunJobs(unsigned jobs) { m_runJobs = jobs; }
+
     // Row i of the list as the conversion run takes it; empty texts beyond the last row.
     korimbe::ConversionItem conversionItem(int row) const;
     int rowCount() const;
@@ -109,6 +113,7 @@ private:
     QAction* m_openFolderAction = nullptr;
     QAction* m_previewAction = nullptr;
     int m_previewRow = -1;
+    unsigned m_runJobs = 0;
 };
 
 // Widths of the three list columns for a client width: 7/18, 6/18, 5/18, truncated.

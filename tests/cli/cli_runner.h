@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +32,21 @@ struct CliOptions {
     bool stderrIsTerminal = false;  // standard error on a pseudo-terminal
     bool withoutRoot = false;       // run as "nobody" when the tests run as root
     std::string program;            // empty: the built korimbe-cli
+    int processors = 0;             // > 0: the child may run on only that many of ours
 };
+
+// Confines the calling process to the first count processors it may run on.
+inline bool keepProcessors(int count) {
+    cpu_set_t allowed, kept;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    CPU_ZERO(&kept);
+    for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < count; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        CPU_SET(cpu, &kept);
+        ++n;
+    }
+    return CPU_COUNT(&kept) == count && ::sched_setaffinity(0, sizeof kept, &kept) == 0;
+}
 
 inline CliOptions inFolder(std::string cwd) {
     CliOptions options;
@@ -81,6 +96,7 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
             ::close(file);
         }
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
+        if (options.processors > 0 && !keepProcessors(options.processors)) ::_exit(127);
         // Root ignores file modes; nobody (65534) does not.
         if (options.withoutRoot && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(127);

@@ -1,9 +1,16 @@
 // korimbe-cli convert, end to end on a scratch settings folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <thread>
 
 #include "tests/cli/cli_runner.h"
 
@@ -372,11 +379,13 @@ TEST_F(ConvertTest, AFailingRowStopsEveryLaterPageWhateverTheJobs) {
         files.push_back(i == 3 || i == 7 ? work.file(name)
                                          : source(name, "line " + std::to_string(i) + "\r\n"));
     }
-    for (const char* jobs : {"1", "4", "12"}) {
-        SCOPED_TRACE(std::string("-j ") + jobs);
+    // "" is the default: one thread per processor.
+    for (const std::string jobs : {"1", "4", "12", ""}) {
+        SCOPED_TRACE("-j " + jobs);
         std::filesystem::remove_all(work.file("out"));
         std::filesystem::create_directory(work.file("out"));
-        std::vector<std::string> args = {"convert", "-s", "段落モード", "-j", jobs, "-o", work.file("out")};
+        std::vector<std::string> args = {"convert", "-s", "段落モード", "-o", work.file("out")};
+        if (!jobs.empty()) args.insert(args.end(), {"-j", jobs});
         args.insert(args.end(), files.begin(), files.end());
         const CliResult r = settings.run(args);
         EXPECT_EQ(r.status, 1);
@@ -388,6 +397,47 @@ TEST_F(ConvertTest, AFailingRowStopsEveryLaterPageWhateverTheJobs) {
             expected["f" + n + ".html"] = plainPage("f" + n, "<P>line " + n + "</P>\r\n");
         }
         EXPECT_EQ(expected, folderContents(work.file("out")));
+    }
+}
+
+// Two rows whose sources are FIFOs: the second is opened while the first
+// still waits for its writer exactly when the rows run at once.
+TEST_F(ConvertTest, ByDefaultRowsRunOnePerProcessorThatTheProcessMayUse) {
+    cpu_set_t ours;
+    ASSERT_EQ(0, ::sched_getaffinity(0, sizeof ours, &ours));
+    if (CPU_COUNT(&ours) < 2) GTEST_SKIP() << "needs two processors";
+    const std::string first = work.file("first.txt"), second = work.file("second.txt");
+    ASSERT_EQ(0, ::mkfifo(first.c_str(), 0600));
+    ASSERT_EQ(0, ::mkfifo(second.c_str(), 0600));
+    // A FIFO's writer opens without waiting only once a reader has it open.
+    auto feedOnceOpened = [](const std::string& fifo, std::chrono::milliseconds within) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        do {
+            if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                const bool written = ::write(fd, "fed\r\n", 5) == 5;
+                ::close(fd);
+                return written;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    };
+    for (const int processors : {1, 2}) {
+        SCOPED_TRACE(std::to_string(processors) + " processors");
+        CliOptions confined;
+        confined.processors = processors;
+        auto run = std::async(std::launch::async, [&] {
+            return settings.run({"convert", "-s", "段落モード", "-o", work.file("out"), first, second},
+                                confined);
+        });
+        const bool secondWhileFirstWaits = feedOnceOpened(second, std::chrono::milliseconds(2000));
+        EXPECT_EQ(processors > 1, secondWhileFirstWaits);
+        EXPECT_TRUE(feedOnceOpened(first, std::chrono::seconds(30)));
+        if (!secondWhileFirstWaits) EXPECT_TRUE(feedOnceOpened(second, std::chrono::seconds(30)));
+        const CliResult r = run.get();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fileHolds(out("first.html"), plainPage("first", "<P>fed</P>\r\n")));
+        EXPECT_TRUE(fileHolds(out("second.html"), plainPage("second", "<P>fed</P>\r\n")));
     }
 }
 

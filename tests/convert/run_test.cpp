@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -237,39 +238,179 @@ TEST_F(Run, LeftoverTemporaryPagesOfGoneProcessesAreRemoved) {
 }
 
 // While a row waits on another thread, the calling thread is called back:
-// here the callback is what lets the row go on, by feeding its source, a FIFO.
+// here the callback is what lets the row go on, by feeding its source, a
+// FIFO. So it is with several jobs, and with one job off the calling thread.
 TEST_F(Run, WaitingIsCalledOnTheCallingThreadWhileRowsRun) {
     const std::string fifo = m_folder + "fifo.txt";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-    struct Feeder : Recorder {
-        std::string fifo;
-        std::thread::id caller = std::this_thread::get_id();
-        bool fed = false, otherThread = false;
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    struct Case {
+        RunOptions options;
+        std::vector<ConversionItem> rows;
+    };
+    RunOptions alone;
+    alone.offCallingThread = true;
+    for (const Case& c : {Case{RunOptions{2, false}, {row("fifo.txt", "f.html"), row("a.txt", "a.html")}},
+                          Case{alone, {row("fifo.txt", "f.html")}}}) {
+        SCOPED_TRACE("jobs " + std::to_string(c.options.jobs));
+        struct Feeder : Recorder {
+            std::string fifo;
+            std::thread::id caller = std::this_thread::get_id();
+            bool fed = false, otherThread = false;
+            void waiting() override {
+                otherThread = otherThread || std::this_thread::get_id() != caller;
+                if (fed) return;
+                fed = true;
+                writeFile(fifo, "fed\n");
+            }
+        } progress;
+        progress.fifo = fifo;
+        // Should the callback never come, the row is fed after a while so the
+        // test fails instead of hanging.
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 100 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!progress.fed) writeFile(fifo, "watchdog\n");
+        });
+        const std::vector<RowFailure> failures =
+            convertRows(m_setting, DocumentForm::LineBreaks, m_folder, c.rows, c.options, progress);
+        done = true;
+        watchdog.join();
+        EXPECT_TRUE(failures.empty());
+        EXPECT_TRUE(progress.fed);
+        EXPECT_FALSE(progress.otherThread);
+        EXPECT_NE(std::string::npos, readFile(m_folder + "f.html").find("fed<BR>"));
+    }
+}
+
+// Rows that each take less than the interval still leave the caller its
+// calls: they come by the clock, not only while one row is awaited.
+TEST_F(Run, WaitingComesByTheClockWhenEveryRowIsQuick) {
+    struct Slow : Recorder {
+        int waits = 0;
+        void stepDone() override { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+        void waiting() override { ++waits; }
+    } progress;
+    std::vector<ConversionItem> rows;
+    for (int i = 0; i < 60; ++i) rows.push_back(row("a.txt", "a" + std::to_string(i) + ".html"));
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    EXPECT_TRUE(
+        convertRows(m_setting, DocumentForm::LineBreaks, m_folder, rows, RunOptions{4, false}, progress)
+            .empty());
+    // 300 ms at least on this thread: a call about every 50 ms.
+    EXPECT_GE(progress.waits, 4);
+}
+
+// Rows of many chunks on several row threads: each row's converter gets only
+// its share of the processors for chunk workers, so the threads converting
+// at once stay about the processors: every row thread with its chunk
+// workers, plus one writer per row. The sources are FIFOs held open once
+// three chunks are in, so that every pipeline is up when counted.
+TEST_F(Run, RowThreadsShareTheProcessorsWithTheirChunkWorkers) {
+    constexpr unsigned kJobs = 3;
+    const auto threadsNow = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{});
+    };
+    std::vector<ConversionItem> rows;
+    std::vector<std::string> fifos;
+    for (unsigned i = 0; i < kJobs; ++i) {
+        const std::string name = "big" + std::to_string(i);
+        fifos.push_back(m_folder + name + ".txt");
+        ASSERT_EQ(0, ::mkfifo(fifos.back().c_str(), 0600));
+        rows.push_back(row(name + ".txt", name + ".html"));
+    }
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    std::atomic<bool> release{false};
+    std::vector<std::thread> feeders;
+    for (const std::string& fifo : fifos) {
+        feeders.emplace_back([&release, fifo] {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd < 0) return;
+            const std::string line = std::string(99, 'x') + "\n";
+            for (std::size_t written = 0; written < 3 * 256 * 1024 + line.size(); written += line.size())
+                if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+            for (int i = 0; i < 500 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::close(fd);
+        });
+    }
+    const long before = threadsNow();  // this thread and the feeders
+    struct Counter : Recorder {
+        std::function<long()> count;
+        std::atomic<bool>* release = nullptr;
+        long most = 0;
+        int calls = 0;
         void waiting() override {
-            otherThread = otherThread || std::this_thread::get_id() != caller;
-            if (fed) return;
-            fed = true;
-            writeFile(fifo, "fed\n");
+            most = std::max(most, count());
+            if (++calls == 10) *release = true;  // half a second: every pipeline is up
         }
     } progress;
-    progress.fifo = fifo;
-    // Should the callback never come, the row is fed after a while so the
-    // test fails instead of hanging.
+    progress.count = threadsNow;
+    progress.release = &release;
+    const std::vector<RowFailure> failures =
+        convertRows(m_setting, DocumentForm::LineBreaks, m_folder, rows, RunOptions{kJobs, false}, progress);
+    release = true;
+    for (std::thread& feeder : feeders) feeder.join();
+    EXPECT_TRUE(failures.empty());
+    const long processors = static_cast<long>(processorCount());
+    EXPECT_GE(progress.most - before, static_cast<long>(kJobs)) << "the row threads were never counted";
+    EXPECT_LE(progress.most - before,
+              std::max(processors, static_cast<long>(kJobs)) + static_cast<long>(kJobs))
+        << processors << " processors";
+}
+
+// A row fails while a later row is still running: the caller keeps being
+// called until that row has finished, and the later row's page is not
+// committed. Row 0 reads a FIFO and then fails on its output; row 1 reads a
+// FIFO that this thread holds open until its second call.
+TEST_F(Run, AfterAFailureTheCallerIsCalledUntilTheStartedRowsFinish) {
+    const std::string first = m_folder + "first.txt", second = m_folder + "second.txt";
+    ASSERT_EQ(0, ::mkfifo(first.c_str(), 0600));
+    ASSERT_EQ(0, ::mkfifo(second.c_str(), 0600));
+    struct Gate : Recorder {
+        std::string first, second;
+        std::atomic<int> secondWriter{-1};
+        bool firstReleased = false, secondReleasedByCall = false;
+        void waiting() override {
+            if (!firstReleased) {
+                // Row 1 must be running before row 0 may fail.
+                if (secondWriter < 0) secondWriter = ::open(second.c_str(), O_WRONLY | O_NONBLOCK);
+                if (secondWriter < 0) return;
+                const int fd = ::open(first.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd < 0) return;
+                ::close(fd);
+                firstReleased = true;
+                return;
+            }
+            if (const int fd = secondWriter.exchange(-1); fd >= 0) {
+                ::close(fd);
+                secondReleasedByCall = true;
+            }
+        }
+    } progress;
+    progress.first = first;
+    progress.second = second;
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
         for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!progress.fed) writeFile(fifo, "watchdog\n");
+        if (done) return;
+        if (const int fd = ::open(first.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+        if (const int fd = progress.secondWriter.exchange(-1); fd >= 0) ::close(fd);
+        if (const int fd = ::open(second.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
     });
     ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
-    const std::vector<RowFailure> failures =
-        convertRows(m_setting, DocumentForm::LineBreaks, m_folder,
-                    {row("fifo.txt", "f.html"), row("a.txt", "a.html")}, RunOptions{2, false}, progress);
+    const std::vector<RowFailure> failures = convertRows(
+        m_setting, DocumentForm::LineBreaks, m_folder,
+        {row("first.txt", "no-folder/f.html"), row("second.txt", "s.html")}, RunOptions{2, false}, progress);
     done = true;
     watchdog.join();
-    EXPECT_TRUE(failures.empty());
-    EXPECT_TRUE(progress.fed);
-    EXPECT_FALSE(progress.otherThread);
-    EXPECT_NE(std::string::npos, readFile(m_folder + "f.html").find("fed<BR>"));
+    ASSERT_EQ(1u, failures.size());
+    EXPECT_EQ(0u, failures[0].row);
+    EXPECT_TRUE(progress.firstReleased);
+    EXPECT_TRUE(progress.secondReleasedByCall);
+    EXPECT_FALSE(fs::exists(m_folder + "s.html"));
+    EXPECT_EQ(std::vector<std::string>{"0 failed"}, progress.settled);
 }
 
 }  // namespace

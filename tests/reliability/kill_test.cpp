@@ -128,8 +128,10 @@ TEST_F(Kill, InterruptedRunsNeverLeaveACutOffPage) {
             EXPECT_EQ(bigPage, big);
             EXPECT_TRUE(fileHolds(dir.file("out/small.html"), smallPage));
         }
+        // Both rows run at once: either page may have been in the making.
         for (const std::string& name : temporaries())
-            EXPECT_TRUE(name.starts_with(".korimbe-big.html.")) << name;
+            EXPECT_TRUE(name.starts_with(".korimbe-big.html.") || name.starts_with(".korimbe-small.html."))
+                << name;
     }
     EXPECT_GT(interrupted, 10) << "the signals came too late to interrupt";
 

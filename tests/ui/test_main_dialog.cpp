@@ -1,8 +1,13 @@
 // The main window end to end over real settings files in a fresh folder per
 // test: start-up, the list commands, the item edit dialog, Create, Delete,
 // the keys, and the failures that end the program (in a child process).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
@@ -14,8 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "cp932/qt/cp932_qt.h"
 #include "modal_test.h"
@@ -104,6 +113,49 @@ void answerChooser(const QString& path) {
             d.choose(path);
     });
 }
+
+// Every file of a folder, hidden ones (a page's temporary file) included.
+QMap<QString, QByteArray> folderContents(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QFileInfo(path).fileName()] = readFile(path);
+    }
+    return files;
+}
+
+void emptyFolder(const QString& folder) {
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+}
+
+// Writes text into a FIFO once a reader has opened it; false while none has.
+bool feedFifo(const QString& path, const QByteArray& text) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.constData(), static_cast<std::size_t>(text.size())) == text.size();
+    ::close(fd);
+    return written;
+}
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+struct NoProgress : korimbe::ProgressReceiver {
+    void stepSize(int) override {}
+    void stepDone() override {}
+    void completed() override {}
+};
 
 constexpr int kListButtons[] = {1016, 1006, 1044};
 constexpr int kRunControls[] = {1007, 1016, 1006, 1009, 1044, 1011, 2, 1005, 1010};
@@ -482,6 +534,153 @@ private slots:
         QVERIFY(readFile(m_dir->filePath("out/s0.html")).endsWith("</HTML>\r\n"));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("out/見つからない.html"))));
         QCOMPARE(readFile(m_dir->filePath("out/s2.html")), QByteArray("the old third page"));
+    }
+
+    // 41 rows, among them one output name twice and a row that reads what an
+    // earlier row wrote: the window's run on eight threads leaves exactly the
+    // pages of a run on this one thread, the bar steps row by row, and of two
+    // failing rows only the first is shown.
+    void parallelCreateGivesThePagesOfOneThread_data() {
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("every row converts") << false;
+        QTest::newRow("rows 20 and 30 fail") << true;
+    }
+    void parallelCreateGivesThePagesOfOneThread() {
+        QFETCH(bool, failing);
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        const QString out = m_dir->path() + "/out/";
+        emptyFolder(out);
+        QStringList paths;
+        for (int i = 0; i < 41; ++i) {
+            const QString path = m_dir->filePath(QString("r%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+            paths << path;
+            if (failing && (i == 20 || i == 30)) continue;
+            QByteArray text =
+                "row " + QByteArray::number(i) + " <&> http://x/" + QByteArray::number(i) + "\n";
+            writeFile(path, text.repeated(1 + i * 37 % 200) + cp932("ｶﾀｶﾅ"));
+        }
+        d.AddFilesInOrder(paths);
+        QCOMPARE(d.rowCount(), 41);
+        list()->setText(3, 1, "dup.html");
+        list()->setText(12, 1, "dup.html");
+        list()->setText(7, 1, "chain.txt");
+        list()->setText(15, 0, out + "chain.txt");
+        d.setItemText(1008, out);
+
+        std::vector<korimbe::ConversionItem> rows;
+        for (int i = 0; i < d.rowCount(); ++i) rows.push_back(d.conversionItem(i));
+        korimbe::Setting setting;
+        NoProgress quiet;
+        const korimbe::Status one = korimbe::ConversionRun(std::string(korimbe::kDefaultSettingName),
+                                                           QFile::encodeName(out).toStdString(), rows,
+                                                           folderBytes(*m_dir), setting, quiet);
+        QCOMPARE(one.ok(), !failing);
+        const QMap<QString, QByteArray> expected = folderContents(out);
+        QCOMPARE(expected.size(), failing ? 19 : 40);  // rows 3 and 12 share a name
+        QVERIFY(expected.value("r15.html").contains("row 7 "));
+
+        QList<int> expectedValues;
+        for (int row = 1; row <= (failing ? 20 : 41); ++row) expectedValues << 2 * row;
+        expectedValues << (failing ? QList<int>{0} : QList<int>{100, 0});
+        d.setRunJobs(8);
+        for (int round = 0; round < 3; ++round) {
+            emptyFolder(out);
+            QList<int> values;
+            const auto connection = connect(d.item<plat::ProgressBar>(1002), &QProgressBar::valueChanged,
+                                            this, [&](int v) { values << v; });
+            if (failing)
+                ModalHook::expectMessage(QFileInfo(paths[20]).filePath() +
+                                         QStringLiteral("がオープンできませんでした"));
+            else
+                ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+            d.clickButton(1006);
+            disconnect(connection);
+            QCOMPARE(values, expectedValues);
+            QCOMPARE(folderContents(out), expected);
+        }
+    }
+
+    // A row that waits for its source (a FIFO nobody writes yet) holds the
+    // run: meanwhile the window repaints, and input reaches no control, the
+    // output folder box and the close box included.
+    void createRepaintsAndTakesNoInputWhileItRuns() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        const QString out = m_dir->path() + "/out/";
+        emptyFolder(out);
+        QStringList paths;
+        for (int i = 0; i < 6; ++i) {
+            paths << m_dir->filePath(QString("s%1.txt").arg(i));
+            writeFile(paths.last(), "text " + QByteArray::number(i));
+        }
+        const QString fifo = m_dir->filePath("held.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        paths.insert(3, fifo);
+        d.AddFilesInOrder(paths);
+        d.setItemText(1008, out);
+        d.setRunJobs(2);
+        auto* bar = d.item<plat::ProgressBar>(1002);
+        d.activateWindow();  // for the window's shortcuts
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+
+        // Should the run not let this thread in, the FIFO is fed from
+        // another one, so that the test fails instead of hanging.
+        std::atomic<bool> released{false};
+        std::thread watchdog([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!released && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            while (!released && !feedFifo(fifo, "late\n"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+
+        PaintCounter listPaints(list()->viewport());
+        bool held = false, repainted = false, windowStayed = false;
+        QList<bool> enabledWhileHeld;
+        QString folderText;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (bar->pos() < 3 * 14) return;  // the rows above the held one are not all in yet
+            if (!held) {
+                held = true;
+                for (int id : kRunControls) enabledWhileHeld << d.isItemEnabled(id);
+                listPaints.paints = 0;
+                list()->viewport()->update();
+                QTest::keyClicks(d.item(1008), "typed");
+                QTest::keyClick(d.item(1008), Qt::Key_Escape);
+                QTest::keyClick(&d, Qt::Key_F1);  // the About box
+                QTest::mouseDClick(list()->viewport(), Qt::LeftButton);
+                d.close();
+                return;
+            }
+            if (listPaints.paints == 0) return;
+            repainted = true;
+            windowStayed = d.isVisible() && !d.isEnded();
+            folderText = d.itemText(1008);
+            if (feedFifo(fifo, "held\n")) {
+                released = true;
+                poll.stop();
+            }
+        });
+        poll.start();
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+        poll.stop();
+        released = true;
+        watchdog.join();
+
+        QVERIFY(held);
+        QCOMPARE(enabledWhileHeld, QList<bool>(9, false));
+        QVERIFY(repainted);
+        QVERIFY(windowStayed);
+        QCOMPARE(folderText, out);
+        QVERIFY(d.isVisible() && !d.isEnded());
+        const QByteArray heldPage = readFile(out + "held.html");
+        QVERIFY(heldPage.contains("held") && heldPage.endsWith("</HTML>\r\n"));
+        QCOMPARE(folderContents(out).size(), 7);
+        for (int id : kRunControls) QVERIFY(d.isItemEnabled(id));
     }
 
     void deleteRemovesTheSettingAndSelectsTheEntryAbove() {

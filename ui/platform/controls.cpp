@@ -282,8 +282,11 @@ void ProgressBar::stepIt() {
     if (span > 0 && (next > maximum() || next < minimum())) {
         next = minimum() + ((next - minimum()) % span + span) % span;
     }
+    const int before = value();
     setValue(std::clamp(next, minimum(), maximum()));
-    repaint();
+    // A step of 0 (a run of more than 100 rows) changes nothing to paint,
+    // and painting the bar for each of many quick rows costs more than the rows.
+    if (value() != before) repaint();
 }
 
 void ProgressBar::setPos(int pos) {
