@@ -7,6 +7,7 @@
 #include "settings/settings_file.h"
 #include "settings/store.h"
 #include "ui/dialog_save.h"
+#include "ui/messages.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
 #include "ui/preview.h"
@@ -38,7 +39,7 @@ bool keptInStoredCopy(const FieldInfo& field) {
 // the pages would end the program for the empty name.
 std::optional<std::string> selectedName(plat::ComboBox& combo) {
     if (combo.curSel() < 0) {
-        plat::messageBox(QStringLiteral("設定のリストから、変更する設定を選んでください"));
+        plat::messageBox(ui::msg::chooseSettingToChange());
         return std::nullopt;
     }
     return comboEntryBytes(combo, combo.curSel());

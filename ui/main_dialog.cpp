@@ -17,6 +17,7 @@
 #include "settings/settings_folder.h"
 #include "settings/store.h"
 #include "ui/change_settings.h"
+#include "ui/messages.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
@@ -374,7 +375,7 @@ void CMainDlg::OnPreview(int row) {
 
 void CMainDlg::OnOpenOutputFolder() {
     if (!plat::openUrl(QUrl::fromLocalFile(m_lastOutputFolder)))
-        plat::messageBox(QStringLiteral("出力フォルダを開くことができませんでした"));
+        plat::messageBox(ui::msg::cannotOpenOutputFolder());
 }
 
 void CMainDlg::OnChangeSettings() {

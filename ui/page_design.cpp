@@ -114,8 +114,7 @@ void CmypageDesign::OnFont() {
     const auto faceBytes = korimbe::toCp932(face);
     const auto styleBytes = korimbe::toCp932(dlg.GetStyleName());
     if (!faceBytes || !styleBytes) {
-        plat::messageBox(QStringLiteral("次の文字はこのプログラムで扱えないため、使えません：%1")
-                             .arg(korimbe::unencodableCharacters(face)));
+        plat::messageBox(plat::refusal(face + dlg.GetStyleName()));
         return;
     }
     s_fontRecord = record;

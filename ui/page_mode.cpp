@@ -5,6 +5,7 @@
 #include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
+#include "ui/messages.h"
 #include "ui/platform/message_box.h"
 
 using korimbe::Setting;
@@ -30,9 +31,7 @@ CmypageMode::CmypageMode() : CSettingPage(res::kModePage, korimbe::SettingPage::
     bindChoiceClicks([](const korimbe::FieldInfo& field, int choice) {
         // Every click on a plain mode tells it, also on the mode already chosen.
         if (field.member == &Setting::mode && choice > 0) {
-            plat::messageBox(
-                QStringLiteral("<BR>モード、<P>モード、<DIV>モード "
-                               "では\n「フォントと色」、「書式」の設定は無効になります "));
+            plat::messageBox(ui::msg::plainModeIgnoresLayout());
         }
     });
 }
@@ -57,8 +56,7 @@ bool CmypageMode::CanApply() {
     for (const ChoiceControls& c : choiceControls()) {
         if (!(m_values.*c.field).empty()) continue;
         const QString word = korimbe::fromCp932(std::string(korimbe::fieldWord(korimbe::fieldInfo(c.field))));
-        plat::messageBox(
-            QStringLiteral("「%1」が設定されていません\n設定してから OK を押してください").arg(word));
+        plat::messageBox(ui::msg::optionNotSet(word));
         if (QWidget* w = item(c.ids.front())) w->setFocus();
         return false;
     }

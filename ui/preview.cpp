@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ui/messages.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/message_box.h"
 
@@ -16,7 +17,7 @@ bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& 
     // Removed when the program ends; the browser may read a page at any time before.
     static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/korimbe-preview-XXXXXX"));
     if (!folder.isValid()) {
-        plat::messageBox(QStringLiteral("プレビュー用の一時フォルダを作成できませんでした"));
+        plat::messageBox(ui::msg::cannotMakePreviewFolder());
         return false;
     }
     // A new name each time, so a browser never shows a page it kept from before.
@@ -31,7 +32,7 @@ bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& 
         return false;
     }
     if (!plat::openUrl(QUrl::fromLocalFile(folder.filePath(name)))) {
-        plat::messageBox(QStringLiteral("プレビューを開くことができませんでした"));
+        plat::messageBox(ui::msg::cannotOpenPreview());
         return false;
     }
     return true;

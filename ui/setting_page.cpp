@@ -5,17 +5,12 @@
 #include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
+#include "ui/messages.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
 
 CSettingPage::CSettingPage(int templateId, korimbe::SettingPage page)
     : CPropertyPage(templateId), m_page(page) {}
-
-QString invalidValueMessage(const korimbe::FieldInfo& field) {
-    return QStringLiteral("error: %1 の%2の設定が不正です")
-        .arg(QString::fromLatin1(korimbe::storeFileName(field)),
-             korimbe::fromCp932(std::string(korimbe::fieldWord(field))));
-}
 
 void CSettingPage::bindChoiceClicks(const std::function<void(const korimbe::FieldInfo&, int)>& afterClick) {
     for (const ChoiceControls& c : m_choices) {
@@ -83,7 +78,7 @@ void CSettingPage::loadFields() {
         const std::string* value = lookup.value(field.member);
         if (!value) continue;
         if (field.checkedOnLoad && !korimbe::allows(field.values, *value)) {
-            plat::messageBox(invalidValueMessage(field));
+            plat::messageBox(ui::msg::invalidStoredValue(field));
             continue;
         }
         m_values.*field.member = *value;

@@ -59,7 +59,3 @@ private:
     korimbe::SettingPage m_page;
     std::vector<ChoiceControls> m_choices;
 };
-
-// "error: <file> の<word>の設定が不正です" for a field, file the one that
-// stores it (korim2.ini, korim3.ini).
-QString invalidValueMessage(const korimbe::FieldInfo& field);

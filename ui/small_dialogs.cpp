@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "res/templates.h"
+#include "ui/messages.h"
 #include "ui/platform/message_box.h"
 
 CmydlgEdit::CmydlgEdit(QWidget* parent) : CDialog(res::kEditDialog, parent) {
@@ -24,7 +25,7 @@ void CmydlgEdit::DoDataExchange(plat::DataExchange& dx) {
 void CmydlgEdit::OnButtonOk() {
     if (!UpdateData(true)) return;
     if (m_outputName.isEmpty()) {
-        plat::messageBox(QStringLiteral("変換後のファイル名を入力してください"));
+        plat::messageBox(ui::msg::enterOutputName());
         return;
     }
     EndDialog(1015);

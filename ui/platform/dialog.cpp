@@ -84,7 +84,7 @@ void DataExchange::text(int id, QString& member) {
         m_dialog.setItemText(id, member);
 }
 
-static QString refusal(const QString& text) {
+QString refusal(const QString& text) {
     return QStringLiteral("次の文字はこのプログラムで扱えないため、使えません：%1")
         .arg(korimbe::unencodableCharacters(text));
 }

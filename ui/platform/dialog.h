@@ -76,6 +76,10 @@ int captionWidth(const QString& caption, const QFont& font);
 // substitutes (tests and pictures name each face); empty gives them back.
 void setDialogFace(const QString& family);
 
+// "次の文字はこのプログラムで扱えないため、使えません：…" naming the
+// characters of text that code page 932 cannot hold.
+QString refusal(const QString& text);
+
 // One run of data exchange between a dialog's controls and its members.
 // A failed fetch shows its message, puts the focus on the control and stops
 // the run; later calls do nothing and UpdateData returns false.
