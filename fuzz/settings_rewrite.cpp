@@ -4,7 +4,8 @@
 // "v<position>"), LF, then file bytes, used as korim2.ini and as korim1.ini.
 //
 // Checked against the model of store_model.h, byte for byte (every line the
-// readers see, written back with CR LF; bytes from a 0x1A on are not lines):
+// readers see, written back with CR LF; bytes from a 0x1A on are not lines
+// and follow the rewritten lines unchanged):
 // - replaceRecord(R), when R reads back: the first record named N keeps its
 //   lines through the name line, its old value lines (through its END, or up
 //   to the START that follows when it has none) give way to R's 49 lines, and
@@ -31,6 +32,12 @@ using namespace korimbe;
 using namespace korimbe::fuzz;
 
 namespace {
+
+// What a rewrite keeps after the lines: every byte from the first 0x1A on.
+std::string hiddenTail(std::string_view file) {
+    const std::size_t end = file.find('\x1A');
+    return end == std::string_view::npos ? std::string() : std::string(file.substr(end));
+}
 
 std::vector<std::string> replaced(const std::vector<std::string>& lines, const Setting& s) {
     const std::vector<Span> spans = recordsNamed(lines, s.name);
@@ -90,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(settings.replaceRecord(record).ok(), "replaceRecord succeeds");
         FUZZ_CHECK(!exists(workPath), "no work file after replaceRecord");
         const std::string after = readFile(settingsPath);
-        FUZZ_CHECK(after == storedLines(replaced(lines, record)),
+        FUZZ_CHECK(after == storedLines(replaced(lines, record)) + hiddenTail(file),
                    "replaceRecord changes only the value lines");
         if (!recordsNamed(lines, record.name).empty()) {
             const Result<Lookup> found = settings.find(record.name);
@@ -106,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(settings.deleteRecord(record.name).ok(), "deleteRecord succeeds");
     FUZZ_CHECK(!exists(workPath), "no work file after deleteRecord");
     const std::string afterDelete = readFile(settingsPath);
-    FUZZ_CHECK(afterDelete == storedLines(deleted(lines, record.name)),
+    FUZZ_CHECK(afterDelete == storedLines(deleted(lines, record.name)) + hiddenTail(file),
                "deleteRecord removes the records of the name and keeps every other line");
     // Removing a record joins what stood before it to what follows it. Only a
     // START still waiting for its name line can then take a line from outside
@@ -124,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : lines) {
         if (line != record.name) kept.push_back(line);
     }
-    FUZZ_CHECK(readFile(namesPath) == storedLines(kept), "deleteName drops exactly the equal lines");
+    FUZZ_CHECK(readFile(namesPath) == storedLines(kept) + hiddenTail(file),
+               "deleteName drops exactly the equal lines");
 
     const std::string& name = record.name;
     if (!name.empty() && name.find('\n') == std::string::npos && name.find('\x1A') == std::string::npos) {
