@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/encoding.h"
 #include "convert/scan.h"
+#include "cp932/cp932.h"
 
 namespace korimbe {
 
@@ -346,6 +348,162 @@ std::string_view widenLine(std::string_view line, std::string& buffer) {
     bool markable = false;
     widenOnto(buffer, finder, begin, first, pairBefore, end, markable);
     return buffer;
+}
+
+namespace {
+
+constexpr char32_t kFirstHalfWidth = 0xFF61;
+constexpr char32_t kFirstKatakana = 0x30A0;  // the block of full-width katakana
+constexpr char32_t kVoicedMark = 0x309B;
+constexpr char32_t kSemiVoicedMark = 0x309C;
+
+char32_t codePoint(const unsigned char* c, int length) {
+    if (length == 2) return (c[0] & 0x1Fu) << 6 | (c[1] & 0x3Fu);
+    if (length == 3) return (c[0] & 0x0Fu) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu);
+    return (c[0] & 0x07u) << 18 | (c[1] & 0x3Fu) << 12 | (c[2] & 0x3Fu) << 6 | (c[3] & 0x3Fu);
+}
+
+void putCodePoint(std::string& out, char32_t c) {
+    // Only the full-width characters of the tables: three bytes each.
+    out.push_back(static_cast<char>(0xE0 | c >> 12));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+}
+
+char32_t decodeCode(std::uint16_t code) {
+    const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    const std::string utf8 = cp932::decode(std::string_view(bytes, 2)).utf8;
+    return codePoint(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+}
+
+// The code page 932 tables above, as code points.
+struct Utf8Tables {
+    std::array<char32_t, 63> wide{};
+    std::array<char32_t, 96> voiced{};  // by code point - kFirstKatakana
+    std::array<char32_t, 96> semiVoiced{};
+    Utf8Tables() {
+        for (std::size_t i = 0; i < kWide.size(); ++i) wide[i] = decodeCode(kWide[i]);
+        for (int t = 0x40; t <= 0x96; ++t) {
+            const auto trail = static_cast<unsigned char>(t);
+            if (!kMarks.voiced[trail] && !kMarks.semiVoiced[trail]) continue;
+            const char32_t kana = decodeCode(static_cast<std::uint16_t>(0x8300 | trail)) - kFirstKatakana;
+            if (kMarks.voiced[trail])
+                voiced[kana] = decodeCode(static_cast<std::uint16_t>(0x8300 | kMarks.voiced[trail]));
+            if (kMarks.semiVoiced[trail])
+                semiVoiced[kana] = decodeCode(static_cast<std::uint16_t>(0x8300 | kMarks.semiVoiced[trail]));
+        }
+    }
+};
+
+const Utf8Tables& utf8Tables() {
+    static const Utf8Tables tables;
+    return tables;
+}
+
+bool takesMarkUtf8(char32_t c) {
+    if (c < kFirstKatakana || c >= kFirstKatakana + 96) return false;
+    const Utf8Tables& t = utf8Tables();
+    return t.voiced[c - kFirstKatakana] || t.semiVoiced[c - kFirstKatakana];
+}
+
+}  // namespace
+
+void Utf8WidenStream::releaseHeld(std::string& out) {
+    if (!m_held) return;
+    putCodePoint(out, m_held);
+    m_held = 0;
+}
+
+// kind 1 voiced, 2 semi-voiced.
+void Utf8WidenStream::mark(int kind, std::string& out) {
+    if (m_held) {
+        const Utf8Tables& t = utf8Tables();
+        const char32_t joined = (kind == 1 ? t.voiced : t.semiVoiced)[m_held - kFirstKatakana];
+        if (joined) {
+            putCodePoint(out, joined);
+            m_held = 0;
+            return;
+        }
+        releaseHeld(out);
+    }
+    putCodePoint(out, kind == 1 ? kVoicedMark : kSemiVoicedMark);
+}
+
+// One character of length bytes at c, or one byte of data for length 0.
+void Utf8WidenStream::character(const unsigned char* c, int length, std::string& out) {
+    if (length == 3) {
+        char32_t cp = codePoint(c, 3);
+        if (utf8::isHalfWidthKana(c)) cp = utf8Tables().wide[cp - kFirstHalfWidth];
+        if (cp == kVoicedMark || cp == kSemiVoicedMark) return mark(cp == kVoicedMark ? 1 : 2, out);
+        releaseHeld(out);
+        if (takesMarkUtf8(cp)) {
+            m_held = cp;
+        } else {
+            putCodePoint(out, cp);
+        }
+        return;
+    }
+    releaseHeld(out);
+    out.append(reinterpret_cast<const char*>(c), length > 0 ? static_cast<std::size_t>(length) : 1);
+}
+
+void Utf8WidenStream::append(const char* p, const char* end, std::string& out) {
+    auto b = reinterpret_cast<const unsigned char*>(p);
+    const auto e = reinterpret_cast<const unsigned char*>(end);
+    if (m_cutSize && b < e) {
+        unsigned char joint[6];
+        std::memcpy(joint, m_cut, m_cutSize);
+        const std::size_t taken = std::min<std::size_t>(static_cast<std::size_t>(e - b), 3);
+        std::memcpy(joint + m_cutSize, b, taken);
+        const int n = utf8::charLength(joint, joint + m_cutSize + taken);
+        if (n < 0) {
+            std::memcpy(m_cut + m_cutSize, b, taken);
+            m_cutSize += taken;
+            return;
+        }
+        if (n > 0) {
+            character(joint, n, out);
+            b += static_cast<std::size_t>(n) - m_cutSize;
+        } else {
+            // No character: the waiting bytes are data (all after the first
+            // are continuation bytes, which begin none either).
+            releaseHeld(out);
+            out.append(reinterpret_cast<const char*>(joint), m_cutSize);
+        }
+        m_cutSize = 0;
+    }
+    while (b < e) {
+        const auto q = reinterpret_cast<const unsigned char*>(
+            scan::findHigh(reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(e)));
+        if (q != b) {
+            releaseHeld(out);
+            out.append(reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(q));
+            b = q;
+            if (b == e) break;
+        }
+        const int n = utf8::charLength(b, e);
+        if (n < 0) {
+            m_cutSize = static_cast<std::size_t>(e - b);
+            std::memcpy(m_cut, b, m_cutSize);
+            break;
+        }
+        character(b, n, out);
+        b += n > 0 ? n : 1;
+    }
+}
+
+void Utf8WidenStream::endLine(std::string& out) {
+    releaseHeld(out);
+    out.append(reinterpret_cast<const char*>(m_cut), m_cutSize);
+    m_cutSize = 0;
+}
+
+std::string WidenKanaUtf8(std::string_view line) {
+    std::string out;
+    Utf8WidenStream stream;
+    stream.append(line.data(), line.data() + line.size(), out);
+    stream.endLine(out);
+    return out;
 }
 
 }  // namespace korimbe

@@ -97,7 +97,11 @@ Decoded decode(std::string_view bytes) {
     return result;
 }
 
-bool decodeAppend(std::string_view bytes, std::string& utf8) {
+namespace {
+
+// Decodes bytes onto utf8; with pending, a first byte at the end is left
+// there instead of being replaced.
+bool decodeOnto(std::string_view bytes, std::string& utf8, unsigned char* pending) {
     bool exact = true;
     const std::size_t old = utf8.size();
     // No byte takes more than three in UTF-8.
@@ -121,6 +125,9 @@ bool decodeAppend(std::string_view bytes, std::string& utf8) {
         char32_t c = kReplacement;
         if (isHalfWidthKana(b)) {
             c = 0xFF61 + (b - kHalfWidthKana.first);
+        } else if (isLeadByte(b) && p == end && pending) {
+            *pending = b;
+            break;
         } else if (isLeadByte(b) && p != end && isTrailByte(*p)) {
             if (const char16_t mapped = kDecodeTable[leadRow(b)][*p - kTrailFirst]) c = mapped;
             ++p;
@@ -130,6 +137,113 @@ bool decodeAppend(std::string_view bytes, std::string& utf8) {
     }
     utf8.resize(old + static_cast<std::size_t>(o - start));
     return exact;
+}
+
+// The bytes a UTF-8 character starting with b0 takes, 0 for no start byte.
+std::size_t utf8Length(unsigned char b0) {
+    if (b0 >= 0xC2 && b0 <= 0xDF) return 2;
+    if (b0 >= 0xE0 && b0 <= 0xEF) return 3;
+    if (b0 >= 0xF0 && b0 <= 0xF4) return 4;
+    return 0;
+}
+
+// Whether text ends inside a character that the next bytes may complete:
+// the length of that start, else 0.
+std::size_t cutTail(const char* text, std::size_t size) {
+    const std::size_t from = size > 3 ? size - 3 : 0;
+    for (std::size_t i = size; i > from; --i) {
+        const auto b = static_cast<unsigned char>(text[i - 1]);
+        if ((b & 0xC0) == 0x80) continue;
+        const std::size_t length = utf8Length(b);
+        return length > size - (i - 1) ? size - (i - 1) : 0;
+    }
+    return 0;
+}
+
+void encodeOnto(const char* text, std::size_t size, std::string& out) {
+    for (std::size_t pos = 0; pos < size;) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            std::size_t run = pos + 1;
+            while (run < size && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+            out.append(text + pos, run - pos);
+            pos = run;
+            continue;
+        }
+        const char32_t c = detail::nextUtf8(text, size, pos);
+        if (const auto code = encodeChar(c))
+            appendCode(out, *code);
+        else
+            appendReference(out, c);
+    }
+}
+
+}  // namespace
+
+bool decodeAppend(std::string_view bytes, std::string& utf8) { return decodeOnto(bytes, utf8, nullptr); }
+
+bool StreamDecoder::append(std::string_view bytes, std::string& utf8) {
+    if (bytes.empty()) return true;
+    bool exact = true;
+    if (m_hasLead) {
+        m_hasLead = false;
+        const char pair[2] = {static_cast<char>(m_lead), bytes[0]};
+        // A first byte takes the next as its second only where it can be one.
+        const bool paired = isTrailByte(static_cast<unsigned char>(bytes[0]));
+        exact = decodeOnto(std::string_view(pair, paired ? 2 : 1), utf8, nullptr);
+        if (paired) bytes.remove_prefix(1);
+    }
+    unsigned char lead = 0;
+    const bool rest = decodeOnto(bytes, utf8, &lead);
+    if (lead) {
+        m_lead = lead;
+        m_hasLead = true;
+    }
+    return exact && rest;
+}
+
+void StreamDecoder::finish(std::string& utf8) {
+    if (m_hasLead) decodeOnto(std::string_view(reinterpret_cast<const char*>(&m_lead), 1), utf8, nullptr);
+    m_hasLead = false;
+}
+
+void StreamEncoder::append(std::string_view utf8, std::string& out) {
+    if (utf8.empty()) return;
+    if (m_held) {
+        // The waiting start and the bytes after it, as far as they decide it.
+        char joint[6];
+        std::memcpy(joint, m_bytes, m_held);
+        const std::size_t taken = std::min<std::size_t>(utf8.size(), 3);
+        std::memcpy(joint + m_held, utf8.data(), taken);
+        const std::size_t size = m_held + taken;
+        const std::size_t cut = cutTail(joint, size);
+        if (cut == size) {
+            std::memcpy(m_bytes, joint, size);
+            m_held = static_cast<unsigned char>(size);
+            return;
+        }
+        // Characters up to the end of the waiting bytes; the one that ends
+        // past them takes its bytes from utf8.
+        std::size_t pos = 0;
+        const std::size_t held = m_held;
+        m_held = 0;
+        while (pos < held) {
+            const char32_t c = detail::nextUtf8(joint, size - cut, pos);
+            if (const auto code = encodeChar(c))
+                appendCode(out, *code);
+            else
+                appendReference(out, c);
+        }
+        utf8.remove_prefix(pos - held);
+    }
+    const std::size_t cut = cutTail(utf8.data(), utf8.size());
+    encodeOnto(utf8.data(), utf8.size() - cut, out);
+    std::memcpy(m_bytes, utf8.data() + utf8.size() - cut, cut);
+    m_held = static_cast<unsigned char>(cut);
+}
+
+void StreamEncoder::finish(std::string& out) {
+    encodeOnto(reinterpret_cast<const char*>(m_bytes), m_held, out);
+    m_held = 0;
 }
 
 std::optional<std::string> encode(std::string_view utf8) {
@@ -161,13 +275,7 @@ std::string unencodable(std::string_view utf8) {
 std::string encodeWithReferences(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t c = detail::nextUtf8(utf8.data(), utf8.size(), pos);
-        if (const auto code = encodeChar(c))
-            appendCode(out, *code);
-        else
-            appendReference(out, c);
-    }
+    encodeOnto(utf8.data(), utf8.size(), out);
     return out;
 }
 

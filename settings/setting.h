@@ -39,6 +39,13 @@ struct Setting {
     std::string letterSpacing;       // 23
     std::string letterSpacingUnit;   // 24
 
+    // Kept beside the record, never in it: "1" Shift_JIS, "2" UTF-8, "3"
+    // automatic; "1" Shift_JIS, "2" UTF-8; flags "1" or "0".
+    std::string inputEncoding = "1";
+    std::string outputEncoding = "1";
+    std::string declareCharset = "0";
+    std::string linkHttps = "0";
+
     static constexpr int kFieldCount = 25;
     static constexpr int kValueCount = 24;
 
