@@ -140,7 +140,8 @@ LineForm lineFormFor(DocumentForm form, const Setting& setting, bool fileLineEnd
 
 namespace {
 
-void appendHeadCp932(std::string& out, DocumentForm form, std::string_view pageTitle, const Setting& setting) {
+void appendHeadCp932(std::string& out, DocumentForm form, std::string_view pageTitle,
+                     const Setting& setting) {
     appendOpening(out, pageTitle, setting);
     if (form == DocumentForm::StyleSheet) {
         out += "<STYLE TYPE=\"text/css\">\n";
@@ -168,7 +169,6 @@ void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle,
     }
     appendHeadCp932(out, form, pageTitle, setting);
 }
-
 
 void appendTail(std::string& out, DocumentForm form, const Setting& setting) {
     if (usesTableLayout(form, setting)) out += "</TABLE>\n";

@@ -40,15 +40,16 @@ void SourceCheck::scan(const unsigned char* p, const unsigned char* end) {
 }
 
 void SourceCheck::feed(std::string_view block) {
+    if (m_seen < utf8::kByteOrderMark.size()) {
+        // The mark may come cut into blocks.
+        const std::size_t part = std::min(utf8::kByteOrderMark.size() - m_seen, block.size());
+        m_markSoFar = m_markSoFar && block.substr(0, part) == utf8::kByteOrderMark.substr(m_seen, part);
+        m_seen += part;
+        m_bom = m_markSoFar && m_seen == utf8::kByteOrderMark.size();
+    }
     if (block.empty() || !m_validUtf8) return;
     auto p = reinterpret_cast<const unsigned char*>(block.data());
     const auto end = p + block.size();
-    if (!m_started) {
-        m_started = true;
-        // The mark can be cut by a block end only in sources of three bytes
-        // or fewer read in tiny blocks; those are decided by their text.
-        m_bom = block.substr(0, 3) == utf8::kByteOrderMark;
-    }
     if (m_checkCp932 && !m_cp932Undefined) {
         m_scratch.clear();
         if (!m_decoder.append(block, m_scratch)) m_cp932Undefined = true;

@@ -96,7 +96,8 @@ private:
     void scan(const unsigned char* p, const unsigned char* end);
 
     bool m_checkCp932;
-    bool m_started = false;
+    std::size_t m_seen = 0;  // bytes fed, up to the length of a byte-order mark
+    bool m_markSoFar = true;
     bool m_bom = false;
     bool m_validUtf8 = true;
     bool m_long = false;

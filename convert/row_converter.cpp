@@ -317,7 +317,8 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     if (!reader.open(row.sourcePath)) return msg::cannotOpenFile(row.sourcePath, errno);
     // Automatic input: a file is read through once to choose its encoding.
     Setting rowSetting;
-    const bool prescan = inputEncodingOf(setting) == InputEncoding::Automatic && isRegularFile(row.sourcePath);
+    const bool prescan =
+        inputEncodingOf(setting) == InputEncoding::Automatic && isRegularFile(row.sourcePath);
     if (prescan) {
         SourceCheck check;
         if (!checkSource(row.sourcePath, check)) return msg::readFailure(row.sourcePath, errno);
