@@ -4,16 +4,20 @@
 #include "convert/encoding.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "convert/document.h"
 #include "convert/line_assembler.h"
+#include "convert/row_converter.h"
 #include "convert/widen.h"
 #include "cp932/cp932.h"
 #include "support.h"
+#include "tests/support/temp_dir.h"
 
 namespace korimbe {
 namespace {
@@ -348,6 +352,116 @@ TEST(SourceCheck, AutomaticChoiceAndMisreadSources) {
             EXPECT_EQ(c.misread, check.looksMisread()) << "pieces of " << piece;
         }
     }
+}
+
+class Pages : public ::testing::Test {
+protected:
+    // The page of text (stored bytes) in the file in.txt, with the setting.
+    std::string page(const std::string& text, const Setting& s, DocumentForm form, unsigned workers = 0,
+                     std::size_t chunk = 1u << 20) {
+        testing::writeFile(m_dir.file("in.txt"), text);
+        RowConverter converter(workers, chunk);
+        const Status done =
+            converter.convert(s, form, m_dir.path(), {m_dir.file("in.txt"), "o.html", kTitle});
+        EXPECT_TRUE(done.ok()) << done.message();
+        return testing::readFile(m_dir.file("o.html"));
+    }
+
+    static constexpr const char* kTitle = "\x95\x5C t";  // 表 t, code page 932 as titles are
+    const testing::TempDir m_dir{"korimbe-encoding"};
+};
+
+Setting pageSetting() {
+    Setting s = options("1", "1111", "1", "1");
+    s.mode = "1";
+    s.fontName = "\x82\x6C\x82\x72";
+    s.lineSpacingUnit = "\x94\x7B";
+    s.declareCharset = "1";
+    return s;
+}
+
+std::string utf8Declared(std::string page) {
+    const std::string sjis = "charset=Shift_JIS";
+    page.replace(page.find(sjis), sjis.size(), "charset=UTF-8");
+    return page;
+}
+
+// Whole pages, CR LF and all, of random UTF-8 text cut into chunks of every
+// size on worker threads: the UTF-8 form of the code page 932 page.
+TEST_F(Pages, Utf8PagesAtEveryChunkingMatchCodePage932) {
+    std::mt19937 rng(8);
+    std::string text;
+    while (text.size() < 200000) {
+        text += randomText(rng);
+        text += rng() % 4 ? "\r\n" : "\r";
+        if (rng() % 300 == 0) text += std::string(20000, 'y');  // lines longer than a chunk
+    }
+    const Setting s = pageSetting();
+    const std::string sjis = page(cp932Of(text), withEncodings(s, kSjisToSjis), DocumentForm::StyleSheet);
+    const std::string expected = utf8Declared(cp932::decode(sjis).utf8);
+    for (const auto [workers, chunk] :
+         {std::pair{0u, 1000u}, {3u, 1000u}, {3u, 7u}, {8u, 65536u}, {1u, 1u}}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers, chunks of " + std::to_string(chunk));
+        EXPECT_TRUE(sameBytes(
+            expected, page(text, withEncodings(s, kUtf8ToUtf8), DocumentForm::StyleSheet, workers, chunk)));
+        EXPECT_TRUE(sameBytes(
+            sjis, page(text, withEncodings(s, kUtf8ToSjis), DocumentForm::StyleSheet, workers, chunk)));
+        EXPECT_TRUE(sameBytes(expected, page(cp932Of(text), withEncodings(s, kSjisToUtf8),
+                                             DocumentForm::StyleSheet, workers, chunk)));
+    }
+}
+
+// Automatic input decides on the whole file: a source whose one long
+// character comes after many chunks of ASCII is UTF-8; a byte-order mark
+// decides at once and is dropped; text mode as for any source.
+TEST_F(Pages, AutomaticInputReadsTheWholeSource) {
+    Setting s = options("0");
+    s.inputEncoding = "3";
+    s.outputEncoding = "2";
+    const std::string ascii(300000, 'a');
+    struct Source {
+        const char* what;
+        std::string bytes;
+        std::string line;  // the last line of the page, before its CR LF
+    };
+    const Source sources[] = {
+        {"UTF-8 late in the file", ascii + "\r\n\xE3\x81\x82\r\n", "<DIV>\xE3\x81\x82</DIV>"},
+        {"code page 932", ascii + "\r\n\x82\xA0\r\n", "<DIV>\xE3\x81\x82</DIV>"},
+        {"two-byte UTF-8 only is code page 932", "\xC3\xBD\xC4\xB1",
+         "<DIV>\xEF\xBE\x83\xEF\xBD\xBD\xEF\xBE\x84\xEF\xBD\xB1</DIV>"},
+        {"byte-order mark", "\xEF\xBB\xBF\xC3\xA9\r\n", "<DIV>\xC3\xA9</DIV>"},
+        {"text after 0x1A is not judged", "a\r\n\x1A\xE3\x81\x82", "<DIV>a</DIV>"},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.what);
+        for (unsigned workers : {0u, 3u}) {
+            const std::string result = page(source.bytes, s, DocumentForm::Divisions, workers, 4096);
+            const std::size_t tail = result.rfind("</BODY>");
+            ASSERT_NE(std::string::npos, tail);
+            const std::size_t start = result.rfind("\r\n", tail - 3) + 2;
+            EXPECT_TRUE(sameBytes(source.line, result.substr(start, tail - 2 - start)));
+        }
+    }
+    // A UTF-8 source with its mark, read as UTF-8: the mark is not text.
+    s.inputEncoding = "2";
+    s.outputEncoding = "1";
+    EXPECT_NE(std::string::npos,
+              page("\xEF\xBB\xBFx", s, DocumentForm::Divisions).find("<BODY>\r\n<DIV>x</DIV>"));
+}
+
+// A source that cannot be read twice (a pipe) is judged by its first chunks.
+TEST_F(Pages, AutomaticInputFromAPipe) {
+    const std::string fifo = m_dir.file("pipe");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    std::thread writer([&] { testing::writeFile(fifo, "\xE3\x81\x82\n"); });
+    Setting s = options("0");
+    s.inputEncoding = "3";
+    s.outputEncoding = "1";
+    RowConverter converter(0);
+    const Status done = converter.convert(s, DocumentForm::Divisions, m_dir.path(), {fifo, "p.html", "t"});
+    writer.join();
+    ASSERT_TRUE(done.ok()) << done.message();
+    EXPECT_NE(std::string::npos, testing::readFile(m_dir.file("p.html")).find("<DIV>\x82\xA0</DIV>"));
 }
 
 }  // namespace
