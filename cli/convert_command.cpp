@@ -11,6 +11,7 @@
 #include "cli/list_file.h"
 #include "cli/progress_bar.h"
 #include "convert/conversion.h"
+#include "convert/encoding.h"
 #include "convert/file_title.h"
 #include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
@@ -52,13 +53,24 @@ struct ConvertOptions {
         QStringLiteral("Convert every row even after a failing one, and report every failure.")};
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
                              QStringLiteral("Show no progress bar.")};
+    QCommandLineOption inputEncoding{
+        QStringLiteral("input-encoding"),
+        QStringLiteral("Read the sources as sjis (Shift_JIS, code page 932), utf8, or auto (UTF-8 when a "
+                       "source starts with a byte-order mark, or is valid UTF-8 with a character of three "
+                       "or four bytes; else Shift_JIS), in place of the setting's choice for this run."),
+        QStringLiteral("ENCODING")};
+    QCommandLineOption outputEncoding{
+        QStringLiteral("output-encoding"),
+        QStringLiteral("Write the pages as sjis (Shift_JIS) or utf8, in place of the setting's choice for "
+                       "this run. A UTF-8 page always declares its charset."),
+        QStringLiteral("ENCODING")};
 
     void addTo(QCommandLineParser& parser, const CommonOptions& common) const {
         parser.setApplicationDescription(QStringLiteral(
             "Converts each FILE into an HTML page in FOLDER, named after the file with the setting's\n"
             "extension (memo.txt -> memo.html), with the file's name without extension as its title."));
         common.addTo(parser);
-        parser.addOptions({setting, output, list, jobs, keepGoing, quiet});
+        parser.addOptions({setting, output, list, jobs, keepGoing, quiet, inputEncoding, outputEncoding});
         parser.addPositionalArgument(QStringLiteral("convert"), QStringLiteral("The command."),
                                      QStringLiteral("convert"));
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Text files to convert."),
@@ -76,7 +88,17 @@ struct ConvertRequest {
     bool fromList = false;
     bool quiet = false;
     RunOptions options;
+    std::optional<std::string> inputEncoding;  // the setting's value in place of its own
+    std::optional<std::string> outputEncoding;
 };
+
+// The value of an encoding option as the setting stores it.
+std::optional<std::string> encodingValue(const QString& word, bool automatic) {
+    if (word == QLatin1String("sjis")) return "1";
+    if (word == QLatin1String("utf8")) return "2";
+    if (automatic && word == QLatin1String("auto")) return "3";
+    return std::nullopt;
+}
 
 // The exit status of a usage error or an unreadable list, or nothing when the
 // request is complete. Every usage error is found before a file is touched.
@@ -104,6 +126,18 @@ std::optional<int> parseRequest(const QStringList& arguments, const RawArguments
     request.options.jobs = static_cast<unsigned>(jobs);
     request.options.keepGoing = parser.isSet(options.keepGoing);
     request.quiet = parser.isSet(options.quiet);
+    if (parser.isSet(options.inputEncoding)) {
+        request.inputEncoding = encodingValue(parser.value(options.inputEncoding), true);
+        if (!request.inputEncoding)
+            return usageError(QStringLiteral("--input-encoding takes sjis, utf8 or auto, not \"%1\"")
+                                  .arg(parser.value(options.inputEncoding)));
+    }
+    if (parser.isSet(options.outputEncoding)) {
+        request.outputEncoding = encodingValue(parser.value(options.outputEncoding), false);
+        if (!request.outputEncoding)
+            return usageError(QStringLiteral("--output-encoding takes sjis or utf8, not \"%1\"")
+                                  .arg(parser.value(options.outputEncoding)));
+    }
     request.fromList = parser.isSet(options.list);
     if (request.fromList && !request.files.isEmpty())
         return usageError(QStringLiteral("give either FILE arguments or --list, not both"));
@@ -158,7 +192,28 @@ std::optional<int> loadSetting(const ConvertRequest& request, Setting& setting, 
         return kExitFailure;
     }
     form = chosen.value();
+    if (request.inputEncoding) setting.inputEncoding = *request.inputEncoding;
+    if (request.outputEncoding) setting.outputEncoding = *request.outputEncoding;
     return std::nullopt;
+}
+
+// A source that is read as code page 932 though it looks like UTF-8: valid
+// UTF-8 as a whole, holding sequences code page 932 does not define. Only
+// files are looked at: a pipe cannot be read twice.
+void warnMisreadSources(const Setting& setting, const std::vector<ConversionItem>& rows) {
+    const InputEncoding input = inputEncodingOf(setting);
+    if (input == InputEncoding::Utf8) return;
+    for (const ConversionItem& row : rows) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(row.sourcePath, error)) continue;
+        SourceCheck check(true);
+        if (!checkSource(row.sourcePath, check)) continue;  // the run reports it
+        if (input == InputEncoding::Automatic && check.isUtf8()) continue;
+        if (!check.looksMisread()) continue;
+        printError(QStringLiteral("warning: %1 is read as Shift_JIS, but holds bytes Shift_JIS does not "
+                                  "define and is valid UTF-8; --input-encoding utf8 reads it as UTF-8")
+                       .arg(fromTerminal(row.sourcePath)));
+    }
 }
 
 // FILE arguments become rows named with the setting's extension.
@@ -205,6 +260,7 @@ private:
 
 int run(const ConvertRequest& request, const Setting& setting, DocumentForm form,
         const std::vector<ConversionItem>& rows) {
+    warnMisreadSources(setting, rows);
     ConsoleProgress progress(rows, request.quiet);
     const std::vector<RowFailure> failures =
         convertRows(setting, form, request.outputFolder, rows, request.options, progress);
