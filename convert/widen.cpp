@@ -365,9 +365,9 @@ char32_t codePoint(const unsigned char* c, int length) {
 
 void putCodePoint(std::string& out, char32_t c) {
     // Only the full-width characters of the tables: three bytes each.
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    const char bytes[3] = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                           static_cast<char>(0x80 | (c & 0x3F))};
+    out.append(bytes, 3);
 }
 
 char32_t decodeCode(std::uint16_t code) {
@@ -395,10 +395,9 @@ struct Utf8Tables {
     }
 };
 
-const Utf8Tables& utf8Tables() {
-    static const Utf8Tables tables;
-    return tables;
-}
+const Utf8Tables kUtf8Tables;
+
+const Utf8Tables& utf8Tables() { return kUtf8Tables; }
 
 bool takesMarkUtf8(char32_t c) {
     if (c < kFirstKatakana || c >= kFirstKatakana + 96) return false;
@@ -447,9 +446,52 @@ void Utf8WidenStream::character(const unsigned char* c, int length, std::string&
     out.append(reinterpret_cast<const char*>(c), length > 0 ? static_cast<std::size_t>(length) : 1);
 }
 
+// Bytes that change nothing by themselves; the last character of the run
+// may still take a mark that follows.
+void Utf8WidenStream::copyRun(const unsigned char* p, const unsigned char* end, std::string& out) {
+    if (p == end) return;
+    releaseHeld(out);
+    if (end - p >= 3 && end[-3] == 0xE3 && (end[-2] & 0xC0) == 0x80 && (end[-1] & 0xC0) == 0x80) {
+        const char32_t last = codePoint(end - 3, 3);
+        if (takesMarkUtf8(last)) {
+            out.append(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end - 3));
+            m_held = last;
+            return;
+        }
+    }
+    out.append(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end));
+}
+
+// Whole characters only (no cut one at the end). Widening changes text only
+// at a half-width katakana (EF BD or EF BE ...) and at a full-width mark
+// (E3 82 9B or 9C), so those places are looked for and the rest is copied.
+void Utf8WidenStream::whole(const unsigned char* p, const unsigned char* end, std::string& out) {
+    const unsigned char* const begin = p;
+    const unsigned char* copied = p;
+    for (;;) {
+        const auto* q = reinterpret_cast<const unsigned char*>(scan::findAny(
+            reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end), '\xEF', '\x9B', '\x9C'));
+        if (q == end) break;
+        const unsigned char* at = nullptr;
+        if (*q == 0xEF) {
+            if (end - q >= 3 && utf8::charLength(q, end) == 3 && utf8::isHalfWidthKana(q)) at = q;
+        } else if (q - begin >= 2 && q[-2] == 0xE3 && q[-1] == 0x82) {
+            at = q - 2;
+        }
+        if (!at) {
+            p = q + 1;
+            continue;
+        }
+        copyRun(copied, at, out);
+        character(at, 3, out);
+        p = copied = at + 3;
+    }
+    copyRun(copied, end, out);
+}
+
 void Utf8WidenStream::append(const char* p, const char* end, std::string& out) {
     auto b = reinterpret_cast<const unsigned char*>(p);
-    const auto e = reinterpret_cast<const unsigned char*>(end);
+    auto e = reinterpret_cast<const unsigned char*>(end);
     if (m_cutSize && b < e) {
         unsigned char joint[6];
         std::memcpy(joint, m_cut, m_cutSize);
@@ -472,24 +514,18 @@ void Utf8WidenStream::append(const char* p, const char* end, std::string& out) {
         }
         m_cutSize = 0;
     }
-    while (b < e) {
-        const auto q = reinterpret_cast<const unsigned char*>(
-            scan::findHigh(reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(e)));
-        if (q != b) {
-            releaseHeld(out);
-            out.append(reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(q));
-            b = q;
-            if (b == e) break;
+    // A character cut by the end of the piece waits for the next.
+    for (const unsigned char* t = e; t > b && e - t < 3;) {
+        --t;
+        if ((*t & 0xC0) == 0x80) continue;
+        if (utf8::charLength(t, e) < 0) {
+            m_cutSize = static_cast<std::size_t>(e - t);
+            std::memcpy(m_cut, t, m_cutSize);
+            e = t;
         }
-        const int n = utf8::charLength(b, e);
-        if (n < 0) {
-            m_cutSize = static_cast<std::size_t>(e - b);
-            std::memcpy(m_cut, b, m_cutSize);
-            break;
-        }
-        character(b, n, out);
-        b += n > 0 ? n : 1;
+        break;
     }
+    whole(b, e, out);
 }
 
 void Utf8WidenStream::endLine(std::string& out) {

@@ -58,6 +58,8 @@ private:
     void character(const unsigned char* c, int length, std::string& out);
     void mark(int kind, std::string& out);
     void releaseHeld(std::string& out);
+    void copyRun(const unsigned char* p, const unsigned char* end, std::string& out);
+    void whole(const unsigned char* p, const unsigned char* end, std::string& out);
 
     unsigned char m_cut[3] = {};
     std::size_t m_cutSize = 0;

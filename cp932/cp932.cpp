@@ -28,7 +28,7 @@ constexpr int leadRow(unsigned char lead) {
                : lead - kLeadRanges[1].first + (kLeadRanges[0].last - kLeadRanges[0].first + 1);
 }
 
-char* putUtf8(char* o, char32_t c) {
+constexpr char* putUtf8(char* o, char32_t c) {
     if (c < 0x80) {
         *o++ = static_cast<char>(c);
     } else if (c < 0x800) {
@@ -99,9 +99,50 @@ Decoded decode(std::string_view bytes) {
 
 namespace {
 
+// Every character's UTF-8 bytes packed for stores of three bytes at once:
+// the bytes from the lowest, their count in the top byte (no character in
+// the tables takes four).
+constexpr std::uint32_t pack(char32_t c) {
+    char bytes[4] = {};
+    const auto n = static_cast<std::uint32_t>(putUtf8(bytes, c) - bytes);
+    std::uint32_t packed = n << 24;
+    for (std::uint32_t i = 0; i < n && i < 3; ++i)
+        packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return packed;
+}
+constexpr char32_t kReplacement = 0xFFFD;
+
+struct PackedTables {
+    std::uint32_t single[256] = {};  // 0 for a first byte
+    std::uint32_t pair[std::size(kDecodeTable)][kTrailCount] = {};
+    PackedTables() {
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            single[b] = c < 0x80             ? pack(c)
+                        : isHalfWidthKana(c) ? pack(0xFF61 + (c - kHalfWidthKana.first))
+                        : isLeadByte(c)      ? 0
+                                             : pack(kReplacement);
+        }
+        for (std::size_t row = 0; row < std::size(kDecodeTable); ++row) {
+            for (int t = 0; t < kTrailCount; ++t) {
+                const char16_t mapped = kDecodeTable[row][t];
+                pair[row][t] = pack(mapped ? mapped : kReplacement);
+            }
+        }
+    }
+};
+
+const PackedTables& packedTables() {
+    static const PackedTables tables;
+    return tables;
+}
+
+constexpr std::uint32_t kPackedReplacement = pack(kReplacement);
+
 // Decodes bytes onto utf8; with pending, a first byte at the end is left
 // there instead of being replaced.
 bool decodeOnto(std::string_view bytes, std::string& utf8, unsigned char* pending) {
+    const PackedTables& tables = packedTables();
     bool exact = true;
     const std::size_t old = utf8.size();
     // No byte takes more than three in UTF-8.
@@ -110,30 +151,42 @@ bool decodeOnto(std::string_view bytes, std::string& utf8, unsigned char* pendin
     char* o = start;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
-    constexpr char32_t kReplacement = 0xFFFD;
     while (p != end) {
         // Runs of ASCII, the bulk of most text, are copied whole.
         const auto* run = p;
+        while (end - run >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, run, 8);
+            if (word & 0x8080808080808080ULL) break;
+            run += 8;
+        }
         while (run != end && *run < 0x80) ++run;
         if (run != p) {
             std::memcpy(o, p, static_cast<std::size_t>(run - p));
             o += run - p;
             p = run;
-            continue;
+            if (p == end) break;
         }
         const unsigned char b = *p++;
-        char32_t c = kReplacement;
-        if (isHalfWidthKana(b)) {
-            c = 0xFF61 + (b - kHalfWidthKana.first);
-        } else if (isLeadByte(b) && p == end && pending) {
-            *pending = b;
-            break;
-        } else if (isLeadByte(b) && p != end && isTrailByte(*p)) {
-            if (const char16_t mapped = kDecodeTable[leadRow(b)][*p - kTrailFirst]) c = mapped;
-            ++p;
+        std::uint32_t packed = tables.single[b];
+        if (packed == 0) {  // a first byte
+            if (p == end && pending) {
+                *pending = b;
+                break;
+            }
+            if (p != end && isTrailByte(*p)) {
+                packed = tables.pair[leadRow(b)][*p - kTrailFirst];
+                ++p;
+            } else {
+                packed = kPackedReplacement;
+            }
         }
-        if (c == kReplacement) exact = false;
-        o = putUtf8(o, c);
+        if (packed == kPackedReplacement) exact = false;
+        // Bytes past the count are overwritten next, or cut off.
+        o[0] = static_cast<char>(packed & 0xFF);
+        o[1] = static_cast<char>(packed >> 8 & 0xFF);
+        o[2] = static_cast<char>(packed >> 16 & 0xFF);
+        o += packed >> 24;
     }
     utf8.resize(old + static_cast<std::size_t>(o - start));
     return exact;
@@ -161,20 +214,48 @@ std::size_t cutTail(const char* text, std::size_t size) {
 }
 
 void encodeOnto(const char* text, std::size_t size, std::string& out) {
-    for (std::size_t pos = 0; pos < size;) {
-        if (static_cast<unsigned char>(text[pos]) < 0x80) {
-            std::size_t run = pos + 1;
-            while (run < size && static_cast<unsigned char>(text[run]) < 0x80) ++run;
-            out.append(text + pos, run - pos);
-            pos = run;
+    const std::uint16_t* const codes = bmpCodes();
+    // Written through a buffer of its own: the longest piece a character
+    // gives is a reference of ten bytes.
+    char buffer[4096];
+    char* o = buffer;
+    char* const full = buffer + sizeof buffer - 16;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = p + size;
+    while (p < end) {
+        if (o >= full) {
+            out.append(buffer, static_cast<std::size_t>(o - buffer));
+            o = buffer;
+        }
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *o++ = static_cast<char>(b);
+            ++p;
             continue;
         }
+        // The common case in one step: a character of three bytes.
+        if ((b & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const char32_t c = (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            const std::uint16_t code = c >= 0x800 && (c < 0xD800 || c > 0xDFFF) ? codes[c] : 0;
+            if (code) {
+                if (code > 0xFF) *o++ = static_cast<char>(code >> 8);
+                *o++ = static_cast<char>(code & 0xFF);
+                p += 3;
+                continue;
+            }
+        }
+        std::size_t pos = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(text));
         const char32_t c = detail::nextUtf8(text, size, pos);
+        p = reinterpret_cast<const unsigned char*>(text) + pos;
+        std::string piece;
         if (const auto code = encodeChar(c))
-            appendCode(out, *code);
+            appendCode(piece, *code);
         else
-            appendReference(out, c);
+            appendReference(piece, c);
+        std::memcpy(o, piece.data(), piece.size());
+        o += piece.size();
     }
+    out.append(buffer, static_cast<std::size_t>(o - buffer));
 }
 
 }  // namespace
