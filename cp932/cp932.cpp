@@ -115,7 +115,15 @@ constexpr char32_t kReplacement = 0xFFFD;
 struct PackedTables {
     std::uint32_t single[256] = {};  // 0 for a first byte
     std::uint32_t pair[std::size(kDecodeTable)][kTrailCount] = {};
+    std::uint8_t row[256] = {};     // of a first byte
+    std::uint8_t column[256] = {};  // of a second byte; kNoColumn for a byte that is none
+    static constexpr std::uint8_t kNoColumn = 0xFF;
     PackedTables() {
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            row[b] = isLeadByte(c) ? static_cast<std::uint8_t>(leadRow(c)) : 0;
+            column[b] = isTrailByte(c) ? static_cast<std::uint8_t>(c - kTrailFirst) : kNoColumn;
+        }
         for (int b = 0; b < 256; ++b) {
             const auto c = static_cast<unsigned char>(b);
             single[b] = c < 0x80             ? pack(c)
@@ -174,8 +182,8 @@ bool decodeOnto(std::string_view bytes, std::string& utf8, unsigned char* pendin
                 *pending = b;
                 break;
             }
-            if (p != end && isTrailByte(*p)) {
-                packed = tables.pair[leadRow(b)][*p - kTrailFirst];
+            if (p != end && tables.column[*p] != PackedTables::kNoColumn) {
+                packed = tables.pair[tables.row[b]][tables.column[*p]];
                 ++p;
             } else {
                 packed = kPackedReplacement;
@@ -229,8 +237,24 @@ void encodeOnto(const char* text, std::size_t size, std::string& out) {
         }
         const unsigned char b = *p;
         if (b < 0x80) {
-            *o++ = static_cast<char>(b);
-            ++p;
+            const auto* run = p + 1;
+            while (end - run >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, run, 8);
+                if (word & 0x8080808080808080ULL) break;
+                run += 8;
+            }
+            while (run != end && *run < 0x80) ++run;
+            const auto length = static_cast<std::size_t>(run - p);
+            if (length > static_cast<std::size_t>(full - o)) {
+                out.append(buffer, static_cast<std::size_t>(o - buffer));
+                out.append(reinterpret_cast<const char*>(p), length);
+                o = buffer;
+            } else {
+                std::memcpy(o, p, length);
+                o += length;
+            }
+            p = run;
             continue;
         }
         // The common case in one step: a character of three bytes.
