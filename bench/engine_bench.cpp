@@ -140,16 +140,20 @@ BENCHMARK_CAPTURE(AssembleOnly, escape, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AssembleOnly, widen, 2)->Unit(benchmark::kMillisecond);
 
 // A whole row: text-mode reading, the loop, text-mode writing, the system calls.
-void ConvertFile(benchmark::State& state, const char* mode, bool on) {
+void ConvertFile(benchmark::State& state, const char* mode, bool on, const char* input = "1",
+                 const char* output = "1") {
     const std::string folder = std::filesystem::temp_directory_path().string() + "/korimbe-bench-" +
                                std::to_string(::getpid()) + "/";
     std::filesystem::create_directories(folder);
     const std::string source = folder + "corpus.txt";
+    const std::string text = std::string_view(input) == "2" ? cp932::decode(rawCorpus()).utf8 : rawCorpus();
     if (std::FILE* file = std::fopen(source.c_str(), "wb")) {
-        std::fwrite(rawCorpus().data(), 1, rawCorpus().size(), file);
+        std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
     }
-    const Setting setting = makeSetting(mode, on);
+    Setting setting = makeSetting(mode, on);
+    setting.inputEncoding = input;
+    setting.outputEncoding = output;
     const DocumentForm form = chooseDocumentForm(setting.mode).value();
     RowConverter converter;
     for (auto _ : state) {
@@ -163,6 +167,10 @@ void ConvertFile(benchmark::State& state, const char* mode, bool on) {
 BENCHMARK_CAPTURE(ConvertFile, mode1_all_on, "1", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ConvertFile, mode2_all_on, "2", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ConvertFile, mode1_all_off, "1", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertFile, utf8_mode1_all_on, "1", true, "2", "2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertFile, auto_utf8_mode1_all_on, "1", true, "3", "2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertFile, utf8_to_sjis_mode1_all_on, "1", true, "2", "1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertFile, sjis_to_utf8_mode1_all_on, "1", true, "1", "2")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korimbe
