@@ -56,14 +56,12 @@ void SourceCheck::feed(std::string_view block) {
     }
     if (m_tailSize) {
         // Complete the cut character with the first bytes of this block.
-        unsigned char joint[8];
-        std::memcpy(joint, m_tail, m_tailSize);
-        const std::size_t taken = std::min<std::size_t>(static_cast<std::size_t>(end - p), 4);
-        std::memcpy(joint + m_tailSize, p, taken);
-        const int n = utf8::charLength(joint, joint + m_tailSize + taken);
+        const utf8::JoinedCut joined =
+            utf8::joinCut(m_tail, m_tailSize, block.data(), block.data() + block.size());
+        const int n = joined.length;
         if (n < 0) {
-            std::memcpy(m_tail + m_tailSize, p, taken);
-            m_tailSize += taken;
+            std::memcpy(m_tail + m_tailSize, p, joined.taken);
+            m_tailSize += joined.taken;
             return;
         }
         if (n == 0) {

@@ -2,6 +2,8 @@
 // the engine sees them.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -60,6 +62,22 @@ inline int charLength(const unsigned char* p, const unsigned char* end) {
 // U+FF61..U+FF9F (EF BD A1..BF, EF BE 80..9F).
 inline bool isHalfWidthKana(const unsigned char* p) {
     return p[0] == 0xEF && ((p[1] == 0xBD && p[2] >= 0xA1) || (p[1] == 0xBE && p[2] <= 0x9F));
+}
+
+// A character cut by the end of a block: its first held bytes (3 at most)
+// and the first bytes of the next block [p, end), joined in joint.
+struct JoinedCut {
+    unsigned char joint[8];
+    std::size_t taken;  // bytes of the next block in joint
+    int length;         // charLength of joint
+};
+inline JoinedCut joinCut(const unsigned char* held, std::size_t heldSize, const char* p, const char* end) {
+    JoinedCut j{};
+    std::memcpy(j.joint, held, heldSize);
+    j.taken = std::min<std::size_t>(static_cast<std::size_t>(end - p), 4);
+    std::memcpy(j.joint + heldSize, p, j.taken);
+    j.length = charLength(j.joint, j.joint + heldSize + j.taken);
+    return j;
 }
 
 // Whether the byte can begin a character of more than one byte.

@@ -237,16 +237,15 @@ const char* LineAssembler::address(const char* p, const char* end, std::string& 
     if (m_undecided) {
         // A character cut by the last block's end: its first bytes end the
         // address, or are part of it.
-        unsigned char joint[8];
         const std::size_t held = m_undecided;
-        std::memcpy(joint, m_address.data() + m_address.size() - held, held);
-        const std::size_t taken = std::min<std::size_t>(static_cast<std::size_t>(end - p), 3);
-        std::memcpy(joint + held, p, taken);
-        const int n = utf8::charLength(joint, joint + held + taken);
+        const utf8::JoinedCut joined = utf8::joinCut(
+            reinterpret_cast<const unsigned char*>(m_address.data() + m_address.size() - held), held, p, end);
+        const unsigned char* const joint = joined.joint;
+        const int n = joined.length;
         if (n < 0) {
-            m_address.append(p, taken);
-            m_undecided += taken;
-            return p + taken;
+            m_address.append(p, joined.taken);
+            m_undecided += joined.taken;
+            return p + joined.taken;
         }
         m_undecided = 0;
         if (n > 0 && !(n == 3 && utf8::isHalfWidthKana(joint))) {

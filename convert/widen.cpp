@@ -493,14 +493,12 @@ void Utf8WidenStream::append(const char* p, const char* end, std::string& out) {
     auto b = reinterpret_cast<const unsigned char*>(p);
     auto e = reinterpret_cast<const unsigned char*>(end);
     if (m_cutSize && b < e) {
-        unsigned char joint[6];
-        std::memcpy(joint, m_cut, m_cutSize);
-        const std::size_t taken = std::min<std::size_t>(static_cast<std::size_t>(e - b), 3);
-        std::memcpy(joint + m_cutSize, b, taken);
-        const int n = utf8::charLength(joint, joint + m_cutSize + taken);
+        const utf8::JoinedCut joined = utf8::joinCut(m_cut, m_cutSize, p, end);
+        const unsigned char* const joint = joined.joint;
+        const int n = joined.length;
         if (n < 0) {
-            std::memcpy(m_cut + m_cutSize, b, taken);
-            m_cutSize += taken;
+            std::memcpy(m_cut + m_cutSize, b, joined.taken);
+            m_cutSize += joined.taken;
             return;
         }
         if (n > 0) {

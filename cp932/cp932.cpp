@@ -147,6 +147,18 @@ const PackedTables& packedTables() {
 
 constexpr std::uint32_t kPackedReplacement = pack(kReplacement);
 
+// The end of the run of ASCII bytes from p, eight at a time.
+const unsigned char* asciiRunEnd(const unsigned char* p, const unsigned char* end) {
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL) break;
+        p += 8;
+    }
+    while (p != end && *p < 0x80) ++p;
+    return p;
+}
+
 // Decodes bytes onto utf8; with pending, a first byte at the end is left
 // there instead of being replaced.
 bool decodeOnto(std::string_view bytes, std::string& utf8, unsigned char* pending) {
@@ -161,14 +173,7 @@ bool decodeOnto(std::string_view bytes, std::string& utf8, unsigned char* pendin
     const auto* const end = p + bytes.size();
     while (p != end) {
         // Runs of ASCII, the bulk of most text, are copied whole.
-        const auto* run = p;
-        while (end - run >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, run, 8);
-            if (word & 0x8080808080808080ULL) break;
-            run += 8;
-        }
-        while (run != end && *run < 0x80) ++run;
+        const auto* run = asciiRunEnd(p, end);
         if (run != p) {
             std::memcpy(o, p, static_cast<std::size_t>(run - p));
             o += run - p;
@@ -237,14 +242,7 @@ void encodeOnto(const char* text, std::size_t size, std::string& out) {
         }
         const unsigned char b = *p;
         if (b < 0x80) {
-            const auto* run = p + 1;
-            while (end - run >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, run, 8);
-                if (word & 0x8080808080808080ULL) break;
-                run += 8;
-            }
-            while (run != end && *run < 0x80) ++run;
+            const auto* run = asciiRunEnd(p + 1, end);
             const auto length = static_cast<std::size_t>(run - p);
             if (length > static_cast<std::size_t>(full - o)) {
                 out.append(buffer, static_cast<std::size_t>(o - buffer));

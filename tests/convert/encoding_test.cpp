@@ -22,6 +22,7 @@
 namespace korimbe {
 namespace {
 
+using testing::assemble;
 using testing::sameBytes;
 
 struct Encodings {
@@ -47,22 +48,6 @@ Setting options(std::string links, std::string escapes = "0000", std::string wid
     s.linkHttps = std::move(https);
     s.textAlign = "1";
     return s;
-}
-
-// Feeds input in pieces of the given sizes, the rest in one.
-std::string assemble(std::string_view input, const Setting& s, DocumentForm form,
-                     const std::vector<std::size_t>& pieces = {}) {
-    LineAssembler lines(s, form);
-    std::string out;
-    std::size_t at = 0;
-    for (std::size_t size : pieces) {
-        size = std::min(size, input.size() - at);
-        lines.feed(input.substr(at, size), out);
-        at += size;
-    }
-    lines.feed(input.substr(at), out);
-    lines.finish(out);
-    return out;
 }
 
 // Whole, byte by byte and at every single cut: one result, which is given back.
