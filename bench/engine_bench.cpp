@@ -77,7 +77,8 @@ void Assemble(benchmark::State& state, const char* mode, bool on, const char* in
     Setting setting = makeSetting(mode, on);
     setting.inputEncoding = input;
     setting.outputEncoding = output;
-    setting.linkHttps = std::string_view(input) == "1" && std::string_view(output) == "1" ? "0" : setting.linkUrls;
+    setting.linkHttps =
+        std::string_view(input) == "1" && std::string_view(output) == "1" ? "0" : setting.linkUrls;
     const DocumentForm form = chooseDocumentForm(setting.mode).value();
     LineAssembler lines;
     std::string out;
