@@ -147,7 +147,7 @@ void ConvertFile(benchmark::State& state, const char* mode, bool on, const char*
                                std::to_string(::getpid()) + "/";
     std::filesystem::create_directories(folder);
     const std::string source = folder + "corpus.txt";
-    const std::string text = std::string_view(input) == "2" ? cp932::decode(rawCorpus()).utf8 : rawCorpus();
+    const std::string text = std::string_view(input) != "1" ? cp932::decode(rawCorpus()).utf8 : rawCorpus();
     if (std::FILE* file = std::fopen(source.c_str(), "wb")) {
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);

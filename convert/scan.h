@@ -46,24 +46,6 @@ inline const char* findEither(const char* p, const char* end, char a, char b) {
     return p;
 }
 
-inline const char* findAny(const char* p, const char* end, char a, char b, char c) {
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(a);
-    const __m128i vb = _mm_set1_epi8(b);
-    const __m128i vc = _mm_set1_epi8(c);
-    while (end - p >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)), _mm_cmpeq_epi8(x, vc));
-        const int m = _mm_movemask_epi8(hit);
-        if (m) return p + __builtin_ctz(static_cast<unsigned>(m));
-        p += 16;
-    }
-#endif
-    while (p < end && *p != a && *p != b && *p != c) ++p;
-    return p;
-}
-
 // The four bytes that escaping may change: " & < >.
 inline const char* findSpecial(const char* p, const char* end) {
 #if defined(__SSE2__)

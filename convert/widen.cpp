@@ -462,6 +462,43 @@ void Utf8WidenStream::copyRun(const unsigned char* p, const unsigned char* end, 
     out.append(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end));
 }
 
+namespace {
+
+// The next byte from p that may need widening: an EF (half-width katakana
+// start with EF BD or EF BE), or the last byte of E3 82 9B / E3 82 9C (a
+// full-width mark); begin is where the bytes that may be looked back at start.
+const unsigned char* findWidenPlace(const unsigned char* begin, const unsigned char* p,
+                                    const unsigned char* end) {
+    const auto isPlace = [begin](const unsigned char* q) {
+        return *q == 0xEF || ((*q == 0x9B || *q == 0x9C) && q - begin >= 2 && q[-1] == 0x82 && q[-2] == 0xE3);
+    };
+    while (p < end && p - begin < 2) {
+        if (isPlace(p)) return p;
+        ++p;
+    }
+#if defined(__SSE2__)
+    const __m128i ef = _mm_set1_epi8('\xEF');
+    const __m128i m9b = _mm_set1_epi8('\x9B');
+    const __m128i m9c = _mm_set1_epi8('\x9C');
+    const __m128i b82 = _mm_set1_epi8('\x82');
+    const __m128i e3 = _mm_set1_epi8('\xE3');
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+        const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 2));
+        const __m128i mark = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, m9b), _mm_cmpeq_epi8(x, m9c)),
+                                           _mm_and_si128(_mm_cmpeq_epi8(y, b82), _mm_cmpeq_epi8(z, e3)));
+        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, ef), mark));
+        if (m) return p + __builtin_ctz(static_cast<unsigned>(m));
+        p += 16;
+    }
+#endif
+    while (p < end && !isPlace(p)) ++p;
+    return p;
+}
+
+}  // namespace
+
 // Whole characters only (no cut one at the end). Widening changes text only
 // at a half-width katakana (EF BD or EF BE ...) and at a full-width mark
 // (E3 82 9B or 9C), so those places are looked for and the rest is copied.
@@ -469,8 +506,7 @@ void Utf8WidenStream::whole(const unsigned char* p, const unsigned char* end, st
     const unsigned char* const begin = p;
     const unsigned char* copied = p;
     for (;;) {
-        const auto* q = reinterpret_cast<const unsigned char*>(scan::findAny(
-            reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end), '\xEF', '\x9B', '\x9C'));
+        const unsigned char* q = findWidenPlace(begin, p, end);
         if (q == end) break;
         const unsigned char* at = nullptr;
         if (*q == 0xEF) {
