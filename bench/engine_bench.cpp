@@ -12,6 +12,7 @@
 #include "convert/conversion.h"
 #include "convert/line_assembler.h"
 #include "convert/row_converter.h"
+#include "cp932/cp932.h"
 
 namespace korimbe {
 namespace {
@@ -43,6 +44,12 @@ const std::string& translatedCorpus() {
     return text;
 }
 
+// The same text in UTF-8.
+const std::string& utf8Corpus() {
+    static const std::string text = cp932::decode(translatedCorpus()).utf8;
+    return text;
+}
+
 Setting makeSetting(const char* mode, bool on) {
     Setting s;
     s.mode = mode;
@@ -61,9 +68,17 @@ Setting makeSetting(const char* mode, bool on) {
     return s;
 }
 
-void Assemble(benchmark::State& state, const char* mode, bool on) {
-    const std::string& text = translatedCorpus();
-    const Setting setting = makeSetting(mode, on);
+// input and output: the setting's inputEncoding and outputEncoding. Bytes
+// processed count the code page 932 form of the text whatever the source's
+// encoding, so that the figures of one text compare directly.
+void Assemble(benchmark::State& state, const char* mode, bool on, const char* input = "1",
+              const char* output = "1") {
+    const std::string& text = std::string_view(input) == "2" ? utf8Corpus() : translatedCorpus();
+    Setting setting = makeSetting(mode, on);
+    setting.inputEncoding = input;
+    setting.outputEncoding = output;
+    setting.linkHttps =
+        std::string_view(input) == "1" && std::string_view(output) == "1" ? "0" : setting.linkUrls;
     const DocumentForm form = chooseDocumentForm(setting.mode).value();
     LineAssembler lines;
     std::string out;
@@ -80,7 +95,7 @@ void Assemble(benchmark::State& state, const char* mode, bool on) {
         produced += out.size();
         out.clear();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * translatedCorpus().size()));
     state.counters["out/in"] =
         static_cast<double>(produced) / static_cast<double>(state.iterations() * text.size());
 }
@@ -90,6 +105,10 @@ BENCHMARK_CAPTURE(Assemble, mode2_all_on, "2", true)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(Assemble, mode3_all_on, "3", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Assemble, mode4_all_on, "4", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Assemble, mode1_all_off, "1", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Assemble, utf8_mode1_all_on, "1", true, "2", "2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Assemble, utf8_mode1_all_off, "1", false, "2", "2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Assemble, utf8_to_sjis_mode1_all_on, "1", true, "2", "1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Assemble, sjis_to_utf8_mode1_all_on, "1", true, "1", "2")->Unit(benchmark::kMillisecond);
 
 // One option at a time, to see what each costs over the bare loop.
 void AssembleOnly(benchmark::State& state, int which) {
@@ -122,16 +141,20 @@ BENCHMARK_CAPTURE(AssembleOnly, escape, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AssembleOnly, widen, 2)->Unit(benchmark::kMillisecond);
 
 // A whole row: text-mode reading, the loop, text-mode writing, the system calls.
-void ConvertFile(benchmark::State& state, const char* mode, bool on) {
+void ConvertFile(benchmark::State& state, const char* mode, bool on, const char* input = "1",
+                 const char* output = "1") {
     const std::string folder = std::filesystem::temp_directory_path().string() + "/korimbe-bench-" +
                                std::to_string(::getpid()) + "/";
     std::filesystem::create_directories(folder);
     const std::string source = folder + "corpus.txt";
+    const std::string text = std::string_view(input) != "1" ? cp932::decode(rawCorpus()).utf8 : rawCorpus();
     if (std::FILE* file = std::fopen(source.c_str(), "wb")) {
-        std::fwrite(rawCorpus().data(), 1, rawCorpus().size(), file);
+        std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
     }
-    const Setting setting = makeSetting(mode, on);
+    Setting setting = makeSetting(mode, on);
+    setting.inputEncoding = input;
+    setting.outputEncoding = output;
     const DocumentForm form = chooseDocumentForm(setting.mode).value();
     RowConverter converter;
     for (auto _ : state) {
@@ -145,6 +168,10 @@ void ConvertFile(benchmark::State& state, const char* mode, bool on) {
 BENCHMARK_CAPTURE(ConvertFile, mode1_all_on, "1", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ConvertFile, mode2_all_on, "2", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ConvertFile, mode1_all_off, "1", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertFile, utf8_mode1_all_on, "1", true, "2", "2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertFile, auto_utf8_mode1_all_on, "1", true, "3", "2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertFile, utf8_to_sjis_mode1_all_on, "1", true, "2", "1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConvertFile, sjis_to_utf8_mode1_all_on, "1", true, "1", "2")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korimbe

@@ -14,6 +14,7 @@
 #include "cli/list_file.h"
 #include "cli/progress_bar.h"
 #include "convert/conversion.h"
+#include "convert/encoding.h"
 #include "convert/file_title.h"
 #include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
@@ -68,6 +69,17 @@ struct ConvertOptions {
         QStringLiteral("Convert every row even after a failing one, and report every failure.")};
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
                              QStringLiteral("Show no progress bar.")};
+    QCommandLineOption inputEncoding{
+        QStringLiteral("input-encoding"),
+        QStringLiteral("Read the sources as sjis (Shift_JIS, code page 932), utf8, or auto (UTF-8 when a "
+                       "source starts with a byte-order mark, or is valid UTF-8 with a character of three "
+                       "or four bytes; else Shift_JIS), in place of the setting's choice for this run."),
+        QStringLiteral("ENCODING")};
+    QCommandLineOption outputEncoding{
+        QStringLiteral("output-encoding"),
+        QStringLiteral("Write the pages as sjis (Shift_JIS) or utf8, in place of the setting's choice for "
+                       "this run. A UTF-8 page always declares its charset."),
+        QStringLiteral("ENCODING")};
 
     void addTo(QCommandLineParser& parser, const CommonOptions& common) const {
         parser.setApplicationDescription(QStringLiteral(
@@ -77,7 +89,7 @@ struct ConvertOptions {
             "stdin) unless a --list line names it; standard input is read once: as one source, or as\n"
             "the list. With -o - the page of the one source goes to standard output."));
         common.addTo(parser);
-        parser.addOptions({setting, output, list, jobs, keepGoing, quiet});
+        parser.addOptions({setting, output, list, jobs, keepGoing, quiet, inputEncoding, outputEncoding});
         parser.addPositionalArgument(QStringLiteral("convert"), QStringLiteral("The command."),
                                      QStringLiteral("convert"));
         parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -98,6 +110,8 @@ struct ConvertRequest {
     bool toStandardOutput = false;  // -o -
     bool quiet = false;
     RunOptions options;
+    std::optional<std::string> inputEncoding;  // the setting's value in place of its own
+    std::optional<std::string> outputEncoding;
 };
 
 // Standard input can be read once, and standard output takes one page.
@@ -119,6 +133,16 @@ std::optional<int> checkStandardStreams(const ConvertRequest& request, bool list
             QStringLiteral("-o - writes one page to standard output: give one source, not %1").arg(sources));
     }
     return std::nullopt;
+}
+
+// The value of an encoding option as the setting stores it, from the words
+// of the field table ("sjis", "utf8", "auto").
+std::optional<std::string> encodingValue(SettingMember field, const QString& word) {
+    const ValueRule& rule = fieldInfo(field).values;
+    const std::string text = word.toStdString();
+    const std::string_view stored = storedValue(rule, text);
+    if (!allows(rule, stored)) return std::nullopt;
+    return std::string(stored);
 }
 
 // The exit status of a usage error or an unreadable list, or nothing when the
@@ -150,6 +174,19 @@ std::optional<int> parseRequest(const QStringList& arguments, const RawArguments
     }
     request.options.keepGoing = parser.isSet(options.keepGoing);
     request.quiet = parser.isSet(options.quiet);
+    if (parser.isSet(options.inputEncoding)) {
+        request.inputEncoding = encodingValue(&Setting::inputEncoding, parser.value(options.inputEncoding));
+        if (!request.inputEncoding)
+            return usageError(QStringLiteral("--input-encoding takes sjis, utf8 or auto, not \"%1\"")
+                                  .arg(parser.value(options.inputEncoding)));
+    }
+    if (parser.isSet(options.outputEncoding)) {
+        request.outputEncoding =
+            encodingValue(&Setting::outputEncoding, parser.value(options.outputEncoding));
+        if (!request.outputEncoding)
+            return usageError(QStringLiteral("--output-encoding takes sjis or utf8, not \"%1\"")
+                                  .arg(parser.value(options.outputEncoding)));
+    }
     request.fromList = parser.isSet(options.list);
     if (request.fromList && !request.files.isEmpty())
         return usageError(QStringLiteral("give either FILE arguments or --list, not both"));
@@ -206,7 +243,29 @@ std::optional<int> loadSetting(const ConvertRequest& request, Setting& setting, 
         return kExitFailure;
     }
     form = chosen.value();
+    if (request.inputEncoding) setting.inputEncoding = *request.inputEncoding;
+    if (request.outputEncoding) setting.outputEncoding = *request.outputEncoding;
     return std::nullopt;
+}
+
+// A source that is read as code page 932 though it looks like UTF-8: valid
+// UTF-8 as a whole, holding sequences code page 932 does not define. Only
+// files are looked at: a pipe cannot be read twice.
+void warnMisreadSources(const Setting& setting, const std::vector<ConversionItem>& rows) {
+    const InputEncoding input = inputEncodingOf(setting);
+    if (input == InputEncoding::Utf8) return;
+    for (const ConversionItem& row : rows) {
+        if (row.sourceDescriptor >= 0) continue;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(row.sourcePath, error)) continue;
+        SourceCheck check(true);
+        if (!checkSource(row.sourcePath, check)) continue;  // the run reports it
+        if (input == InputEncoding::Automatic && check.isUtf8()) continue;
+        if (!check.looksMisread()) continue;
+        printError(QStringLiteral("warning: %1 is read as Shift_JIS, but holds bytes Shift_JIS does not "
+                                  "define and is valid UTF-8; --input-encoding utf8 reads it as UTF-8")
+                       .arg(fromTerminal(row.sourcePath)));
+    }
 }
 
 // FILE arguments, and list lines holding a path alone, become rows named and
@@ -270,6 +329,7 @@ int run(const ConvertRequest& request, const Setting& setting, DocumentForm form
         const std::vector<ConversionItem>& rows) {
     // A page shown on the same terminal as the bar would be drawn over.
     const bool pageOnTerminal = request.toStandardOutput && ::isatty(STDOUT_FILENO) == 1;
+    warnMisreadSources(setting, rows);
     ConsoleProgress progress(rows, !request.quiet && !pageOnTerminal && stderrIsTerminal());
     const std::vector<RowFailure> failures =
         convertRows(setting, form, request.outputFolder, rows, request.options, progress);

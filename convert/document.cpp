@@ -1,6 +1,8 @@
 #include "convert/document.h"
 
+#include "convert/encoding.h"
 #include "convert/messages.h"
+#include "cp932/cp932.h"
 #include "cp932/literal.h"
 
 namespace korimbe {
@@ -16,11 +18,16 @@ constexpr std::string_view kTimes = "倍"_cp932;
 
 constexpr std::string_view kIndent = "      ";
 
-void appendOpening(std::string& out, std::string_view pageTitle) {
+void appendOpening(std::string& out, std::string_view pageTitle, const Setting& setting) {
     out += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\n";
     out += "\"http://www.w3.org/TR/html4/loose.dtd\">\n";
     out += "<HTML>\n";
     out += "<HEAD>\n";
+    if (declaresCharset(setting)) {
+        out += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=";
+        out += writesUtf8(setting) ? "UTF-8" : "Shift_JIS";
+        out += "\">\n";
+    }
     out += "<TITLE>";
     out += pageTitle;
     out += "</TITLE>\n";
@@ -131,8 +138,11 @@ LineForm lineFormFor(DocumentForm form, const Setting& setting, bool fileLineEnd
     return kForms[fileLineEnds ? 1 : 0][index];
 }
 
-void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle, const Setting& setting) {
-    appendOpening(out, pageTitle);
+namespace {
+
+void appendHeadCp932(std::string& out, DocumentForm form, std::string_view pageTitle,
+                     const Setting& setting) {
+    appendOpening(out, pageTitle, setting);
     if (form == DocumentForm::StyleSheet) {
         out += "<STYLE TYPE=\"text/css\">\n";
         out += "<!--\n";
@@ -145,6 +155,19 @@ void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle,
     // Without ALIGN the table keeps to the left margin: text-align does not
     // centre a table in the rendering mode this document type selects.
     if (usesTableLayout(form, setting)) out += "<TABLE ALIGN=\"center\">\n";
+}
+
+}  // namespace
+
+void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle, const Setting& setting) {
+    if (writesUtf8(setting)) {
+        // The title and the setting's values are code page 932 text.
+        std::string head;
+        appendHeadCp932(head, form, pageTitle, setting);
+        cp932::decodeAppend(head, out);
+        return;
+    }
+    appendHeadCp932(out, form, pageTitle, setting);
 }
 
 void appendTail(std::string& out, DocumentForm form, const Setting& setting) {

@@ -25,6 +25,9 @@ struct LineForm {
 // With fileLineEnds the forms end in CR LF, for writing unchanged to a file.
 LineForm lineFormFor(DocumentForm form, const Setting& setting, bool fileLineEnds = false);
 
+// The head in the page's encoding: pageTitle and the setting's values are
+// code page 932 text, converted for a UTF-8 page. A charset line follows
+// <HEAD> when the setting declares one or the page is UTF-8.
 void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle, const Setting& setting);
 
 inline void appendLine(std::string& out, const LineForm& form, std::string_view line) {

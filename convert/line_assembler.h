@@ -9,6 +9,7 @@
 #include "convert/conversion.h"
 #include "convert/document.h"
 #include "convert/line_stream.h"
+#include "cp932/cp932.h"
 #include "settings/setting.h"
 
 namespace korimbe {
@@ -19,7 +20,9 @@ public:
     LineAssembler(const Setting& setting, DocumentForm form) { configure(setting, form); }
 
     // Takes the options of a run and starts a new source. With fileLineEnds
-    // the line forms end in CR LF instead of LF.
+    // the line forms end in CR LF instead of LF. The source is UTF-8 when
+    // Setting.inputEncoding is "2" (an automatic choice is made before),
+    // else code page 932; the lines are written in the page's encoding.
     void configure(const Setting& setting, DocumentForm form, bool fileLineEnds = false);
 
     // Consumes the next block of the source (line feeds already as LF, the
@@ -36,17 +39,34 @@ public:
 
 private:
     enum class State { Text, AfterH, Address };
+    enum class Transcode { None, ToUtf8, ToCp932 };
+    // What the bytes read after an 'h' say.
+    enum class Window { More, NoAddress, Address, LineEnd };
 
+    void feedBytes(std::string_view block, std::string& out);
+    void finishBytes(std::string& out);
     const char* feedText(const char* p, const char* end, std::string& out);
     void endLine(const char* start, const char* lf, std::string& out);
+    Window examine(const char* q, const char* end, bool atEnd, const char*& next) const;
+    const char* findStop(const char* p, const char* end, bool& cut) const;
+    const char* afterH(const char* p, const char* end, std::string& out);
+    const char* address(const char* p, const char* end, std::string& out);
 
     bool m_links = false;
+    bool m_https = false;
+    bool m_utf8 = false;  // the source's encoding
+    Transcode m_transcode = Transcode::None;
+    cp932::StreamDecoder m_decoder;
+    cp932::StreamEncoder m_encoder;
+    std::string m_raw;   // lines before they are transcoded
     LineStream m_lines;  // escaping, widening and the line form
 
     State m_state = State::Text;
     const char* m_blockBegin = nullptr;  // the block being fed
     bool m_firstBefore = false;          // the byte before it is the first of a double-byte character
     std::string m_address;               // an 'h' and what follows it, while it spans blocks
+    std::size_t m_undecided =
+        0;  // UTF-8: the last bytes of m_address begin a character cut by the block's end
 };
 
 }  // namespace korimbe

@@ -2,15 +2,17 @@
 
 namespace korimbe {
 
-void LineStream::configure(EscapeFlags escape, bool widen, const LineForm& form) {
+void LineStream::configure(EscapeFlags escape, bool widen, const LineForm& form, bool utf8) {
     m_escapeOn = escape.any();
     m_ampInLinks = escape.amp;
     m_widen = widen;
+    m_utf8 = utf8;
     m_plain = !m_escapeOn && !widen;
     m_form = form;
     m_started = false;
     m_escape.reset(escape);
     m_widener.reset();
+    m_utf8Widener.reset();
 }
 
 void LineStream::piece(const char* p, const char* end, bool generated, std::string& out) {
@@ -18,7 +20,7 @@ void LineStream::piece(const char* p, const char* end, bool generated, std::stri
         const char* q = end - p > kWindow ? p + kWindow : end;
         if (!m_escapeOn) {
             if (m_widen) {
-                m_widener.append(p, q, out);
+                widen(p, q, out);
             } else {
                 out.append(p, q);
             }
@@ -26,7 +28,7 @@ void LineStream::piece(const char* p, const char* end, bool generated, std::stri
             m_escape.append(p, q, generated, out);
         } else {
             const std::string_view escaped = m_escape.escape(p, q, generated, m_escaped);
-            m_widener.append(escaped.data(), escaped.data() + escaped.size(), out);
+            widen(escaped.data(), escaped.data() + escaped.size(), out);
         }
         p = q;
     }
@@ -80,12 +82,12 @@ void LineStream::endStages(std::string& out) {
         if (m_widen && m_escape.holding()) {
             m_escaped.clear();
             m_escape.endLine(m_escaped);
-            m_widener.append(m_escaped.data(), m_escaped.data() + m_escaped.size(), out);
+            widen(m_escaped.data(), m_escaped.data() + m_escaped.size(), out);
         } else {
             m_escape.endLine(out);
         }
     }
-    if (m_widen) m_widener.endLine(out);
+    if (m_widen) m_utf8 ? m_utf8Widener.endLine(out) : m_widener.endLine(out);
 }
 
 }  // namespace korimbe

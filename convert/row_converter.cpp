@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "convert/document.h"
+#include "convert/encoding.h"
 #include "convert/messages.h"
 #include "settings/messages.h"
 #include "settings/text_stream.h"
@@ -25,6 +27,11 @@ namespace {
 
 // Buffers grown past this by one very long line are given back after the row.
 constexpr std::size_t kKeepCapacity = 1024 * 1024;
+
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
 
 // Device and inode of what a row reads or writes; false for nothing there yet.
 bool identify(int descriptor, const std::string& path, struct stat& info) {
@@ -267,7 +274,7 @@ unsigned RowConverter::defaultWorkers() {
     return workers;
 }
 
-void RowConverter::writeBody(const Setting& setting, DocumentForm form, TextReader& reader,
+void RowConverter::writeBody(const Setting& rowSetting, DocumentForm form, TextReader& reader,
                              TextWriter& writer) {
     m_carry.clear();
     bool open = false;
@@ -275,6 +282,20 @@ void RowConverter::writeBody(const Setting& setting, DocumentForm form, TextRead
     std::string second;
     bool secondOpen = false;
     const bool more = readChunk(reader, second, m_carry, m_chunkSize, secondOpen);
+    // A source that cannot be read twice is judged by its first chunks.
+    Setting judged;
+    const bool judge = inputEncodingOf(rowSetting) == InputEncoding::Automatic;
+    if (judge) {
+        SourceCheck check;
+        check.feed(m_chunk);
+        check.feed(second);
+        if (!more) check.finish();
+        judged = rowSetting;
+        judged.inputEncoding = check.isUtf8() ? "2" : "1";
+    }
+    const Setting& setting = judge ? judged : rowSetting;
+    if (inputEncodingOf(setting) == InputEncoding::Utf8 && m_chunk.starts_with(utf8::kByteOrderMark))
+        m_chunk.erase(0, utf8::kByteOrderMark.size());
     if (more && m_workers > 0) {
         ChunkPipeline pipeline(setting, form, m_workers, writer);
         if (pipeline.usable()) {
@@ -318,6 +339,18 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     const bool opened =
         row.sourceDescriptor >= 0 ? attachCopy(reader, row.sourceDescriptor) : reader.open(row.sourcePath);
     if (!opened) return msg::cannotOpenFile(row.sourcePath, errno);
+    // Automatic input: a file is read through once to choose its encoding
+    // (what cannot be read twice is decided on its first chunks).
+    Setting rowSetting;
+    const bool prescan = inputEncodingOf(setting) == InputEncoding::Automatic && row.sourceDescriptor < 0 &&
+                         isRegularFile(row.sourcePath);
+    if (prescan) {
+        SourceCheck check;
+        if (!checkSource(row.sourcePath, check)) return msg::readFailure(row.sourcePath, errno);
+        rowSetting = setting;
+        rowSetting.inputEncoding = check.isUtf8() ? "2" : "1";
+    }
+    const Setting& used = prescan ? rowSetting : setting;
     const bool created =
         row.outputDescriptor >= 0 ? attachCopy(page, row.outputDescriptor) : page.open(outputPath);
     if (!created) return msg::cannotOpenFile(outputPath, errno);
@@ -329,11 +362,11 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     bool outOfMemory = false;
     try {
         m_out.clear();
-        appendHead(m_out, form, row.pageTitle, setting);
+        appendHead(m_out, form, row.pageTitle, used);
         writer.write(m_out);
-        writeBody(setting, form, reader, writer);
+        writeBody(used, form, reader, writer);
         m_out.clear();
-        appendTail(m_out, form, setting);
+        appendTail(m_out, form, used);
         writer.write(m_out);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;

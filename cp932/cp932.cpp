@@ -28,7 +28,7 @@ constexpr int leadRow(unsigned char lead) {
                : lead - kLeadRanges[1].first + (kLeadRanges[0].last - kLeadRanges[0].first + 1);
 }
 
-char* putUtf8(char* o, char32_t c) {
+constexpr char* putUtf8(char* o, char32_t c) {
     if (c < 0x80) {
         *o++ = static_cast<char>(c);
     } else if (c < 0x800) {
@@ -97,7 +97,72 @@ Decoded decode(std::string_view bytes) {
     return result;
 }
 
-bool decodeAppend(std::string_view bytes, std::string& utf8) {
+namespace {
+
+// Every character's UTF-8 bytes packed for stores of three bytes at once:
+// the bytes from the lowest, their count in the top byte (no character in
+// the tables takes four).
+constexpr std::uint32_t pack(char32_t c) {
+    char bytes[4] = {};
+    const auto n = static_cast<std::uint32_t>(putUtf8(bytes, c) - bytes);
+    std::uint32_t packed = n << 24;
+    for (std::uint32_t i = 0; i < n && i < 3; ++i)
+        packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return packed;
+}
+constexpr char32_t kReplacement = 0xFFFD;
+
+struct PackedTables {
+    std::uint32_t single[256] = {};  // 0 for a first byte
+    std::uint32_t pair[std::size(kDecodeTable)][kTrailCount] = {};
+    std::uint8_t row[256] = {};     // of a first byte
+    std::uint8_t column[256] = {};  // of a second byte; kNoColumn for a byte that is none
+    static constexpr std::uint8_t kNoColumn = 0xFF;
+    PackedTables() {
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            row[b] = isLeadByte(c) ? static_cast<std::uint8_t>(leadRow(c)) : 0;
+            column[b] = isTrailByte(c) ? static_cast<std::uint8_t>(c - kTrailFirst) : kNoColumn;
+        }
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            single[b] = c < 0x80             ? pack(c)
+                        : isHalfWidthKana(c) ? pack(0xFF61 + (c - kHalfWidthKana.first))
+                        : isLeadByte(c)      ? 0
+                                             : pack(kReplacement);
+        }
+        for (std::size_t row = 0; row < std::size(kDecodeTable); ++row) {
+            for (int t = 0; t < kTrailCount; ++t) {
+                const char16_t mapped = kDecodeTable[row][t];
+                pair[row][t] = pack(mapped ? mapped : kReplacement);
+            }
+        }
+    }
+};
+
+const PackedTables& packedTables() {
+    static const PackedTables tables;
+    return tables;
+}
+
+constexpr std::uint32_t kPackedReplacement = pack(kReplacement);
+
+// The end of the run of ASCII bytes from p, eight at a time.
+const unsigned char* asciiRunEnd(const unsigned char* p, const unsigned char* end) {
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL) break;
+        p += 8;
+    }
+    while (p != end && *p < 0x80) ++p;
+    return p;
+}
+
+// Decodes bytes onto utf8; with pending, a first byte at the end is left
+// there instead of being replaced.
+bool decodeOnto(std::string_view bytes, std::string& utf8, unsigned char* pending) {
+    const PackedTables& tables = packedTables();
     bool exact = true;
     const std::size_t old = utf8.size();
     // No byte takes more than three in UTF-8.
@@ -106,30 +171,182 @@ bool decodeAppend(std::string_view bytes, std::string& utf8) {
     char* o = start;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
-    constexpr char32_t kReplacement = 0xFFFD;
     while (p != end) {
         // Runs of ASCII, the bulk of most text, are copied whole.
-        const auto* run = p;
-        while (run != end && *run < 0x80) ++run;
+        const auto* run = asciiRunEnd(p, end);
         if (run != p) {
             std::memcpy(o, p, static_cast<std::size_t>(run - p));
             o += run - p;
             p = run;
-            continue;
+            if (p == end) break;
         }
         const unsigned char b = *p++;
-        char32_t c = kReplacement;
-        if (isHalfWidthKana(b)) {
-            c = 0xFF61 + (b - kHalfWidthKana.first);
-        } else if (isLeadByte(b) && p != end && isTrailByte(*p)) {
-            if (const char16_t mapped = kDecodeTable[leadRow(b)][*p - kTrailFirst]) c = mapped;
-            ++p;
+        std::uint32_t packed = tables.single[b];
+        if (packed == 0) {  // a first byte
+            if (p == end && pending) {
+                *pending = b;
+                break;
+            }
+            if (p != end && tables.column[*p] != PackedTables::kNoColumn) {
+                packed = tables.pair[tables.row[b]][tables.column[*p]];
+                ++p;
+            } else {
+                packed = kPackedReplacement;
+            }
         }
-        if (c == kReplacement) exact = false;
-        o = putUtf8(o, c);
+        if (packed == kPackedReplacement) exact = false;
+        // Bytes past the count are overwritten next, or cut off.
+        o[0] = static_cast<char>(packed & 0xFF);
+        o[1] = static_cast<char>(packed >> 8 & 0xFF);
+        o[2] = static_cast<char>(packed >> 16 & 0xFF);
+        o += packed >> 24;
     }
     utf8.resize(old + static_cast<std::size_t>(o - start));
     return exact;
+}
+
+// The bytes a UTF-8 character starting with b0 takes, 0 for no start byte.
+std::size_t utf8Length(unsigned char b0) {
+    if (b0 >= 0xC2 && b0 <= 0xDF) return 2;
+    if (b0 >= 0xE0 && b0 <= 0xEF) return 3;
+    if (b0 >= 0xF0 && b0 <= 0xF4) return 4;
+    return 0;
+}
+
+// Whether text ends inside a character that the next bytes may complete:
+// the length of that start, else 0.
+std::size_t cutTail(const char* text, std::size_t size) {
+    const std::size_t from = size > 3 ? size - 3 : 0;
+    for (std::size_t i = size; i > from; --i) {
+        const auto b = static_cast<unsigned char>(text[i - 1]);
+        if ((b & 0xC0) == 0x80) continue;
+        const std::size_t length = utf8Length(b);
+        return length > size - (i - 1) ? size - (i - 1) : 0;
+    }
+    return 0;
+}
+
+void encodeOnto(const char* text, std::size_t size, std::string& out) {
+    const std::uint16_t* const codes = bmpCodes();
+    // Written through a buffer of its own: the longest piece a character
+    // gives is a reference of ten bytes.
+    char buffer[4096];
+    char* o = buffer;
+    char* const full = buffer + sizeof buffer - 16;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = p + size;
+    while (p < end) {
+        if (o >= full) {
+            out.append(buffer, static_cast<std::size_t>(o - buffer));
+            o = buffer;
+        }
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            const auto* run = asciiRunEnd(p + 1, end);
+            const auto length = static_cast<std::size_t>(run - p);
+            if (length > static_cast<std::size_t>(full - o)) {
+                out.append(buffer, static_cast<std::size_t>(o - buffer));
+                out.append(reinterpret_cast<const char*>(p), length);
+                o = buffer;
+            } else {
+                std::memcpy(o, p, length);
+                o += length;
+            }
+            p = run;
+            continue;
+        }
+        // The common case in one step: a character of three bytes.
+        if ((b & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const char32_t c = (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            const std::uint16_t code = c >= 0x800 && (c < 0xD800 || c > 0xDFFF) ? codes[c] : 0;
+            if (code) {
+                if (code > 0xFF) *o++ = static_cast<char>(code >> 8);
+                *o++ = static_cast<char>(code & 0xFF);
+                p += 3;
+                continue;
+            }
+        }
+        std::size_t pos = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(text));
+        const char32_t c = detail::nextUtf8(text, size, pos);
+        p = reinterpret_cast<const unsigned char*>(text) + pos;
+        std::string piece;
+        if (const auto code = encodeChar(c))
+            appendCode(piece, *code);
+        else
+            appendReference(piece, c);
+        std::memcpy(o, piece.data(), piece.size());
+        o += piece.size();
+    }
+    out.append(buffer, static_cast<std::size_t>(o - buffer));
+}
+
+}  // namespace
+
+bool decodeAppend(std::string_view bytes, std::string& utf8) { return decodeOnto(bytes, utf8, nullptr); }
+
+bool StreamDecoder::append(std::string_view bytes, std::string& utf8) {
+    if (bytes.empty()) return true;
+    bool exact = true;
+    if (m_hasLead) {
+        m_hasLead = false;
+        const char pair[2] = {static_cast<char>(m_lead), bytes[0]};
+        // A first byte takes the next as its second only where it can be one.
+        const bool paired = isTrailByte(static_cast<unsigned char>(bytes[0]));
+        exact = decodeOnto(std::string_view(pair, paired ? 2 : 1), utf8, nullptr);
+        if (paired) bytes.remove_prefix(1);
+    }
+    unsigned char lead = 0;
+    const bool rest = decodeOnto(bytes, utf8, &lead);
+    if (lead) {
+        m_lead = lead;
+        m_hasLead = true;
+    }
+    return exact && rest;
+}
+
+void StreamDecoder::finish(std::string& utf8) {
+    if (m_hasLead) decodeOnto(std::string_view(reinterpret_cast<const char*>(&m_lead), 1), utf8, nullptr);
+    m_hasLead = false;
+}
+
+void StreamEncoder::append(std::string_view utf8, std::string& out) {
+    if (utf8.empty()) return;
+    if (m_held) {
+        // The waiting start and the bytes after it, as far as they decide it.
+        char joint[6];
+        std::memcpy(joint, m_bytes, m_held);
+        const std::size_t taken = std::min<std::size_t>(utf8.size(), 3);
+        std::memcpy(joint + m_held, utf8.data(), taken);
+        const std::size_t size = m_held + taken;
+        const std::size_t cut = cutTail(joint, size);
+        if (cut == size) {
+            std::memcpy(m_bytes, joint, size);
+            m_held = static_cast<unsigned char>(size);
+            return;
+        }
+        // Characters up to the end of the waiting bytes; the one that ends
+        // past them takes its bytes from utf8.
+        std::size_t pos = 0;
+        const std::size_t held = m_held;
+        m_held = 0;
+        while (pos < held) {
+            const char32_t c = detail::nextUtf8(joint, size - cut, pos);
+            if (const auto code = encodeChar(c))
+                appendCode(out, *code);
+            else
+                appendReference(out, c);
+        }
+        utf8.remove_prefix(pos - held);
+    }
+    const std::size_t cut = cutTail(utf8.data(), utf8.size());
+    encodeOnto(utf8.data(), utf8.size() - cut, out);
+    std::memcpy(m_bytes, utf8.data() + utf8.size() - cut, cut);
+    m_held = static_cast<unsigned char>(cut);
+}
+
+void StreamEncoder::finish(std::string& out) {
+    encodeOnto(reinterpret_cast<const char*>(m_bytes), m_held, out);
+    m_held = 0;
 }
 
 std::optional<std::string> encode(std::string_view utf8) {
@@ -161,13 +378,7 @@ std::string unencodable(std::string_view utf8) {
 std::string encodeWithReferences(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t c = detail::nextUtf8(utf8.data(), utf8.size(), pos);
-        if (const auto code = encodeChar(c))
-            appendCode(out, *code);
-        else
-            appendReference(out, c);
-    }
+    encodeOnto(utf8.data(), utf8.size(), out);
     return out;
 }
 

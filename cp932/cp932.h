@@ -41,4 +41,35 @@ std::string unencodable(std::string_view utf8);
 // leading zeros + ";", so that nothing is lost in a page.
 std::string encodeWithReferences(std::string_view utf8);
 
+// Decoding of text that arrives in pieces of any size: the result is that of
+// decoding the whole text at once. A first byte at the end of a piece waits
+// for the next.
+class StreamDecoder {
+public:
+    void reset() { m_hasLead = false; }
+    // False when some bytes were replaced.
+    bool append(std::string_view bytes, std::string& utf8);
+    // The end of the text: a first byte still waiting is replaced.
+    void finish(std::string& utf8);
+
+private:
+    unsigned char m_lead = 0;
+    bool m_hasLead = false;
+};
+
+// encodeWithReferences for text that arrives in pieces of any size: the
+// result is that of the whole text at once. The start of a character cut by
+// the end of a piece (three bytes at most) waits for the next.
+class StreamEncoder {
+public:
+    void reset() { m_held = 0; }
+    void append(std::string_view utf8, std::string& out);
+    // The end of the text: bytes still waiting begin no whole character.
+    void finish(std::string& out);
+
+private:
+    unsigned char m_bytes[3] = {};
+    unsigned char m_held = 0;
+};
+
 }  // namespace korimbe::cp932

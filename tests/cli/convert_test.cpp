@@ -106,6 +106,59 @@ TEST_F(ConvertTest, NamedSettingChoosesFormAndExtension) {
     EXPECT_TRUE(fileHolds(out("k.html"), plainPage("k", "<P>\x83\x4B</P>\r\n")));  // ガ
 }
 
+// A UTF-8 source (ｶﾞ漢字) read with the options of one run: the page is
+// UTF-8 and says so, the kana widened whole; read as Shift_JIS it is warned
+// about, naming the file and the option; automatic input reads it as UTF-8.
+TEST_F(ConvertTest, EncodingOptionsOverrideTheSettingForOneRun) {
+    const std::string a = source("u.txt", "\xEF\xBD\xB6\xEF\xBE\x9E\xE6\xBC\xA2\xE5\xAD\x97\r\n");
+    const std::string utf8Page = kDoctype +
+                                 "<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n"
+                                 "<TITLE>u</TITLE>\r\n</HEAD>\r\n<BODY>\r\n"
+                                 "<P>\xE3\x82\xAC\xE6\xBC\xA2\xE5\xAD\x97</P>\r\n</BODY>\r\n</HTML>\r\n";
+    const std::string warning =
+        "korimbe-cli: warning: " + a +
+        " is read as Shift_JIS, but holds bytes Shift_JIS does not define and is valid "
+        "UTF-8; --input-encoding utf8 reads it as UTF-8\n";
+    struct Run {
+        std::vector<std::string> options;
+        std::string page;
+        std::string err;
+    };
+    const Run runs[] = {
+        {{"--input-encoding", "utf8", "--output-encoding", "utf8"}, utf8Page, ""},
+        {{"--input-encoding", "auto", "--output-encoding", "utf8"}, utf8Page, ""},
+        {{"--input-encoding", "utf8"}, plainPage("u", "<P>\x83\x4B\x8A\xBF\x8E\x9A</P>\r\n"), ""},
+        {{"--output-encoding", "utf8"}, "", warning},
+        {{}, "", warning},
+    };
+    for (const Run& run : runs) {
+        std::vector<std::string> args = {"convert", "-s", "段落モード", "-o", work.file("out")};
+        args.insert(args.end(), run.options.begin(), run.options.end());
+        args.push_back(a);
+        SCOPED_TRACE(::testing::PrintToString(run.options));
+        const CliResult r = settings.run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(run.err, r.err);
+        if (!run.page.empty()) EXPECT_TRUE(fileHolds(out("u.html"), run.page));
+    }
+    // Code page 932 text is no reason for a warning.
+    const std::string b = source("s.txt", "\x8A\xBF\x8E\x9A\r\n");
+    const CliResult r = settings.run({"convert", "-o", work.file("out"), b});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ("", r.err);
+}
+
+TEST_F(ConvertTest, UnknownEncodingIsAUsageError) {
+    const std::string a = source("u.txt", "x");
+    for (const auto& [option, value] :
+         {std::pair{"--input-encoding", "latin1"}, {"--output-encoding", "auto"}}) {
+        const CliResult r = settings.run({"convert", option, value, "-o", work.file("out"), a});
+        EXPECT_EQ(2, r.status);
+        EXPECT_NE(std::string::npos, r.err.find(std::string(option) + " takes")) << r.err;
+        EXPECT_TRUE(outputEmpty());
+    }
+}
+
 TEST_F(ConvertTest, TitlesKeepWhatCodePage932CannotHoldAsReferences) {
     const std::string a = source("日記😀.txt", "");
     const CliResult r = settings.run({"convert", "-s", "段落モード", "-o", work.file("out"), a});

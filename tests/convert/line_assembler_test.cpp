@@ -10,6 +10,7 @@
 namespace korimbe {
 namespace {
 
+using testing::assemble;
 using testing::sameBytes;
 
 Setting options(std::string links, std::string escapes = "0000", std::string widen = "0") {
@@ -22,22 +23,6 @@ Setting options(std::string links, std::string escapes = "0000", std::string wid
     s.widenKana = std::move(widen);
     s.textAlign = "1";
     return s;
-}
-
-// Feeds input cut into pieces of the given sizes (the rest in one piece).
-std::string assemble(std::string_view input, const Setting& s, DocumentForm form,
-                     const std::vector<std::size_t>& pieces = {}) {
-    LineAssembler lines(s, form);
-    std::string out;
-    std::size_t at = 0;
-    for (std::size_t size : pieces) {
-        size = std::min(size, input.size() - at);
-        lines.feed(input.substr(at, size), out);
-        at += size;
-    }
-    lines.feed(input.substr(at), out);
-    lines.finish(out);
-    return out;
 }
 
 std::string link(const std::string& address) { return "<A HREF = \"" + address + "\">" + address + "</A>"; }

@@ -12,8 +12,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversion.h"
+#include "convert/line_assembler.h"
 #include "settings/setting.h"
 #include "tests/support/convert_model.h"
 
@@ -54,6 +56,23 @@ inline void writeFile(const std::string& path, std::string_view bytes) {
 
 inline std::string fixture(const std::string& name) {
     return readFile(std::string(KORIMBE_TEST_DATA) + "/convert/" + name);
+}
+
+// The character loop over input cut into pieces of the given sizes (the
+// rest in one piece).
+inline std::string assemble(std::string_view input, const Setting& s, DocumentForm form,
+                            const std::vector<std::size_t>& pieces = {}) {
+    LineAssembler lines(s, form);
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t size : pieces) {
+        size = std::min(size, input.size() - at);
+        lines.feed(input.substr(at, size), out);
+        at += size;
+    }
+    lines.feed(input.substr(at), out);
+    lines.finish(out);
+    return out;
 }
 
 // The slow rendering the engine is compared against, with the flags as the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 #include "cp932/byte_class.h"
 #include "cp932/literal.h"
@@ -135,6 +136,41 @@ TEST(Cp932Encode, WritesReferencesForWhatCodePage932CannotHold) {
         {"\u0001\u001A\u007F", "\x01\x1A\x7F"},
     };
     for (const auto& c : cases) EXPECT_EQ(hex(c.bytes), hex(cp932::encodeWithReferences(c.utf8))) << c.utf8;
+}
+
+// Text cut into pieces anywhere converts as it does whole, also where a
+// piece ends inside a character or before a byte that completes none.
+TEST(Cp932Stream, PiecesGiveWhatTheWholeTextGives) {
+    std::mt19937 rng(3);
+    const std::string sjisWords[] = {"a",    "\x82\xA0", "\x81",     "\x85\x40", "\xB1",
+                                     "\x80", "\xFF",     "\x83\x68", "\n"};
+    const std::string utf8Words[] = {
+        "a",        "\xE3\x81\x82", "\xF0\x9F\x98\x80", "\xC3\xA9",     "\xE3\x81",
+        "\xF0\x9F", "\xFF",         "\xED\xA0\x80",     "\xEF\xBD\xB1", "\x80"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string sjis;
+        std::string utf8;
+        for (int k = 0; k < 20; ++k) {
+            sjis += sjisWords[rng() % std::size(sjisWords)];
+            utf8 += utf8Words[rng() % std::size(utf8Words)];
+        }
+        cp932::StreamDecoder decoder;
+        cp932::StreamEncoder encoder;
+        std::string decoded;
+        std::string encoded;
+        for (std::size_t at = 0, size; at < sjis.size(); at += size) {
+            size = 1 + rng() % 4;
+            decoder.append(std::string_view(sjis).substr(at, size), decoded);
+        }
+        decoder.finish(decoded);
+        for (std::size_t at = 0, size; at < utf8.size(); at += size) {
+            size = 1 + rng() % 4;
+            encoder.append(std::string_view(utf8).substr(at, size), encoded);
+        }
+        encoder.finish(encoded);
+        ASSERT_EQ(hex(cp932::decode(sjis).utf8), hex(decoded)) << hex(sjis);
+        ASSERT_EQ(hex(cp932::encodeWithReferences(utf8)), hex(encoded)) << hex(utf8);
+    }
 }
 
 // Two bytes read as one character exactly when the first is a lead byte and

@@ -56,20 +56,38 @@ protected:
 
 TEST_F(Memory, OneLongLineConvertsInFlatMemory) {
     // Ordinary text with addresses, kana and specials for a start, so that
-    // every stage holds state, then the rest of the line.
-    std::string text;
-    for (int i = 0; i < 20000; ++i) text += "see http://a.jp/?q=1&copy=2 \xB6\xDE <&> \x8A\xBF\x83\x68ttp: ";
-    sparseSource(dir.file("line.txt"), text, 256ULL << 20);  // 256 MiB
-    const std::optional<std::string> reply = answerFromChild([&] {
-        const Status done =
-            convertRow(everyOption(), DocumentForm::StyleSheet, "/dev/", {dir.file("line.txt"), "null", "t"});
-        rusage usage{};
-        ::getrusage(RUSAGE_SELF, &usage);
-        return (done.ok() ? "ok " : "failed ") + std::to_string(usage.ru_maxrss);
-    });
-    ASSERT_TRUE(reply && reply->starts_with("ok ")) << (reply ? *reply : "no child");
-    const long peakKiB = std::stol(reply->substr(3));
-    EXPECT_LT(peakKiB, 64 * 1024) << "peak resident memory in KiB";
+    // every stage holds state, then the rest of the line; in each pair of
+    // source and page encodings.
+    std::string sjis;
+    std::string utf8;
+    for (int i = 0; i < 20000; ++i) {
+        sjis += "see http://a.jp/?q=1&copy=2 \xB6\xDE <&> \x8A\xBF\x83\x68ttp: ";
+        utf8 +=
+            "see https://a.jp/?q=1&copy=2 \xEF\xBD\xB6\xEF\xBE\x9E <&> \xE6\xBC\xA2\xE3\x83\x89ttp: \xC3\xA9";
+    }
+    const struct {
+        const char* input;
+        const char* output;
+        const std::string& text;
+    } runs[] = {{"1", "1", sjis}, {"1", "2", sjis}, {"2", "2", utf8}, {"2", "1", utf8}, {"3", "2", utf8}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string("input ") + run.input + ", output " + run.output);
+        sparseSource(dir.file("line.txt"), run.text, 256ULL << 20);  // 256 MiB
+        Setting s = everyOption();
+        s.inputEncoding = run.input;
+        s.outputEncoding = run.output;
+        s.linkHttps = "1";
+        const std::optional<std::string> reply = answerFromChild([&] {
+            const Status done =
+                convertRow(s, DocumentForm::StyleSheet, "/dev/", {dir.file("line.txt"), "null", "t"});
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            return (done.ok() ? "ok " : "failed ") + std::to_string(usage.ru_maxrss);
+        });
+        ASSERT_TRUE(reply && reply->starts_with("ok ")) << (reply ? *reply : "no child");
+        const long peakKiB = std::stol(reply->substr(3));
+        EXPECT_LT(peakKiB, 64 * 1024) << "peak resident memory in KiB";
+    }
 }
 
 TEST_F(Memory, AnAddressThatDoesNotFitFailsTheRow) {
