@@ -1,0 +1,203 @@
+#include "convert/chunk_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "convert/escape.h"
+#include "convert/scan.h"
+#include "settings/text_stream.h"
+
+namespace korimbe {
+
+namespace {
+
+constexpr std::string_view kLinkStart = "<A HREF";
+
+// Bytes after which a line may be cut when nothing else holds: each ends an
+// address, is a character of its own in every encoding, and is no part of a
+// link text start, an entity or a widened pair.
+bool endsEverything(unsigned char c) { return c == ' ' || c == '(' || c == ')' || c == '\''; }
+
+const char* lastByte(const char* begin, const char* end, char c) {
+    return static_cast<const char*>(::memrchr(begin, c, static_cast<std::size_t>(end - begin)));
+}
+
+// How many '>' lie in [p, end), counting up to two.
+int greaterThans(const char* p, const char* end) {
+    int count = 0;
+    for (; count < 2 && (p = static_cast<const char*>(std::memchr(p, '>', end - p))); ++p) ++count;
+    return count;
+}
+
+// The last link text start of the source bytes in [begin, end), or null.
+const char* lastLinkStart(const char* begin, const char* end) {
+    for (const char* limit = end; const char* lt = lastByte(begin, limit, '<'); limit = lt) {
+        if (end - lt >= static_cast<std::ptrdiff_t>(kLinkStart.size()) &&
+            std::memcmp(lt, kLinkStart.data(), kLinkStart.size()) == 0)
+            return lt;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Chunk::reserve(std::size_t bytes) {
+    if (bytes <= capacity) return;
+    std::unique_ptr<char[]> grown(new char[bytes]);
+    if (size) std::memcpy(grown.get(), data.get(), size);
+    data = std::move(grown);
+    capacity = bytes;
+}
+
+void Chunk::release() {
+    data.reset();
+    size = capacity = 0;
+}
+
+CutRules CutRules::from(const Setting& setting) {
+    CutRules rules;
+    rules.escape =
+        EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt).any();
+    rules.widen = setting.widenKana == "1";
+    return rules;
+}
+
+bool ChunkReader::next(Chunk& chunk) {
+    chunk.size = 0;
+    if (m_done) return false;
+    chunk.startsInside = m_previous == ChunkEnd::Inside;
+    chunk.continues = m_previous == ChunkEnd::Open;
+    std::size_t goal = std::max(m_target, m_carry.size());
+    chunk.reserve(goal);
+    std::memcpy(chunk.data.get(), m_carry.data(), m_carry.size());
+    chunk.size = m_carry.size();
+    m_carry.clear();
+    for (;;) {
+        // Straight into the chunk: the bytes are copied out of the file once.
+        while (!m_fileEnded && chunk.size < goal) {
+            const std::size_t want = goal - chunk.size;
+            const std::size_t n = m_reader.readRaw(chunk.data.get() + chunk.size, want);
+            chunk.size += n;
+            if (n < want) m_fileEnded = true;
+        }
+        if (m_fileEnded) {
+            chunk.end = ChunkEnd::Source;
+            m_done = true;
+            // An open line still needs its end, even with no byte left.
+            return chunk.size > 0 || chunk.continues;
+        }
+        const char* const bytes = chunk.data.get();
+        std::size_t cut;
+        ChunkEnd end;
+        if (const char* lf = lastByte(bytes, bytes + chunk.size, '\n')) {
+            cut = static_cast<std::size_t>(lf - bytes) + 1;
+            end = ChunkEnd::Line;
+        } else if ((cut = insideCut(bytes, chunk.size)) != 0) {
+            end = ChunkEnd::Inside;
+        } else {
+            // A CR goes with the bytes after it, which tell whether it is a
+            // line end.
+            cut = chunk.size - (bytes[chunk.size - 1] == '\r' ? 1 : 0);
+            end = ChunkEnd::Open;
+            if (cut == 0) {
+                chunk.reserve(goal = chunk.size + 1);
+                continue;
+            }
+        }
+        m_carry.assign(bytes + cut, chunk.size - cut);
+        chunk.size = cut;
+        chunk.end = end;
+        if (end == ChunkEnd::Line) {
+            m_lessThan = false;
+            m_greaterAfter = 0;
+        } else {
+            scanLine(bytes, cut);
+        }
+        m_previous = end;
+        return true;
+    }
+}
+
+// Keeps what the cut of a later chunk of the same line needs to know of the
+// link text starts before it.
+void ChunkReader::scanLine(const char* bytes, std::size_t size) {
+    const char* const end = bytes + size;
+    // A start may run on into the next chunk: count it as one.
+    const std::size_t tail = std::min(size, kLinkStart.size() - 1);
+    if (std::memchr(end - tail, '<', tail)) {
+        m_lessThan = true;
+        m_greaterAfter = 0;
+    } else if (const char* start = lastLinkStart(bytes, end)) {
+        m_lessThan = true;
+        m_greaterAfter = greaterThans(start + 1, end);
+    } else if (m_lessThan) {
+        m_greaterAfter = std::min(2, m_greaterAfter + greaterThans(bytes, end));
+    }
+}
+
+// A cut p in the second half of the chunk after which the character loop
+// starts afresh as if a line began there, and before which it holds nothing
+// back: the line's conversion is the two halves' conversions joined. 0 when
+// there is none. The bytes before p hold no line feed, so any CR among them
+// is a byte of the text.
+std::size_t ChunkReader::insideCut(const char* bytes, std::size_t size) const {
+    constexpr std::size_t kBefore = 8;  // bytes before p that decide
+    if (size <= kBefore) return 0;
+    std::size_t low = std::max(size / 2, kBefore);
+    if (m_rules.escape) {
+        // Link text from a start in the source is copied through its second
+        // '>': the cut comes after those of the last start.
+        const char* from = bytes;
+        int need = m_lessThan ? 2 - m_greaterAfter : 0;
+        if (const char* start = lastLinkStart(bytes, bytes + size)) {
+            from = start + 1;
+            need = 2;
+        }
+        for (; need > 0; --need) {
+            const char* gt = static_cast<const char*>(std::memchr(from, '>', bytes + size - from));
+            if (!gt) return 0;
+            from = gt + 1;
+        }
+        low = std::max(low, static_cast<std::size_t>(from - bytes));
+    }
+    const auto byte = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    for (std::size_t p = size - 1; p >= low; --p) {
+        const unsigned char next = byte(p);
+        const unsigned char last = byte(p - 1);
+        // The next part must start a line that is not empty.
+        if (next == '\n' || next == '\r' || next == 0x1A) continue;
+        // No 'h' whose four bytes run past p, and no link text start waiting.
+        bool held = false;
+        for (std::size_t k = 1; k <= 7 && !held; ++k) {
+            const unsigned char c = byte(p - k);
+            held = (k <= 5 && c == 'h') || (m_rules.escape && c == '<');
+        }
+        if (held) continue;
+        if (endsEverything(last)) return p;
+        // After a double-byte character: its first byte ended any address,
+        // and a byte that is never a first byte leaves p at a character's
+        // start. A sound mark at p may join the kana before it.
+        if (m_rules.doubleByte && scan::isLeadByte(byte(p - 2)) && !scan::isLeadByte(last) &&
+            last != '\r' && !(m_rules.widen && (next == 0x81 || next == 0xDE || next == 0xDF)))
+            return p;
+    }
+    return 0;
+}
+
+bool convertChunk(Chunk& chunk, LineAssembler& lines, const Setting& setting, DocumentForm form,
+                  const LineForm& lineForm, std::string& out, std::size_t& skip) {
+    std::size_t stop = chunk.size;
+    const std::size_t length = toTextMode(chunk.data.get(), chunk.size, stop);
+    const bool ended = stop < chunk.size;
+    if (!chunk.continues) lines.configure(setting, form, true);
+    out.clear();
+    lines.feed(std::string_view(chunk.data.get(), length), out);
+    if (ended || chunk.end != ChunkEnd::Open) lines.finish(out);
+    // A part of a line cut Inside was converted as a line of its own: its
+    // opening or its end belongs to the chunk beside it.
+    skip = chunk.startsInside ? lineForm.prefix.size() : 0;
+    if (!ended && chunk.end == ChunkEnd::Inside) out.resize(out.size() - lineForm.suffix.size());
+    return ended;
+}
+
+}  // namespace korimbe
