@@ -177,8 +177,8 @@ std::size_t ChunkReader::insideCut(const char* bytes, std::size_t size) const {
         // After a double-byte character: its first byte ended any address,
         // and a byte that is never a first byte leaves p at a character's
         // start. A sound mark at p may join the kana before it.
-        if (m_rules.doubleByte && scan::isLeadByte(byte(p - 2)) && !scan::isLeadByte(last) &&
-            last != '\r' && !(m_rules.widen && (next == 0x81 || next == 0xDE || next == 0xDF)))
+        if (m_rules.doubleByte && scan::isLeadByte(byte(p - 2)) && !scan::isLeadByte(last) && last != '\r' &&
+            !(m_rules.widen && (next == 0x81 || next == 0xDE || next == 0xDF)))
             return p;
     }
     return 0;

@@ -85,8 +85,8 @@ public:
             }
             const bool last = slot.chunk.end == ChunkEnd::Source;
             if (slot.chunk.continues || slot.chunk.end == ChunkEnd::Open) {
-                slot.ended = convertChunk(slot.chunk, m_lines, m_setting, m_form, m_lineForm, slot.output,
-                                          slot.skip);
+                slot.ended =
+                    convertChunk(slot.chunk, m_lines, m_setting, m_form, m_lineForm, slot.output, slot.skip);
                 markReady(slot);
             } else {
                 issue(issued);

@@ -28,7 +28,7 @@ public:
     explicit RowConverter(unsigned workers = defaultWorkers(), std::size_t chunkSize = kDefaultChunkSize)
         : m_workers(workers), m_chunkSize(chunkSize) {}
 
-    static constexpr std::size_t kDefaultChunkSize = 1024 * 1024;
+    static constexpr std::size_t kDefaultChunkSize = 256 * 1024;
 
     // Writes the row's page into page, ready to be committed; on a failure
     // nothing of it is left.
