@@ -185,7 +185,7 @@ std::size_t ChunkReader::insideCut(const char* bytes, std::size_t size) const {
 }
 
 bool convertChunk(Chunk& chunk, LineAssembler& lines, const Setting& setting, DocumentForm form,
-                  const LineForm& lineForm, std::string& out, std::size_t& skip) {
+                  const LineForm& lineForm, std::string& out, std::size_t& skip, std::size_t& unskipped) {
     std::size_t stop = chunk.size;
     const std::size_t length = toTextMode(chunk.data.get(), chunk.size, stop);
     const bool ended = stop < chunk.size;
@@ -193,9 +193,13 @@ bool convertChunk(Chunk& chunk, LineAssembler& lines, const Setting& setting, Do
     out.clear();
     lines.feed(std::string_view(chunk.data.get(), length), out);
     if (ended || chunk.end != ChunkEnd::Open) lines.finish(out);
-    // A part of a line cut Inside was converted as a line of its own: its
-    // opening or its end belongs to the chunk beside it.
-    skip = chunk.startsInside ? lineForm.prefix.size() : 0;
+    // A part of a line cut Inside is converted as a line of its own: its
+    // opening or its end belongs to the chunk beside it. The opening comes
+    // first whenever it comes, in a later chunk too when an address holds it
+    // back past an Open cut.
+    if (chunk.startsInside) unskipped = lineForm.prefix.size();
+    skip = std::min(unskipped, out.size());
+    unskipped -= skip;
     if (!ended && chunk.end == ChunkEnd::Inside) out.resize(out.size() - lineForm.suffix.size());
     return ended;
 }

@@ -78,9 +78,10 @@ private:
 
 // Converts one chunk into out, after skip bytes that belong to no page (the
 // line's opening, already written by the chunk before). lines is configured
-// afresh unless the chunk goes on from the one before. True when the text
-// ended in the chunk, at a 0x1A.
+// afresh unless the chunk goes on from the one before; unskipped carries the
+// opening's bytes still to come from one chunk to the next of an Open line.
+// True when the text ended in the chunk, at a 0x1A.
 bool convertChunk(Chunk& chunk, LineAssembler& lines, const Setting& setting, DocumentForm form,
-                  const LineForm& lineForm, std::string& out, std::size_t& skip);
+                  const LineForm& lineForm, std::string& out, std::size_t& skip, std::size_t& unskipped);
 
 }  // namespace korimbe

@@ -85,8 +85,8 @@ public:
             }
             const bool last = slot.chunk.end == ChunkEnd::Source;
             if (slot.chunk.continues || slot.chunk.end == ChunkEnd::Open) {
-                slot.ended =
-                    convertChunk(slot.chunk, m_lines, m_setting, m_form, m_lineForm, slot.output, slot.skip);
+                slot.ended = convertChunk(slot.chunk, m_lines, m_setting, m_form, m_lineForm, slot.output,
+                                          slot.skip, m_unskipped);
                 markReady(slot);
             } else {
                 issue(issued);
@@ -156,8 +156,9 @@ private:
             }
             Slot& slot = m_slots[index];
             try {
-                slot.ended =
-                    convertChunk(slot.chunk, lines, m_setting, m_form, m_lineForm, slot.output, slot.skip);
+                std::size_t unskipped = 0;
+                slot.ended = convertChunk(slot.chunk, lines, m_setting, m_form, m_lineForm, slot.output,
+                                          slot.skip, unskipped);
             } catch (const std::bad_alloc&) {
                 m_outOfMemory.store(true);
             }
@@ -213,6 +214,7 @@ private:
     std::atomic<bool> m_outOfMemory{false};
     std::atomic<bool> m_textEnded{false};
     LineAssembler m_lines;  // the reading thread's, for the chunks of lines cut Open
+    std::size_t m_unskipped = 0;
     std::thread m_output;
     std::vector<std::thread> m_threads;
 };
@@ -243,8 +245,9 @@ bool RowConverter::writeBody(const Setting& setting, DocumentForm form, TextRead
     }
     // One chunk, or no workers: convert here, one chunk after the other.
     std::size_t skip = 0;
+    std::size_t unskipped = 0;
     for (;;) {
-        const bool ended = convertChunk(m_chunk, m_lines, setting, form, lineForm, m_out, skip);
+        const bool ended = convertChunk(m_chunk, m_lines, setting, form, lineForm, m_out, skip, unskipped);
         writer.writeRaw(std::string_view(m_out).substr(skip));
         if (ended) return true;
         if (writer.failed() || m_chunk.end == ChunkEnd::Source || !chunks.next(m_chunk)) return false;

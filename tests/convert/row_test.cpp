@@ -241,6 +241,8 @@ TEST_F(TempFolder, ChunkCutsKeepTheTextMode) {
         "\x1A" + words,                                             // an empty text
         before + "\r",                                              // the file ends with a lone CR
         before + "y" + words + "\r\n\r\n" + std::string(130, 'z'),  // no final line feed
+        // A line cut after its space, then an address that runs past the next cut.
+        std::string(60, 'w') + " http://" + std::string(200, 'x') + " end\r\n",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(testing::hexDump(text, 60, 8));
