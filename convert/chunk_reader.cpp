@@ -13,10 +13,34 @@ namespace {
 
 constexpr std::string_view kLinkStart = "<A HREF";
 
-// Bytes after which a line may be cut when nothing else holds: each ends an
-// address, is a character of its own in every encoding, and is no part of a
-// link text start, an entity or a widened pair.
-bool endsEverything(unsigned char c) { return c == ' ' || c == '(' || c == ')' || c == '\''; }
+constexpr std::string_view kScheme = "http:";
+
+// The ASCII bytes that end an address.
+struct AddressStops {
+    bool stop[128] = {};
+    constexpr AddressStops() {
+        for (unsigned char c : {'\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '}) stop[c] = true;
+    }
+};
+constexpr AddressStops kAddressStops;
+
+const char* findAddressStop(const char* p, const char* end) {
+    while (p < end &&
+           !(static_cast<unsigned char>(*p) < 128 && kAddressStops.stop[static_cast<unsigned char>(*p)]))
+        ++p;
+    return p;
+}
+
+// The last "http:" in [begin, end), or null. Whether the engine takes it for
+// an address does not matter: counting one too many only cuts less.
+const char* lastScheme(const char* begin, const char* end) {
+    for (const char* limit = end; const char* colon = static_cast<const char*>(
+                                      ::memrchr(begin, ':', static_cast<std::size_t>(limit - begin)));
+         limit = colon) {
+        if (colon - begin >= 4 && std::memcmp(colon - 4, kScheme.data(), 4) == 0) return colon - 4;
+    }
+    return nullptr;
+}
 
 const char* lastByte(const char* begin, const char* end, char c) {
     return static_cast<const char*>(::memrchr(begin, c, static_cast<std::size_t>(end - begin)));
@@ -110,6 +134,7 @@ bool ChunkReader::next(Chunk& chunk) {
         if (end == ChunkEnd::Line) {
             m_lessThan = false;
             m_greaterAfter = 0;
+            m_inAddress = false;
         } else {
             scanLine(bytes, cut);
         }
@@ -122,6 +147,15 @@ bool ChunkReader::next(Chunk& chunk) {
 // link text starts before it.
 void ChunkReader::scanLine(const char* bytes, std::size_t size) {
     const char* const end = bytes + size;
+    // An address may run on from a scheme cut by the chunk's end, too.
+    const std::size_t schemeTail = std::min(size, kScheme.size() - 1);
+    if (std::memchr(end - schemeTail, 'h', schemeTail)) {
+        m_inAddress = true;
+    } else if (const char* scheme = lastScheme(bytes, end)) {
+        m_inAddress = findAddressStop(scheme + kScheme.size(), end) == end;
+    } else if (m_inAddress) {
+        m_inAddress = findAddressStop(bytes, end) == end;
+    }
     // A start may run on into the next chunk: count it as one.
     const std::size_t tail = std::min(size, kLinkStart.size() - 1);
     if (std::memchr(end - tail, '<', tail)) {
@@ -160,6 +194,17 @@ std::size_t ChunkReader::insideCut(const char* bytes, std::size_t size) const {
         }
         low = std::max(low, static_cast<std::size_t>(from - bytes));
     }
+    // After an ASCII byte only an address may run on: from the first byte
+    // that ends the last one, any ASCII byte will do.
+    std::size_t asciiLow = low;
+    {
+        const char* const end = bytes + size;
+        const char* scheme = lastScheme(bytes, end);
+        if (scheme || m_inAddress) {
+            const char* stop = findAddressStop(scheme ? scheme + kScheme.size() : bytes, end);
+            asciiLow = stop == end ? size : std::max(low, static_cast<std::size_t>(stop - bytes) + 1);
+        }
+    }
     const auto byte = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     for (std::size_t p = size - 1; p >= low; --p) {
         const unsigned char next = byte(p);
@@ -173,7 +218,12 @@ std::size_t ChunkReader::insideCut(const char* bytes, std::size_t size) const {
             held = (k <= 5 && c == 'h') || (m_rules.escape && c == '<');
         }
         if (held) continue;
-        if (endsEverything(last)) return p;
+        // An ASCII character of its own (from 0x40 on it may be the second
+        // byte of a double-byte character, below). A '>' may end link text,
+        // and the byte after it is never taken for the start of more; NUL is
+        // for the engine to decide about.
+        const bool single = last < 0x40 || !m_rules.doubleByte || !scan::isLeadByte(byte(p - 2));
+        if (p >= asciiLow && last < 0x80 && single && last != '\r' && last != '\0' && last != '>') return p;
         // After a double-byte character: its first byte ended any address,
         // and a byte that is never a first byte leaves p at a character's
         // start. A sound mark at p may join the kana before it.

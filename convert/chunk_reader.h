@@ -74,6 +74,7 @@ private:
     // '>' follow the last one (two are enough to end any link text it starts).
     bool m_lessThan = false;
     int m_greaterAfter = 0;
+    bool m_inAddress = false;  // an address may run on into the next chunk
 };
 
 // Converts one chunk into out, after skip bytes that belong to no page (the

@@ -250,9 +250,10 @@ TEST_F(TempFolder, ChunkCutsKeepTheTextMode) {
     }
 }
 
-// A long line goes to the workers in parts where it has a space or a
-// double-byte character with nothing held across; a line with neither is
-// cut Open and stays in order.
+// A long line goes to the workers in parts wherever nothing is held across
+// (after an ASCII character outside an address, or after a double-byte
+// character); an address or an unclosed link text start longer than a chunk
+// is cut Open and stays in order.
 TEST(ChunkReader, LongLinesAreCutWhereNothingIsHeld) {
     const testing::TempDir dir{"korimbe-chunks"};
     struct Case {
@@ -269,6 +270,8 @@ TEST(ChunkReader, LongLinesAreCutWhereNothingIsHeld) {
              return kanji;
          }(),
          ChunkEnd::Inside},
+        {std::string(5000, 'x'), ChunkEnd::Inside},                    // after ASCII outside an address
+        {"http://a.jp/ " + std::string(5000, 'x'), ChunkEnd::Inside},  // ... once the address has ended
         {"http://" + std::string(5000, 'x'), ChunkEnd::Open},
         // An unclosed link text start: no cut until two '>' have come.
         {"<A HREF " + words, ChunkEnd::Open},
