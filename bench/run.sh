@@ -40,7 +40,7 @@ elif [ -d /dev/shm ] && [ -w /dev/shm ]; then
 else
   work=$build/work
 fi
-mkdir -p "$work/settings" "$work/out" "$work/many"
+mkdir -p "$work/settings" "$work/out" "$work/one" "$work/many"
 
 large_mib=512 files=1000 line_mib=256
 [ $quick = 1 ] && large_mib=64 files=100 line_mib=32
@@ -104,8 +104,10 @@ cat "$large" "$lines" "$line" "${many[@]}" >/dev/null
 for ((r = 0; r < runs; r++)); do
   time_once cat copy "$large"
   time_once large convert "$large"
-  time_once cat1 one_processor bash -c 'cat "$1" >"$2"' - "$large" "$work/out/cat.out"
-  time_once large1 one_processor "$cli" convert --settings-dir "$work/settings" -s bench1 -o "$work/out" -q "$large"
+  # A folder of their own: replacing a page written on one processor costs
+  # a later run on every processor far more than one written on many.
+  time_once cat1 one_processor bash -c 'cat "$1" >"$2"' - "$large" "$work/one/cat.out"
+  time_once large1 one_processor "$cli" convert --settings-dir "$work/settings" -s bench1 -o "$work/one" -q "$large"
   time_once lines convert "$lines"
   time_once line convert "$line"
   time_once many convert "${many[@]}"
@@ -125,7 +127,7 @@ engine=$("$bin/korimbe-bench-engine" --benchmark_repetitions=3 --benchmark_repor
 engine_on=$(awk '$1 == "on" { print $2 }' <<<"$engine")
 engine_off=$(awk '$1 == "off" { print $2 }' <<<"$engine")
 
-rm -f "$work/out"/*
+rm -f "$work/out"/* "$work/one"/*
 size_mib=$(awk -v b="$(stat -c %s "$large")" 'BEGIN { printf "%.0f", b / 1048576 }')
 echo
 echo "korimbe-cli convert, mode 1, every option on; median of $runs paired runs on $(df --output=fstype "$work" | tail -1)"
