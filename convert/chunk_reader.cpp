@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kLinkStart = "<A HREF";
 
 constexpr std::string_view kScheme = "http:";
+constexpr std::size_t kReadSize = 64 * 1024;
 
 // The ASCII bytes that end an address.
 struct AddressStops {
@@ -67,6 +68,7 @@ const char* lastLinkStart(const char* begin, const char* end) {
 
 void Chunk::reserve(std::size_t bytes) {
     if (bytes <= capacity) return;
+    bytes = std::max(bytes, 2 * capacity);
     std::unique_ptr<char[]> grown(new char[bytes]);
     if (size) std::memcpy(grown.get(), data.get(), size);
     data = std::move(grown);
@@ -92,14 +94,19 @@ bool ChunkReader::next(Chunk& chunk) {
     chunk.startsInside = m_previous == ChunkEnd::Inside;
     chunk.continues = m_previous == ChunkEnd::Open;
     std::size_t goal = std::max(m_target, m_carry.size());
-    chunk.reserve(goal);
-    std::memcpy(chunk.data.get(), m_carry.data(), m_carry.size());
+    if (!m_carry.empty()) {
+        chunk.reserve(m_carry.size());
+        std::memcpy(chunk.data.get(), m_carry.data(), m_carry.size());
+    }
     chunk.size = m_carry.size();
     m_carry.clear();
     for (;;) {
         // Straight into the chunk: the bytes are copied out of the file once.
         while (!m_fileEnded && chunk.size < goal) {
-            const std::size_t want = goal - chunk.size;
+            // A read at a time, so that a small source never takes the room
+            // of a whole chunk.
+            const std::size_t want = std::min(goal - chunk.size, kReadSize);
+            chunk.reserve(chunk.size + want);
             const std::size_t n = m_reader.readRaw(chunk.data.get() + chunk.size, want);
             chunk.size += n;
             if (n < want) m_fileEnded = true;
@@ -124,7 +131,7 @@ bool ChunkReader::next(Chunk& chunk) {
             cut = chunk.size - (bytes[chunk.size - 1] == '\r' ? 1 : 0);
             end = ChunkEnd::Open;
             if (cut == 0) {
-                chunk.reserve(goal = chunk.size + 1);
+                goal = chunk.size + 1;
                 continue;
             }
         }

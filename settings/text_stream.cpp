@@ -35,6 +35,8 @@ bool syncToDevice(std::FILE* file) {
 }  // namespace
 
 std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
+    stop = size;
+    if (size == 0) return 0;
     const void* eot = std::memchr(bytes, kEndOfText, size);
     stop = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - bytes) : size;
     const char* p = bytes;
