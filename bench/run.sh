@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Builds Release with the benchmarks, generates a code page 932 corpus and
-# reports, in one run:
-#   - MiB/s of the engine in memory (Google Benchmark, per mode, all options on),
-#   - MiB/s of a whole conversion process (the engine's own driver, and
-#     korimbe-cli convert when it is built) beside `cat FILE > OUT`,
-#   - peak resident memory of those processes for a 64 MiB and a 512 MiB file,
-#     and for the 64 MiB file as one line.
-#   - 1,000 files of 200 KiB through the window's Create and korimbe-cli's
-#     default thread count beside korimbe-cli -j P (bench/rows.sh).
-# Each timing is the best of KORIMBE_BENCH_RUNS runs (default 5), with the
-# commands interleaved so that they share the machine's conditions.
+# Builds Release with the benchmarks and measures, in one run, each speed
+# target beside the figures it is judged against:
+#   1. one large file (512 MiB, mode 1, every option on): korimbe-cli convert
+#      beside `cat FILE > OUT`, and its peak resident memory;
+#   2. 1,000 files of 200 KiB: the default korimbe-cli convert beside -j N,
+#      N the processor count;
+#   3. CPU per byte: the engine in memory on one thread, every option on and
+#      every option off, and the large file on one processor (taskset -c 0)
+#      beside cat on one processor;
+#   4. one line of 256 MiB beside the same bytes with their line breaks.
+# Files live on tmpfs (/dev/shm) unless KORIMBE_BENCH_WORK names a folder.
+# Every timing is the median of KORIMBE_BENCH_RUNS paired runs (default 5): in
+# each run the commands of a target run one after the other, and a ratio is
+# taken within the run, so that they share the machine's conditions.
+# Then the window's Create and korimbe-cli's default beside -j P for the
+# 1,000 files (bench/rows.sh).
 #
-# Usage: bench/run.sh [--quick]   (--quick: 16 MiB and no 512 MiB memory check)
+# Usage: bench/run.sh [--quick]   (--quick: 64 MiB, 100 files, a 32 MiB line)
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
@@ -20,30 +25,44 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 runs=${KORIMBE_BENCH_RUNS:-5}
 build=${KORIMBE_BENCH_BUILD:-$KORIMBE_ROOT/build-bench}
-work=${KORIMBE_BENCH_WORK:-$build/work}
 
-# /usr/bin/time reports peak memory; only the benchmark needs it.
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev time
+# /usr/bin/time reports peak memory, taskset pins to one processor.
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev time util-linux
 configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release -DKORIMBE_BENCH=ON -DKORIMBE_TESTS=OFF
 
 bin=$build/bin
 cli=$bin/korimbe-cli
-[ -x "$cli" ] || cli=""
+processors=$(nproc)
 
-mkdir -p "$work/settings" "$work/out"
-small_mib=64
-[ $quick = 1 ] && small_mib=16
-small=$work/corpus-$small_mib.txt
-large=$work/corpus-512.txt
-[ -f "$small" ] || "$bin/korimbe-corpus" "$small_mib" "$small"
-[ $quick = 1 ] || [ -f "$large" ] || "$bin/korimbe-corpus" 512 "$large"
-# The same text as one line (line ends and any 0x1A taken out): memory must
-# not grow with the line.
-line=$work/line-$small_mib.txt
-[ -f "$line" ] || tr -d '\r\n\032' <"$small" >"$line"
+if [ -n "${KORIMBE_BENCH_WORK:-}" ]; then
+  work=$KORIMBE_BENCH_WORK
+elif [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  work=$(mktemp -d /dev/shm/korimbe-bench.XXXXXX)
+  trap 'rm -rf "$work"' EXIT  # about 3 GiB of memory while it runs
+else
+  work=$build/work
+fi
+mkdir -p "$work/settings" "$work/out" "$work/one" "$work/many"
 
-# Settings "bench1".."bench4": every option on, modes 1 to 4; "bench1off":
-# mode 1 with every option off.
+large_mib=512 files=1000 line_mib=256
+[ $quick = 1 ] && large_mib=64 files=100 line_mib=32
+large=$work/corpus-$large_mib.txt
+lines=$work/lines-$line_mib.txt
+line=$work/line-$line_mib.txt
+[ -f "$large" ] || "$bin/korimbe-corpus" "$large_mib" "$large"
+# The line: the same text without its line ends (and any 0x1A).
+[ -f "$lines" ] || head -c $((line_mib * 1048576)) "$large" >"$lines"
+[ -f "$line" ] || tr -d '\r\n\032' <"$lines" >"$line"
+if [ ! -f "$work/many/f$((files - 1)).txt" ]; then
+  "$bin/korimbe-corpus" $(((files * 200 + 1023) / 1024)) "$work/many.txt" 2
+  (cd "$work/many" && split -b 204800 -a 4 -d "$work/many.txt" part && n=0 &&
+    for f in part*; do [ $n -lt "$files" ] && mv "$f" "f$n.txt" || rm "$f"; n=$((n + 1)); done)
+  rm -f "$work/many.txt"
+fi
+many=()
+for ((i = 0; i < files; i++)); do many+=("$work/many/f$i.txt"); done
+
+# Settings "bench1": mode 1, every option on; "bench1off": every option off.
 write_record() {  # name mode flag
   local name=$1 mode=$2 f=$3
   printf 'START\r\n//name\r\n%s\r\n' "$name"
@@ -55,76 +74,77 @@ write_record() {  # name mode flag
   printf 'END\r\n'
 }
 {
-  for m in 1 2 3 4; do write_record "bench$m" "$m" 1; done
+  write_record bench1 1 1
   write_record bench1off 1 0
 } >"$work/settings/korim2.ini"
-printf 'bench1\r\nbench2\r\nbench3\r\nbench4\r\nbench1off\r\n' >"$work/settings/korim1.ini"
+printf 'bench1\r\nbench1off\r\n' >"$work/settings/korim1.ini"
+
+convert() { "$cli" convert --settings-dir "$work/settings" -s bench1 -o "$work/out" -q "$@"; }
+copy() { cat "$1" >"$work/out/cat.out"; }
+one_processor() { taskset -c 0 "$@"; }
 
 now() { date +%s%N; }
-
-# best_of VAR COMMAND...: the shortest wall time of the command in seconds.
-declare -A best
+declare -A times  # key -> nanoseconds of each run, space separated
 time_once() {  # key command...
   local key=$1; shift
   local start end
-  sync
   start=$(now)
   "$@"
   end=$(now)
-  local t=$(( end - start ))
-  if [ -z "${best[$key]:-}" ] || [ "$t" -lt "${best[$key]}" ]; then best[$key]=$t; fi
+  times[$key]+="$((end - start)) "
+}
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ms() { echo "${times[$1]}" | median | awk '{ printf "%.0f ms", $1 / 1e6 }'; }
+# The median over the runs of key's time divided by peer's in the same run.
+ratio() {
+  paste -d' ' <(echo "${times[$1]}" | tr ' ' '\n' | grep .) <(echo "${times[$2]}" | tr ' ' '\n' | grep .) |
+    awk '{ print $1 / $2 }' | median | awk '{ printf "%.2f", $1 }'
 }
 
-engine() { "$bin/korimbe-bench-convert" "$work/settings" "$1" "$work/out" "$2"; }
-cli_convert() { "$cli" convert --settings-dir "$work/settings" -s "$1" -o "$work/out" -q "$2"; }
-copy() { cat "$1" >"$work/out/cat.out"; }
-
-size=$(stat -c %s "$small")
-mib() { awk -v b="$size" -v ns="$1" 'BEGIN { printf "%8.1f", b / 1048576 / (ns / 1e9) }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%5.2f", a / b }'; }
-
-cat "$small" >/dev/null  # into the page cache
-configs=(bench1 bench2 bench3 bench4 bench1off)
+echo "Load before the runs: $(cut -d' ' -f1-3 /proc/loadavg) ($processors processors)"
+cat "$large" "$lines" "$line" "${many[@]}" >/dev/null
 for ((r = 0; r < runs; r++)); do
-  time_once cat copy "$small"
-  for c in "${configs[@]}"; do
-    time_once "engine-$c" engine "$c" "$small"
-    [ -n "$cli" ] && time_once "cli-$c" cli_convert "$c" "$small"
-  done
+  time_once cat copy "$large"
+  time_once large convert "$large"
+  # A folder of their own: replacing a page written on one processor costs
+  # a later run on every processor far more than one written on many.
+  time_once cat1 one_processor bash -c 'cat "$1" >"$2"' - "$large" "$work/one/cat.out"
+  time_once large1 one_processor "$cli" convert --settings-dir "$work/settings" -s bench1 -o "$work/one" -q "$large"
+  time_once lines convert "$lines"
+  time_once line convert "$line"
+  time_once many convert "${many[@]}"
+  time_once manyj convert -j "$processors" "${many[@]}"
 done
-
-echo
-echo "Corpus: $small ($(awk -v b="$size" 'BEGIN { printf "%.1f", b / 1048576 }') MiB), best of $runs runs"
-printf '%-28s %10s %8s\n' "command" "MiB/s" "x cat"
-printf '%-28s %10s %8s\n' "cat FILE > OUT" "$(mib "${best[cat]}")" "1.00"
-for c in "${configs[@]}"; do
-  printf '%-28s %10s %8s\n' "engine run, $c" "$(mib "${best[engine-$c]}")" "$(ratio "${best[engine-$c]}" "${best[cat]}")"
-  if [ -n "$cli" ]; then
-    printf '%-28s %10s %8s\n' "korimbe-cli convert, $c" "$(mib "${best[cli-$c]}")" "$(ratio "${best[cli-$c]}" "${best[cat]}")"
-  fi
-done
-[ -n "$cli" ] || echo "(korimbe-cli is not built in this tree; only the engine's driver was timed)"
-
-peak() {  # file command-prefix...: peak RSS in KiB
-  local file=$1; shift
-  /usr/bin/time -v "$@" "$file" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'
+peak() {  # file: peak resident memory of korimbe-cli in MiB
+  /usr/bin/time -v "$cli" convert --settings-dir "$work/settings" -s bench1 -o "$work/out" -q "$1" 2>&1 >/dev/null |
+    awk -F: '/Maximum resident set size/ { printf "%.1f MiB", $2 / 1024 }'
 }
-echo
-echo "Peak resident memory, mode 1, all options on (KiB):"
-files=("$small" "$line")
-[ $quick = 1 ] || files+=("$large")
-for f in "${files[@]}"; do
-  line="  $(basename "$f"): engine run $(peak "$f" "$bin/korimbe-bench-convert" "$work/settings" bench1 "$work/out")"
-  [ -n "$cli" ] && line+=", korimbe-cli $(peak "$f" "$cli" convert --settings-dir "$work/settings" -s bench1 -o "$work/out" -q)"
-  line+=", cat $(peak "$f" cat)"
-  echo "$line"
-done
-rm -f "$work/out"/*
+large_peak=$(peak "$large")
+line_peak=$(peak "$line")
+echo "Load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+engine=$("$bin/korimbe-bench-engine" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_filter='^Assemble/mode1_all_(on|off)$' --benchmark_format=csv 2>/dev/null |
+  awk -F, '/_median/ { printf "%s %.0f\n", ($1 ~ /all_on/ ? "on" : "off"), $6 / 1048576 }')
+engine_on=$(awk '$1 == "on" { print $2 }' <<<"$engine")
+engine_off=$(awk '$1 == "off" { print $2 }' <<<"$engine")
+
+rm -f "$work/out"/* "$work/one"/*
+size_mib=$(awk -v b="$(stat -c %s "$large")" 'BEGIN { printf "%.0f", b / 1048576 }')
 echo
-echo "Engine in memory (32 MiB corpus, 64 KiB blocks):"
-"$bin/korimbe-bench-engine" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  --benchmark_filter='Assemble' 2>/dev/null | awk '/_median/ { sub(/_median/, "", $1); print "  " $0 }'
+echo "korimbe-cli convert, mode 1, every option on; median of $runs paired runs on $(df --output=fstype "$work" | tail -1)"
+printf '%-44s %-22s %-30s %s\n' "target" "figure" "beside" "goal"
+printf '%-44s %-22s %-30s %s\n' "1. one $size_mib MiB file" "$(ratio large cat) x cat ($(ms large))" \
+  "cat FILE > OUT: $(ms cat)" "<= 1.2 x cat"
+printf '%-44s %-22s %-30s %s\n' "   peak memory" "$large_peak" "one $line_mib MiB line: $line_peak" "<= 48 MiB"
+printf '%-44s %-22s %-30s %s\n' "2. $files files of 200 KiB, default" "$(ms many)" \
+  "-j $processors: $(ms manyj) ($(ratio many manyj) x)" "<= 1.3 x -j $processors"
+printf '%-44s %-22s %-30s %s\n' "3. engine in memory, one thread, all on" "${engine_on:-?} MiB/s" "" ">= 1024 MiB/s"
+printf '%-44s %-22s %-30s %s\n' "   engine in memory, one thread, all off" "${engine_off:-?} MiB/s" "" ">= 4096 MiB/s"
+printf '%-44s %-22s %-30s %s\n' "   one $size_mib MiB file, one processor" "$(ratio large1 cat1) x cat ($(ms large1))" \
+  "cat on one processor: $(ms cat1)" "<= 2 x cat"
+printf '%-44s %-22s %-30s %s\n' "4. one line of $line_mib MiB" "$(ratio line lines) x ($(ms line))" \
+  "with its line breaks: $(ms lines)" "<= 1.5 x"
 
 if [ -n "$cli" ] && [ -x "$bin/korimbe-bench-window" ]; then
   echo

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "convert/chunk_reader.h"
 #include "convert/document.h"
 #include "convert/encoding.h"
 #include "convert/messages.h"
@@ -59,45 +61,20 @@ bool attachCopy(Stream& stream, int descriptor) {
     return copy >= 0 && stream.attach(copy);
 }
 
-// The next run of whole lines: at least target bytes unless the source ends
-// first. The bytes after its last line feed wait in carry for the next chunk.
-// A chunk that holds no line feed is cut where it is (open): it ends inside
-// a line longer than a chunk, and the next one goes on with that line.
-bool readChunk(TextReader& reader, std::string& chunk, std::string& carry, std::size_t target, bool& open) {
-    // Each buffer keeps its capacity from chunk to chunk: no reallocation,
-    // no fresh pages once the first chunks are through; a small source
-    // never asks for more than its own size.
-    chunk.assign(carry);
-    carry.clear();
-    open = false;
-    for (;;) {
-        if (chunk.size() >= target) {
-            const std::size_t lf = chunk.rfind('\n');
-            if (lf != std::string::npos) {
-                carry.assign(chunk, lf + 1, std::string::npos);
-                chunk.resize(lf + 1);
-            } else {
-                open = true;
-            }
-            return true;
-        }
-        const std::string_view block = reader.readBlock();
-        if (block.empty()) return !chunk.empty();
-        chunk.append(block);
-    }
-}
-
 // Chunks converted on worker threads and written in source order by a
-// thread of their own, so that reading, converting and writing overlap. A
-// chunk that starts at a line and ends after a line feed leaves the
-// character loop without state, so each is converted on its own. The chunks
-// of a line longer than a chunk depend on each other: the reading thread
-// converts them itself, in order.
+// thread of their own, so that reading, converting and writing overlap; the
+// reading thread only reads and cuts. A chunk cut after a line feed or
+// Inside a line leaves the character loop without state, so each is
+// converted on its own. The chunks of a line cut Open depend on each other:
+// the reading thread converts them itself, in order.
 class ChunkPipeline {
 public:
     // The writer is used only by the pipeline until run returns.
     ChunkPipeline(const Setting& setting, DocumentForm form, unsigned workers, TextWriter& writer)
-        : m_setting(setting), m_form(form), m_slots(workers + 2) {
+        : m_setting(setting),
+          m_form(form),
+          m_lineForm(lineFormFor(form, setting, true)),
+          m_slots(workers + 2) {
         // Without threads to be had the caller converts on its own.
         try {
             m_output = std::thread([this, &writer] { writeChunks(writer); });
@@ -121,37 +98,30 @@ public:
     bool usable() const { return m_output.joinable() && !m_threads.empty(); }
     // A worker ran out of memory.
     bool outOfMemory() const { return m_outOfMemory.load(); }
+    // The text ended at a 0x1A.
+    bool textEnded() const { return m_textEnded.load(); }
 
-    // first and second are the source's first two chunks (open as
-    // readChunk says); carry what follows.
-    void run(TextReader& reader, std::string& first, bool firstOpen, std::string& second, bool secondOpen,
-             std::string& carry, std::size_t chunkSize) {
+    // first is the source's first chunk, swapped into the pipeline; chunks
+    // gives the rest.
+    void run(Chunk& first, ChunkReader& chunks) {
         std::size_t issued = 0;
-        bool midLine = false;  // the next chunk goes on with a line
-        for (int k = 0; !m_writeFailed.load(std::memory_order_relaxed) && !outOfMemory(); ++k) {
+        while (!m_writeFailed.load(std::memory_order_relaxed) && !outOfMemory() && !textEnded()) {
             Slot& slot = acquire(issued);
-            bool open = k == 0 ? firstOpen : secondOpen;
-            if (k < 2) {
-                slot.input.swap(k == 0 ? first : second);
-            } else if (!readChunk(reader, slot.input, carry, chunkSize, open)) {
-                // The source ends inside a line: its end is written last.
-                if (midLine) {
-                    m_lines.finish(slot.output);
-                    markReady(slot);
-                    ++issued;
-                }
+            if (issued == 0) {
+                std::swap(slot.chunk, first);
+            } else if (!chunks.next(slot.chunk)) {
                 break;
             }
-            if (!open && !midLine) {
-                issue(issued++);
-                continue;
+            const bool last = slot.chunk.end == ChunkEnd::Source;
+            if (slot.chunk.continues || slot.chunk.end == ChunkEnd::Open) {
+                slot.ended = convertChunk(slot.chunk, m_lines, m_setting, m_form, m_lineForm, slot.output,
+                                          slot.skip, m_unskipped);
+                markReady(slot);
+            } else {
+                issue(issued);
             }
-            if (!midLine) m_lines.configure(m_setting, m_form, true);
-            m_lines.feed(slot.input, slot.output);
-            if (!open) m_lines.finish(slot.output);
-            midLine = open;
-            markReady(slot);
             ++issued;
+            if (last) break;
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -162,10 +132,15 @@ public:
         m_output.join();
     }
 
+    // Gives the slots' memory back to first, the chunk kept for the next row.
+    void keep(Chunk& first) { std::swap(first, m_slots.front().chunk); }
+
 private:
     struct Slot {
-        std::string input;
+        Chunk chunk;
         std::string output;
+        std::size_t skip = 0;  // bytes of output that are not written
+        bool ended = false;    // the text ends in this chunk
         bool ready = false;
     };
 
@@ -176,6 +151,7 @@ private:
         m_slotFree.wait(lock, [&] { return m_written + m_slots.size() > sequence; });
         Slot& slot = m_slots[sequence % m_slots.size()];
         slot.output.clear();
+        slot.ended = false;
         return slot;
     }
 
@@ -209,23 +185,21 @@ private:
             }
             Slot& slot = m_slots[index];
             try {
-                lines.configure(m_setting, m_form, true);
-                lines.feed(slot.input, slot.output);
-                lines.finish(slot.output);
+                std::size_t unskipped = 0;
+                slot.ended = convertChunk(slot.chunk, lines, m_setting, m_form, m_lineForm, slot.output,
+                                          slot.skip, unskipped);
             } catch (const std::bad_alloc&) {
                 m_outOfMemory.store(true);
             }
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                slot.ready = true;
-            }
-            m_slotDone.notify_all();
+            markReady(slot);
         }
     }
 
-    // Every chunk handed out is waited for, even after a write failed, so
-    // that no worker is left with a slot when the pipeline goes away.
+    // Every chunk handed out is waited for, even after a write failed or the
+    // text ended, so that no worker is left with a slot when the pipeline
+    // goes away.
     void writeChunks(TextWriter& writer) {
+        bool writing = true;
         for (std::size_t sequence = 0;; ++sequence) {
             Slot& slot = m_slots[sequence % m_slots.size()];
             {
@@ -234,8 +208,15 @@ private:
                 if (!slot.ready) return;
             }
             // After a failure the page is removed: what follows is not written.
-            if (!outOfMemory()) writer.writeRaw(slot.output);
-            if (writer.failed()) m_writeFailed.store(true, std::memory_order_relaxed);
+            if (writing && !outOfMemory()) {
+                writer.writeRaw(std::string_view(slot.output).substr(slot.skip));
+                if (writer.failed()) m_writeFailed.store(true, std::memory_order_relaxed);
+                if (slot.ended) {
+                    // Nothing after the 0x1A is text: the reader stops.
+                    m_textEnded.store(true);
+                    writing = false;
+                }
+            }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 slot.ready = false;
@@ -247,6 +228,7 @@ private:
 
     const Setting& m_setting;
     const DocumentForm m_form;
+    const LineForm m_lineForm;
     std::vector<Slot> m_slots;
     std::mutex m_mutex;
     std::condition_variable m_workReady;  // a chunk waits in m_queue
@@ -259,7 +241,9 @@ private:
     bool m_stop = false;
     std::atomic<bool> m_writeFailed{false};
     std::atomic<bool> m_outOfMemory{false};
-    LineAssembler m_lines;  // the reading thread's, for the chunks of long lines
+    std::atomic<bool> m_textEnded{false};
+    LineAssembler m_lines;  // the reading thread's, for the chunks of lines cut Open
+    std::size_t m_unskipped = 0;
     std::thread m_output;
     std::vector<std::thread> m_threads;
 };
@@ -274,58 +258,48 @@ unsigned RowConverter::defaultWorkers() {
     return workers;
 }
 
-void RowConverter::writeBody(const Setting& rowSetting, DocumentForm form, TextReader& reader,
+bool RowConverter::writeBody(const Setting& rowSetting, DocumentForm form, TextReader& reader,
                              TextWriter& writer) {
-    m_carry.clear();
-    bool open = false;
-    if (!readChunk(reader, m_chunk, m_carry, m_chunkSize, open)) return;
-    std::string second;
-    bool secondOpen = false;
-    const bool more = readChunk(reader, second, m_carry, m_chunkSize, secondOpen);
-    // A source that cannot be read twice is judged by its first chunks.
-    Setting judged;
+    // A source of automatic input that could not be read through first (a
+    // pipe) is judged by its first chunk; until then no cut may rely on the
+    // byte classes of either encoding.
     const bool judge = inputEncodingOf(rowSetting) == InputEncoding::Automatic;
+    ChunkReader chunks(reader, m_chunkSize, CutRules::from(rowSetting), m_carry);
+    if (!chunks.next(m_chunk)) return false;
+    Setting judged;
     if (judge) {
         SourceCheck check;
-        check.feed(m_chunk);
-        check.feed(second);
-        if (!more) check.finish();
+        const std::string_view first(m_chunk.data.get(), m_chunk.size);
+        check.feed(first.substr(0, first.find('\x1A')));
+        if (m_chunk.end == ChunkEnd::Source || first.find('\x1A') != std::string_view::npos) check.finish();
         judged = rowSetting;
         judged.inputEncoding = check.isUtf8() ? "2" : "1";
     }
     const Setting& setting = judge ? judged : rowSetting;
-    if (inputEncodingOf(setting) == InputEncoding::Utf8 && m_chunk.starts_with(utf8::kByteOrderMark))
-        m_chunk.erase(0, utf8::kByteOrderMark.size());
-    if (more && m_workers > 0) {
+    if (inputEncodingOf(setting) == InputEncoding::Utf8 &&
+        std::string_view(m_chunk.data.get(), m_chunk.size).starts_with(utf8::kByteOrderMark)) {
+        const std::size_t mark = utf8::kByteOrderMark.size();
+        std::memmove(m_chunk.data.get(), m_chunk.data.get() + mark, m_chunk.size - mark);
+        m_chunk.size -= mark;
+    }
+    const LineForm lineForm = lineFormFor(form, setting, true);
+    if (m_chunk.end != ChunkEnd::Source && m_workers > 0) {
         ChunkPipeline pipeline(setting, form, m_workers, writer);
         if (pipeline.usable()) {
-            pipeline.run(reader, m_chunk, open, second, secondOpen, m_carry, m_chunkSize);
+            pipeline.run(m_chunk, chunks);
+            pipeline.keep(m_chunk);
             if (pipeline.outOfMemory()) throw std::bad_alloc();
-            return;
+            return pipeline.textEnded();
         }
     }
-    // One chunk, or no workers: convert here. A chunk that ends inside a
-    // line leaves its state to the next.
-    m_lines.configure(setting, form, true);
-    bool pending = more;
+    // One chunk, or no workers: convert here, one chunk after the other.
+    std::size_t skip = 0;
+    std::size_t unskipped = 0;
     for (;;) {
-        m_out.clear();
-        m_lines.feed(m_chunk, m_out);
-        if (!open) m_lines.finish(m_out);
-        writer.writeRaw(m_out);
-        if (writer.failed()) return;
-        if (pending) {
-            m_chunk.swap(second);
-            open = secondOpen;
-            pending = false;
-        } else if (const bool midLine = open; !readChunk(reader, m_chunk, m_carry, m_chunkSize, open)) {
-            if (midLine) {  // the source ended inside a line
-                m_out.clear();
-                m_lines.finish(m_out);
-                writer.writeRaw(m_out);
-            }
-            return;
-        }
+        const bool ended = convertChunk(m_chunk, m_lines, setting, form, lineForm, m_out, skip, unskipped);
+        writer.writeRaw(std::string_view(m_out).substr(skip));
+        if (ended) return true;
+        if (writer.failed() || m_chunk.end == ChunkEnd::Source || !chunks.next(m_chunk)) return false;
     }
 }
 
@@ -360,24 +334,27 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     // forms already end in CR LF. Running out of memory fails the row like
     // a read error.
     bool outOfMemory = false;
+    bool textEnded = false;
     try {
         m_out.clear();
         appendHead(m_out, form, row.pageTitle, used);
         writer.write(m_out);
-        writeBody(used, form, reader, writer);
+        textEnded = writeBody(used, form, reader, writer);
         m_out.clear();
         appendTail(m_out, form, used);
         writer.write(m_out);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
     }
-    const bool readFailed = reader.failed() || outOfMemory;
+    // What the file holds after a 0x1A is no text, a read error there none of the text's.
+    const bool readFailed = (reader.failed() && !textEnded) || outOfMemory;
     reader.close();
     const bool written = page.close();
     m_lines.trimBuffers(kKeepCapacity);
-    for (std::string* buffer : {&m_out, &m_chunk, &m_carry}) {
+    for (std::string* buffer : {&m_out, &m_carry}) {
         if (buffer->capacity() > kKeepCapacity) std::string().swap(*buffer);
     }
+    if (m_chunk.capacity > std::max(kKeepCapacity, m_chunkSize)) m_chunk.release();
 
     if (written && !readFailed) return success();
     page.discard();

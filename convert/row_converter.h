@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "convert/chunk_reader.h"
 #include "convert/conversion.h"
 #include "convert/line_assembler.h"
 #include "convert/messages.h"
@@ -20,11 +21,14 @@ class RowConverter {
 public:
     // A source of more than one chunk is converted chunk by chunk on up to
     // workers threads besides the caller's (none: all on the caller's); the
-    // output is the same either way. Chunks are cut after a line feed, or
-    // inside a line longer than a chunk, so memory stays bounded by the
-    // chunks in flight and the longest address.
-    explicit RowConverter(unsigned workers = defaultWorkers(), std::size_t chunkSize = 256 * 1024)
+    // output is the same either way. Chunks are raw bytes of the source, cut
+    // after a line feed or, inside a line longer than a chunk, where the
+    // character loop keeps no state, so memory stays bounded by the chunks in
+    // flight and the longest address.
+    explicit RowConverter(unsigned workers = defaultWorkers(), std::size_t chunkSize = kDefaultChunkSize)
         : m_workers(workers), m_chunkSize(chunkSize) {}
+
+    static constexpr std::size_t kDefaultChunkSize = 256 * 1024;
 
     // Writes the row's page into page, ready to be committed; on a failure
     // nothing of it is left.
@@ -38,13 +42,14 @@ public:
     static unsigned defaultWorkers();
 
 private:
-    void writeBody(const Setting& setting, DocumentForm form, TextReader& reader, TextWriter& writer);
+    // True when the text ended at a 0x1A.
+    bool writeBody(const Setting& setting, DocumentForm form, TextReader& reader, TextWriter& writer);
 
     unsigned m_workers;
     std::size_t m_chunkSize;
     LineAssembler m_lines;
     std::string m_out;  // document text waiting for the writer
-    std::string m_chunk;
+    Chunk m_chunk;
     std::string m_carry;
 };
 

@@ -34,6 +34,33 @@ bool syncToDevice(std::FILE* file) {
 
 }  // namespace
 
+std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
+    stop = size;
+    if (size == 0) return 0;
+    const void* eot = std::memchr(bytes, kEndOfText, size);
+    stop = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - bytes) : size;
+    const char* p = bytes;
+    const char* const end = bytes + stop;
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', stop));
+    if (!cr) return stop;
+    // Nothing moves before the first CR LF; after it each stretch up to the
+    // next one moves down by the LFs' CRs dropped so far.
+    char* o = bytes;
+    while (cr) {
+        const char* next = cr + 1;
+        if (next != end && *next == '\n') {
+            const std::size_t n = static_cast<std::size_t>(cr - p);
+            if (o != p) std::memmove(o, p, n);
+            o += n;
+            p = next;  // the LF starts the next stretch
+        }
+        cr = next == end ? nullptr : static_cast<const char*>(std::memchr(next, '\r', end - next));
+    }
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    if (o != p) std::memmove(o, p, n);
+    return static_cast<std::size_t>(o + n - bytes);
+}
+
 // ---------------------------------------------------------------- TextReader
 
 TextReader::~TextReader() { close(); }
@@ -65,7 +92,6 @@ bool TextReader::start(std::FILE* file) {
         return false;
     }
     m_file = file;
-    m_raw.resize(kBlockSize);
     // One byte more than a raw block: a CR held back from the previous block.
     m_out.resize(kBlockSize + 1);
     m_outLen = 0;
@@ -104,64 +130,50 @@ bool TextReader::readAfterEnd(std::string& bytes) {
 }
 
 bool TextReader::fill() {
-    m_pos = 0;
-    m_outLen = 0;
-    char* out = m_out.data();
+    // Byte 0 is for a CR held back from the previous block; the raw block
+    // goes after it and is translated where it lies.
+    char* const raw = m_out.data() + 1;
+    m_pos = m_outLen = 0;
     while (m_outLen == 0) {
         if (m_ended || !m_file) return false;
-        std::size_t n = std::fread(m_raw.data(), 1, m_raw.size(), m_file);
-        if (n < m_raw.size()) {
-            if (std::ferror(m_file)) {
-                m_failed = true;
-                m_error = errno;
-            }
-            m_ended = true;
-        }
-        const char* p = m_raw.data();
-        if (const void* eot = std::memchr(p, kEndOfText, n)) {
-            const std::size_t visible = static_cast<const char*>(eot) - p;
-            m_afterEnd.assign(p + visible, n - visible);
+        const std::size_t n = readRaw(raw, m_out.size() - 1);
+        if (n < m_out.size() - 1) m_ended = true;
+        const bool startsWithLf = n > 0 && raw[0] == '\n';
+        std::size_t stop = n;
+        std::size_t kept = toTextMode(raw, n, stop);
+        if (stop < n) {
+            m_afterEnd.assign(raw + stop, raw + n);
             m_stoppedAtEnd = true;
-            n = visible;
             m_ended = true;
         }
-        const char* const end = p + n;
-        char* o = out;
+        m_pos = 1;
         if (m_pendingCr) {
             m_pendingCr = false;
-            if (p != end && *p == '\n') {
-                *o++ = '\n';
-                ++p;
-            } else {
-                *o++ = '\r';
+            // A CR LF cut by the block's start is one LF, which raw holds.
+            if (!startsWithLf) {
+                m_out[0] = '\r';
+                m_pos = 0;
             }
         }
-        while (p != end) {
-            const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
-            if (!cr) {
-                std::memcpy(o, p, end - p);
-                o += end - p;
-                break;
-            }
-            std::memcpy(o, p, cr - p);
-            o += cr - p;
-            p = cr + 1;
-            if (p == end) {
-                // Whether this CR pairs with an LF is known only from the next block.
-                if (m_ended)
-                    *o++ = '\r';
-                else
-                    m_pendingCr = true;
-            } else if (*p == '\n') {
-                *o++ = '\n';
-                ++p;
-            } else {
-                *o++ = '\r';
-            }
+        // Whether a last CR pairs with an LF is known only from the next block.
+        if (!m_ended && kept > 0 && raw[kept - 1] == '\r') {
+            m_pendingCr = true;
+            --kept;
         }
-        m_outLen = o - out;
+        m_outLen = 1 + kept;
+        if (m_pos == m_outLen) m_pos = m_outLen = 0;
     }
     return true;
+}
+
+std::size_t TextReader::readRaw(char* bytes, std::size_t capacity) {
+    if (!m_file) return 0;
+    const std::size_t n = std::fread(bytes, 1, capacity, m_file);
+    if (n < capacity && std::ferror(m_file) && !m_failed) {
+        m_failed = true;
+        m_error = errno;
+    }
+    return n;
 }
 
 std::string_view TextReader::readBlock() {

@@ -12,6 +12,13 @@
 
 namespace korimbe {
 
+// The text-mode form of raw bytes, made in place: each CR LF becomes LF, and
+// the bytes end before the first 0x1A, whose index stop becomes (size when
+// there is none; the bytes from it on are left as they were). Returns how many
+// bytes are kept. A CR that is the last byte stays: whether it pairs with an
+// LF is known only from the bytes that follow, which the caller holds.
+std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop);
+
 class TextReader {
 public:
     TextReader() = default;
@@ -36,6 +43,11 @@ public:
     // False when no line is left.
     bool readLine(std::string& line);
 
+    // Up to capacity raw bytes, untranslated and read on past any 0x1A, for a
+    // caller that applies toTextMode itself; 0 at the end of the file or on a
+    // read error. Not to be mixed with readBlock or readLine.
+    std::size_t readRaw(char* bytes, std::size_t capacity);
+
     // True when reading stopped because of an I/O error, not the end.
     bool failed() const;
     // The errno of that error.
@@ -51,8 +63,9 @@ private:
     bool fill();
 
     std::FILE* m_file = nullptr;
-    std::vector<char> m_raw;
-    std::string m_out;         // translated bytes handed out by readBlock (fixed size)
+    // A held CR, then a raw block translated in place; readBlock hands out
+    // its translated bytes.
+    std::string m_out;
     std::size_t m_outLen = 0;  // how many bytes of m_out are valid
     std::size_t m_pos = 0;     // read position in m_out for readLine
     bool m_pendingCr = false;

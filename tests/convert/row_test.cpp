@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <random>
 
+#include "convert/chunk_reader.h"
 #include "convert/conversion.h"
 #include "convert/document.h"
 #include "convert/row_converter.h"
 #include "settings/messages.h"
+#include "settings/text_stream.h"
 #include "support.h"
 #include "tests/support/temp_dir.h"
 
@@ -222,6 +224,80 @@ TEST_F(TempFolder, LongLinesMatchReference) {
     // A long address, then no final line feed.
     text += "http://" + std::string(150000, 'x') + "&copy=" + std::string(150000, '\xB6') + "\xDE";
     expectModelDocument(text, allOn(), {{0, 1u << 30}, {0, 4096}, {3, 100000}, {3, 1}, {8, 256 * 1024}});
+}
+
+// The text-mode bytes that decide across a cut: a CR at a chunk's end and
+// what follows it, a 0x1A on either side of a cut, a last line without its
+// line feed. Chunks of 64 bytes are read as 64 raw bytes and then cut.
+TEST_F(TempFolder, ChunkCutsKeepTheTextMode) {
+    const std::string before(63, 'x');  // the 64th byte ends the first chunk
+    const std::string words = std::string(200, 'w') + " a b c\r\nmore\r\n";
+    const std::string cases[] = {
+        before + "\r\n" + words,                                    // CR LF cut in two
+        before + "\r" + words,                                      // a lone CR at the cut
+        before + "\r\r\n" + words,                                  // a lone CR, then CR LF
+        before + "\r\x1A\n" + words,                                // a CR that the text's end leaves alone
+        before + "\x1A" + words,                                    // the text ends at the chunk's last byte
+        before + "y\x1A\r\n" + words,                               // ... at the next chunk's first
+        before + "\n\x1A" + words,                                  // ... after a line feed at the cut
+        "\x1A" + words,                                             // an empty text
+        before + "\r",                                              // the file ends with a lone CR
+        before + "y" + words + "\r\n\r\n" + std::string(130, 'z'),  // no final line feed
+        // A line cut after its space, then an address that runs past the next cut.
+        std::string(60, 'w') + " http://" + std::string(200, 'x') + " end\r\n",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(testing::hexDump(text, 60, 8));
+        expectModelDocument(text, allOn(), {{0, 64}, {2, 64}, {2, 61}});
+    }
+}
+
+// A long line goes to the workers in parts wherever nothing is held across
+// (after an ASCII character outside an address, or after a double-byte
+// character); an address or an unclosed link text start longer than a chunk
+// is cut Open and stays in order.
+TEST(ChunkReader, LongLinesAreCutWhereNothingIsHeld) {
+    const testing::TempDir dir{"korimbe-chunks"};
+    struct Case {
+        std::string line;
+        ChunkEnd expected;
+    };
+    std::string words;
+    while (words.size() < 5000) words += "a word or two ";
+    const Case cases[] = {
+        {words, ChunkEnd::Inside},
+        {[] {
+             std::string kanji;
+             while (kanji.size() < 5000) kanji += "\x88\x9F\x82\xA0";
+             return kanji;
+         }(),
+         ChunkEnd::Inside},
+        {std::string(5000, 'x'), ChunkEnd::Inside},                    // after ASCII outside an address
+        {"http://a.jp/ " + std::string(5000, 'x'), ChunkEnd::Inside},  // ... once the address has ended
+        {"http://" + std::string(5000, 'x'), ChunkEnd::Open},
+        // An unclosed link text start: no cut until two '>' have come.
+        {"<A HREF " + words, ChunkEnd::Open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 10));
+        writeFile(dir.file("in.txt"), c.line + "\n");
+        TextReader reader;
+        ASSERT_TRUE(reader.open(dir.file("in.txt")));
+        std::string carry;
+        ChunkReader chunks(reader, 500, CutRules::from(allOn()), carry);
+        Chunk chunk;
+        std::size_t total = 0;
+        int counted = 0;
+        while (chunks.next(chunk)) {
+            total += chunk.size;
+            if (chunk.end == ChunkEnd::Inside || chunk.end == ChunkEnd::Open) {
+                EXPECT_EQ(c.expected, chunk.end);
+                ++counted;
+            }
+        }
+        EXPECT_EQ(c.line.size() + 1, total);
+        EXPECT_GT(counted, 5);
+    }
 }
 
 TEST_F(TempFolder, WriteErrorStopsTheWorkers) {
