@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <vector>
@@ -358,6 +359,7 @@ TEST(FolderLockTest, AFolderThatCannotBeOpenedIsTheSettingsFilesOpenFailure) {
     const auto lock = FolderLock::acquire("/nonexistent-korimbe-folder/", 10ms);
     ASSERT_FALSE(lock.ok());
     EXPECT_TRUE(sameBytes(kCannotOpenSettings, lock.message()));
+    EXPECT_EQ(ENOENT, lock.failure().error);
 }
 
 }  // namespace
