@@ -5,6 +5,7 @@
 
 #include "settings/messages.h"
 #include "settings/name_list.h"
+#include "settings/work_file.h"
 
 namespace korimbe {
 
@@ -138,6 +139,12 @@ StoreResult<std::monostate> deleteSetting(const std::string& folder, std::string
     // name without a record, which the lookups report. The options go last,
     // once nothing reads them: removed first, a failure after them would
     // leave the setting with its options silently reset.
+    // A later file that may not change would stop the delete half done: it
+    // stops before the first rewrite instead.
+    if (!detail::writableOrMissing(NameList(folder).path()))
+        return storeFailed(msg::updateFailure(msg::kNameListFileName, errno));
+    if (found.value().hasOptions && !detail::writableOrMissing(RecordFile(folder, StoreFile::Options).path()))
+        return storeFailed(msg::updateFailure(msg::kOptionsFileName, errno));
     if (Status record = SettingsFile(folder).deleteRecord(name); !record)
         return storeFailed(record.failure());
     if (Status listed = NameList(folder).deleteName(name); !listed) return storeFailed(listed.failure());

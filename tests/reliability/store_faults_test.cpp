@@ -187,6 +187,37 @@ TEST_F(StoreFaults, AnOptionsFileThatMayNotChangeStopsTheSaveFirst) {
     }
 }
 
+// A delete rewrites korim2.ini, then korim1.ini, then korim3.ini: when a
+// later one may not change, the delete fails before the first is touched, so
+// the setting is either gone whole or still there whole.
+TEST_F(StoreFaults, AFileThatMayNotChangeStopsTheDeleteFirst) {
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string options = crlf(optionsText(sampleSetting("A")));
+    writeBytes(dir.file("korim3.ini"), options);
+    for (const char* file : {"korim2.ini", "korim1.ini", "korim3.ini"})
+        fs::permissions(dir.file(file), fs::perms::all);
+    const struct {
+        const char* file;
+        const std::string& message;
+    } cases[] = {{"korim3.ini", kUpdateErrorOptions}, {"korim1.ini", kUpdateErrorNameList}};
+    const auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const Op remove{"delete", false, false, [](auto& f) {
+                        const auto deleted = deleteSetting(f, "A");
+                        return deleted ? success() : Status(Failure(deleted.failure()));
+                    }};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::permissions(dir.file(c.file), kWrite, fs::perm_options::remove);
+        const Outcome got = inChild(remove, dir.path(), dropRoot);
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(sameBytes(c.message, got.message));
+        EXPECT_EQ(EACCES, got.error);
+        expectUntouched();
+        EXPECT_TRUE(fileHolds(dir.file("korim3.ini"), options));
+        fs::permissions(dir.file(c.file), kWrite, fs::perm_options::add);
+    }
+}
+
 // Set or clear the immutable attribute, which binds root too; false where
 // the file system or the process's privileges do not allow it.
 bool setImmutable(const std::string& path, bool on) {
