@@ -31,12 +31,14 @@ struct Presence {
 StoreResult<Presence> presence(const std::string& folder, std::string_view name) {
     const auto names = NameList(folder).load();
     if (!names) return storeFailed(names.failure());
-    const auto lookup = SettingsFile(folder).find(name);
+    // A record that stops before its first value still holds the name: the
+    // lookups stop at it, so it is replaced, never shadowed by a second one.
+    const auto lookup = RecordFile(folder, StoreFile::Settings).find(name);
     if (!lookup) return storeFailed(lookup.failure());
     const auto options = RecordFile(folder, StoreFile::Options).find(name);
     if (!options) return storeFailed(options.failure());
     const auto& list = names.value();
-    return Presence{std::find(list.begin(), list.end(), name) != list.end(), lookup.value().found,
+    return Presence{std::find(list.begin(), list.end(), name) != list.end(), lookup.value().entered,
                     options.value().entered};
 }
 
