@@ -28,7 +28,7 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
 
 Result<FolderLock> FolderLock::acquire(const std::string& folder, std::chrono::milliseconds timeout) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Failure{msg::cannotOpen(std::string(msg::kSettingsFileName) + " ")};
+    if (fd < 0) return msg::cannotOpenStoreFile(msg::kSettingsFileName, errno);
     FolderLock lock(fd);
     // flock cannot wait with a limit: try, and sleep a little between tries.
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -71,10 +71,20 @@ bool makeFolders(const std::string& folder) {
         if (path.empty()) continue;  // the root
         if (::mkdir(path.c_str(), 0700) == 0) continue;
         struct stat info {};
-        if (errno != EEXIST || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+        if (errno != EEXIST || ::stat(path.c_str(), &info) != 0) return false;
+        // The caller reports errno: a file in the way is no folder.
+        if (!S_ISDIR(info.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
     }
     struct stat info {};
-    return ::stat(callPath(folder).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(callPath(folder).c_str(), &info) != 0) return false;
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 bool copyAll(int from, int to) {

@@ -5,6 +5,7 @@
 
 #include "settings/messages.h"
 #include "settings/name_list.h"
+#include "settings/work_file.h"
 
 namespace korimbe {
 
@@ -30,12 +31,14 @@ struct Presence {
 StoreResult<Presence> presence(const std::string& folder, std::string_view name) {
     const auto names = NameList(folder).load();
     if (!names) return storeFailed(names.failure());
-    const auto lookup = SettingsFile(folder).find(name);
+    // A record that stops before its first value still holds the name: the
+    // lookups stop at it, so it is replaced, never shadowed by a second one.
+    const auto lookup = RecordFile(folder, StoreFile::Settings).find(name);
     if (!lookup) return storeFailed(lookup.failure());
     const auto options = RecordFile(folder, StoreFile::Options).find(name);
     if (!options) return storeFailed(options.failure());
     const auto& list = names.value();
-    return Presence{std::find(list.begin(), list.end(), name) != list.end(), lookup.value().found,
+    return Presence{std::find(list.begin(), list.end(), name) != list.end(), lookup.value().entered,
                     options.value().entered};
 }
 
@@ -138,6 +141,12 @@ StoreResult<std::monostate> deleteSetting(const std::string& folder, std::string
     // name without a record, which the lookups report. The options go last,
     // once nothing reads them: removed first, a failure after them would
     // leave the setting with its options silently reset.
+    // A later file that may not change would stop the delete half done: it
+    // stops before the first rewrite instead.
+    if (!detail::writableOrMissing(NameList(folder).path()))
+        return storeFailed(msg::updateFailure(msg::kNameListFileName, errno));
+    if (found.value().hasOptions && !detail::writableOrMissing(RecordFile(folder, StoreFile::Options).path()))
+        return storeFailed(msg::updateFailure(msg::kOptionsFileName, errno));
     if (Status record = SettingsFile(folder).deleteRecord(name); !record)
         return storeFailed(record.failure());
     if (Status listed = NameList(folder).deleteName(name); !listed) return storeFailed(listed.failure());

@@ -133,7 +133,11 @@ bool writableOrMissing(const std::string& path) {
     struct statx info {};
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MODE | STATX_UID | STATX_GID, &info) != 0)
         return errno == ENOENT;
-    if (info.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) return false;
+    // The callers report errno: the reason an open for writing would give.
+    if (info.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) {
+        errno = EPERM;
+        return false;
+    }
     const uid_t user = ::geteuid();
     unsigned bit = S_IWOTH;
     if (user == 0) {
@@ -143,7 +147,9 @@ bool writableOrMissing(const std::string& path) {
     } else if (inGroup(info.stx_gid)) {
         bit = S_IWGRP;
     }
-    return (info.stx_mode & bit) != 0;
+    if ((info.stx_mode & bit) != 0) return true;
+    errno = EACCES;
+    return false;
 }
 
 void appendAsStored(std::string& out, std::string_view text) {

@@ -65,7 +65,8 @@ Result<RawFile> readRaw(const std::string& path, std::string_view fileName);
 
 // False when path names a file that may not be written (by its permission
 // bits, for root too, or an immutable or append-only file): the store then
-// leaves it alone, although a rename could replace it.
+// leaves it alone, although a rename could replace it. errno then holds the
+// reason (EACCES, EPERM, or that of a failed look-up).
 bool writableOrMissing(const std::string& path);
 
 // Text as a text-mode stream stores it: each LF as CR LF.

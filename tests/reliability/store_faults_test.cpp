@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -56,6 +57,7 @@ const Op kOps[] = {
 struct Outcome {
     bool ok = false;
     std::string message;
+    int error = 0;  // the system's reason the message carries
 };
 
 // Runs op in a child process prepared by setUp (privileges, limits); the
@@ -64,11 +66,15 @@ Outcome inChild(const Op& op, const std::string& folder, const std::function<voi
     const std::optional<std::string> reply = answerFromChild([&] {
         setUp();
         const Status status = op.run(folder);
-        return (status.ok() ? "1" : "0") + (status.ok() ? "" : status.message());
+        if (status.ok()) return std::string("1");
+        return "0" + std::to_string(status.failure().error) + " " + status.message();
     });
     if (!reply) return {false, "<pipe failed>"};
     if (reply->empty()) return {false, "<the child gave no answer>"};
-    return {(*reply)[0] == '1', reply->substr(1)};
+    if ((*reply)[0] == '1') return {true, {}};
+    const std::size_t space = reply->find(' ');
+    if (space == std::string::npos) return {false, "<the child gave no reason>"};
+    return {false, reply->substr(space + 1), std::stoi(reply->substr(1, space - 1))};
 }
 
 void dropRoot() {
@@ -140,6 +146,7 @@ TEST_F(StoreFaults, ReadOnlyFilesAreNotReplaced) {
             const Outcome got = inChild(op, dir.path(), setUp);
             EXPECT_FALSE(got.ok);
             EXPECT_TRUE(sameBytes(refusal(op), got.message));
+            EXPECT_EQ(EACCES, got.error);
             expectUntouched();
         }
     }
@@ -165,7 +172,7 @@ TEST_F(StoreFaults, AnOptionsFileThatMayNotChangeStopsTheSaveFirst) {
         {"through the store",
          [](auto& f) {
              const auto saved = saveSettingAs(f, "N", sampleSetting("N"));
-             return saved ? success() : Status(Failure{saved.message()});
+             return saved ? success() : Status(Failure(saved.failure()));
          },
          kCannotOpenOptions},
     };
@@ -174,8 +181,40 @@ TEST_F(StoreFaults, AnOptionsFileThatMayNotChangeStopsTheSaveFirst) {
         const Outcome got = inChild({save.what, false, true, save.run}, dir.path(), dropRoot);
         EXPECT_FALSE(got.ok);
         EXPECT_TRUE(sameBytes(save.message, got.message));
+        EXPECT_EQ(EACCES, got.error);
         expectUntouched();
         EXPECT_TRUE(fileHolds(dir.file("korim3.ini"), options));
+    }
+}
+
+// A delete rewrites korim2.ini, then korim1.ini, then korim3.ini: when a
+// later one may not change, the delete fails before the first is touched, so
+// the setting is either gone whole or still there whole.
+TEST_F(StoreFaults, AFileThatMayNotChangeStopsTheDeleteFirst) {
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string options = crlf(optionsText(sampleSetting("A")));
+    writeBytes(dir.file("korim3.ini"), options);
+    for (const char* file : {"korim2.ini", "korim1.ini", "korim3.ini"})
+        fs::permissions(dir.file(file), fs::perms::all);
+    const struct {
+        const char* file;
+        const std::string& message;
+    } cases[] = {{"korim3.ini", kUpdateErrorOptions}, {"korim1.ini", kUpdateErrorNameList}};
+    const auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const Op remove{"delete", false, false, [](auto& f) {
+                        const auto deleted = deleteSetting(f, "A");
+                        return deleted ? success() : Status(Failure(deleted.failure()));
+                    }};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::permissions(dir.file(c.file), kWrite, fs::perm_options::remove);
+        const Outcome got = inChild(remove, dir.path(), dropRoot);
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(sameBytes(c.message, got.message));
+        EXPECT_EQ(EACCES, got.error);
+        expectUntouched();
+        EXPECT_TRUE(fileHolds(dir.file("korim3.ini"), options));
+        fs::permissions(dir.file(c.file), kWrite, fs::perm_options::add);
     }
 }
 
@@ -205,6 +244,7 @@ TEST_F(StoreFaults, ImmutableFilesAreNotReplaced) {
         const Outcome got = inChild(op, dir.path(), [] {});
         EXPECT_FALSE(got.ok);
         EXPECT_TRUE(sameBytes(refusal(op), got.message));
+        EXPECT_EQ(EPERM, got.error);
         expectUntouched();
     }
     EXPECT_TRUE(setImmutable(dir.file("korim2.ini"), false));
@@ -223,6 +263,7 @@ TEST_F(StoreFaults, DiskFillsInTheMiddleOfAWrite) {
         const Outcome got = inChild(op, dir.path(), limit);
         EXPECT_FALSE(got.ok);
         EXPECT_TRUE(sameBytes(op.onNameList ? kUpdateErrorNameList : kUpdateErrorSettings, got.message));
+        EXPECT_EQ(EFBIG, got.error);
         expectUntouched();
     }
 }

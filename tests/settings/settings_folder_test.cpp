@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -208,12 +209,17 @@ TEST(SettingsSeed, FailuresNameThePathAndLeaveTheFolderUnseeded) {
     const Status underAFile = seedSettingsFolder(scratch.file("file/korimbe/"), installed.defaults);
     ASSERT_FALSE(underAFile.ok());
     EXPECT_EQ(underAFile.message(), cannotOpen(scratch.file("file/korimbe/")));
+    EXPECT_EQ(ENOTDIR, underAFile.failure().error);
+    const Status aFile = seedSettingsFolder(scratch.file("file/"), installed.defaults);
+    ASSERT_FALSE(aFile.ok());
+    EXPECT_EQ(ENOTDIR, aFile.failure().error);
 
     const TempDir noDefaults;
     writeBytes(noDefaults.file("korim1.ini"), kNames);  // korim2.ini is missing
     const Status missing = seedSettingsFolder(scratch.file("user/"), noDefaults.path());
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.message(), cannotOpen(noDefaults.file("korim2.ini")));
+    EXPECT_EQ(ENOENT, missing.failure().error);
     EXPECT_FALSE(fs::exists(scratch.file("user/korim2.ini")));
     EXPECT_TRUE(nothingButFiles(scratch.file("user/"), {"korim1.ini"}));
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <vector>
@@ -121,6 +122,20 @@ TEST_F(SettingStore, SaveAppendsReplacesAndRelistsAnUnlistedRecord) {
     EXPECT_EQ("2", find("A").values[0]);
     EXPECT_EQ(before.size(), bytes("korim2.ini").size());
     EXPECT_EQ((std::vector<std::string>{kDefaultName, "A"}), names());
+
+    // So is a record that stops before its first value, listed or not: the
+    // lookups stop at it, so a record appended behind it would never be read.
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed" : "unlisted");
+        put("korim1.ini", crlf(kDefaultName + (listed ? "\nE\n" : "\n")));
+        put("korim2.ini", crlf(recordText(sampleSetting(kDefaultName)) + "START\n//x\nE\nEND\n"));
+        saved = saveSettingAs(dir.path(), "E", edited);
+        ASSERT_TRUE(saved.ok()) << saved.message();
+        EXPECT_EQ(listed ? SaveOutcome::Replaced : SaveOutcome::New, saved.value());
+        EXPECT_TRUE(find("E").found);
+        EXPECT_EQ("2", find("E").values[0]);
+        EXPECT_EQ((std::vector<std::string>{kDefaultName, "E"}), names());
+    }
 }
 
 TEST_F(SettingStore, DeleteTakesWhatEitherFileHolds) {
@@ -358,6 +373,7 @@ TEST(FolderLockTest, AFolderThatCannotBeOpenedIsTheSettingsFilesOpenFailure) {
     const auto lock = FolderLock::acquire("/nonexistent-korimbe-folder/", 10ms);
     ASSERT_FALSE(lock.ok());
     EXPECT_TRUE(sameBytes(kCannotOpenSettings, lock.message()));
+    EXPECT_EQ(ENOENT, lock.failure().error);
 }
 
 }  // namespace

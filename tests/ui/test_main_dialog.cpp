@@ -719,12 +719,26 @@ private slots:
 
     // A store that cannot be rewritten (here a folder stands where the work
     // file goes) shows its message; the window and both files stay as they were.
+    void deleteThatFailsKeepsTheWindowAsItWas_data() {
+        QTest::addColumn<bool>("readOnlyOptions");
+        QTest::newRow("a folder in the work file's way") << false;
+        // korim3.ini is rewritten last: it stops the delete before korim2.ini.
+        QTest::newRow("korim3.ini that nobody may write") << true;
+    }
+
     void deleteThatFailsKeepsTheWindowAsItWas() {
+        QFETCH(bool, readOnlyOptions);
         makeSettings(*m_dir, {"A", kDefault, "B"}, {{"A", "1", "0"}, {"B", "1", "0"}});
         CMainDlg& d = open();
         addFile("a.txt");
         select("B");
-        QVERIFY(QDir(m_dir->path()).mkpath("korimwork/kept"));
+        if (readOnlyOptions) {
+            writeFile(m_dir->filePath("korim3.ini"), "START\r\n//x\r\nB\r\n1\r\nEND\r\n");
+            QVERIFY(
+                QFile::setPermissions(m_dir->filePath("korim3.ini"), QFile::ReadOwner | QFile::ReadOther));
+        } else {
+            QVERIFY(QDir(m_dir->path()).mkpath("korimwork/kept"));
+        }
         const QByteArray names = readFile(m_dir->filePath("korim1.ini"));
         const QByteArray records = readFile(m_dir->filePath("korim2.ini"));
         ModalHook::expectMessage();
