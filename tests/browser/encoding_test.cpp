@@ -90,61 +90,72 @@ struct Source {
     bool cp932Too;      // code page 932 can hold it
 };
 
-TEST(EncodedPages, ValidateAndShowInTheBrowser) {
-    const std::string browser = testing::chromiumCommand();
-    if (browser.empty()) GTEST_SKIP() << "no headless Chromium installed";
-    if (std::system("command -v tidy >/dev/null 2>&1") != 0) GTEST_SKIP() << "no HTML Tidy installed";
-    const testing::TempDir dir("korimbe-encodings");
-
-    const std::string kana =
+const Source& sourceAt(int index) {
+    static const std::string kana =
         "\xEF\xBE\x83\xEF\xBD\xBD\xEF\xBE\x84 \xEF\xBD\xB6\xEF\xBE\x80\xEF\xBD\xB6\xEF\xBE\x85";
-    const std::string mixed =
+    static const std::string mixed =
         "\xE8\xA1\xA8\xE7\xA4\xBA https://example.jp/a?b=1&c=2 \"<&>\" \xEF\xBD\xB6\xEF\xBE\x9E";
-    const Source sources[] = {
+    static const Source sources[] = {
         {"half-width katakana only", kana + "\r\n" + kana + "\r\n", kana + " " + kana + "|", true},
         {"kanji, link, markup characters", mixed + "\r\n", mixed + "|https://example.jp/a?b=1&c=2", true},
         {"characters code page 932 lacks", "caf\xC3\xA9 \xF0\x9F\x98\x80\r\n",
          "caf\xC3\xA9 \xF0\x9F\x98\x80|", false},
     };
+    return sources[index];
+}
+
+// One source into pages of one encoding, in every layout, from each source
+// encoding that holds it; a test each, so that each stays well within its time.
+class EncodedPages : public ::testing::TestWithParam<std::tuple<int, std::string>> {};
+
+TEST_P(EncodedPages, ValidateAndShowInTheBrowser) {
+    const std::string browser = testing::chromiumCommand();
+    if (browser.empty()) GTEST_SKIP() << "no headless Chromium installed";
+    if (std::system("command -v tidy >/dev/null 2>&1") != 0) GTEST_SKIP() << "no HTML Tidy installed";
+    const testing::TempDir dir("korimbe-encodings");
+    const Source& source = sourceAt(std::get<0>(GetParam()));
+    const std::string output = std::get<1>(GetParam());
+
     struct Form {
         const char* mode;
         const char* textAlign;
     };
     const Form forms[] = {{"1", "1"}, {"1", "3"}, {"2", "1"}, {"3", "1"}, {"4", "1"}};
     int page = 0;
-    for (const Source& source : sources) {
-        for (const char* input : {"1", "2"}) {
-            if (std::string_view(input) == "1" && !source.cp932Too) continue;
-            const std::string bytes =
-                std::string_view(input) == "1" ? cp932::encode(source.utf8).value() : source.utf8;
-            writeFile(dir.file("in.txt"), bytes);
-            for (const char* output : {"1", "2"}) {
-                for (const Form& form : forms) {
-                    SCOPED_TRACE(std::string(source.what) + ", input " + input + ", output " + output +
-                                 ", mode " + form.mode + ", align " + form.textAlign);
-                    Setting s = pageSetting(form.mode, form.textAlign);
-                    s.inputEncoding = input;
-                    s.outputEncoding = output;
-                    const std::string name = "p" + std::to_string(page++) + ".html";
-                    const Result<DocumentForm> documentForm = chooseDocumentForm(s.mode);
-                    ASSERT_TRUE(documentForm.ok());
-                    ASSERT_TRUE(convertRow(s, documentForm.value(), dir.path(),
-                                           {dir.file("in.txt"), name, "\xB2\xDD"})
-                                    .ok());
-                    EXPECT_EQ("exit 0\n", tidyReport(dir.file(name), std::string_view(output) == "2"));
+    for (const char* input : {"1", "2"}) {
+        if (std::string_view(input) == "1" && !source.cp932Too) continue;
+        const std::string bytes =
+            std::string_view(input) == "1" ? cp932::encode(source.utf8).value() : source.utf8;
+        writeFile(dir.file("in.txt"), bytes);
+        for (const Form& form : forms) {
+            SCOPED_TRACE(std::string(source.what) + ", input " + input + ", output " + output + ", mode " +
+                         form.mode + ", align " + form.textAlign);
+            Setting s = pageSetting(form.mode, form.textAlign);
+            s.inputEncoding = input;
+            s.outputEncoding = output;
+            const std::string name = "p" + std::to_string(page++) + ".html";
+            const Result<DocumentForm> documentForm = chooseDocumentForm(s.mode);
+            ASSERT_TRUE(documentForm.ok());
+            ASSERT_TRUE(
+                convertRow(s, documentForm.value(), dir.path(), {dir.file("in.txt"), name, "\xB2\xDD"}).ok());
+            EXPECT_EQ("exit 0\n", tidyReport(dir.file(name), output == "2"));
 
-                    std::string html = readFile(dir.file(name));
-                    html.insert(html.rfind("</BODY>"), kReport);
-                    writeFile(dir.file(name), html);
-                    const auto title =
-                        testing::titleAfterScripts(browser, dir.file(name), dir.file("profile"));
-                    ASSERT_TRUE(title.has_value());
-                    EXPECT_EQ(source.shown, percentDecoded(*title));
-                }
-            }
+            std::string html = readFile(dir.file(name));
+            html.insert(html.rfind("</BODY>"), kReport);
+            writeFile(dir.file(name), html);
+            const auto title = testing::titleAfterScripts(browser, dir.file(name), dir.file("profile"));
+            ASSERT_TRUE(title.has_value());
+            EXPECT_EQ(source.shown, percentDecoded(*title));
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SourcesAndPages, EncodedPages,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values("1", "2")),
+                         [](const auto& info) {
+                             return "source" + std::to_string(std::get<0>(info.param)) + "_output" +
+                                    std::get<1>(info.param);
+                         });
 
 }  // namespace
 }  // namespace korimbe

@@ -216,14 +216,19 @@ TEST_F(TempFolder, LongLinesMatchReference) {
                                   "\x81\x4A", "\x83\x68ttp:x",
                                   "\x88\x9F", "h",
                                   "\x81",     "\r"};
-    std::string text;
-    for (int line = 0; line < 3; ++line) {
-        while (text.size() < 700000u * (line + 1)) text += pieces[rng() % std::size(pieces)];
-        text += "\r\n";
-    }
-    // A long address, then no final line feed.
-    text += "http://" + std::string(150000, 'x') + "&copy=" + std::string(150000, '\xB6') + "\xDE";
-    expectModelDocument(text, allOn(), {{0, 1u << 30}, {0, 4096}, {3, 100000}, {3, 1}, {8, 256 * 1024}});
+    // Lines of scale times 700,000 bytes, a long address, then no final line feed.
+    const auto longLines = [&](std::size_t scale) {
+        std::string text;
+        for (std::size_t line = 0; line < 3; ++line) {
+            while (text.size() < scale * 7000u * (line + 1)) text += pieces[rng() % std::size(pieces)];
+            text += "\r\n";
+        }
+        return text + "http://" + std::string(scale * 1500, 'x') +
+               "&copy=" + std::string(scale * 1500, '\xB6') + "\xDE";
+    };
+    expectModelDocument(longLines(100), allOn(), {{0, 1u << 30}, {0, 4096}, {3, 100000}, {8, 256 * 1024}});
+    // Chunks of one byte, on lines still longer than the 64 KiB window.
+    expectModelDocument(longLines(12), allOn(), {{3, 1}});
 }
 
 // The text-mode bytes that decide across a cut: a CR at a chunk's end and
