@@ -202,8 +202,14 @@ bool decodeOnto(std::string_view bytes, std::string& utf8, unsigned char* pendin
                     ++p;
                 } else {
                     packed = tables.pair[tables.row[b]][p[1]];
-                    p += packed ? 2 : 1;
-                    if (!packed) packed = kPackedReplacement;
+                    // A branch, not a select: the next character's bytes
+                    // need not wait for this one's table entry.
+                    if (packed) [[likely]] {
+                        p += 2;
+                    } else {
+                        packed = kPackedReplacement;
+                        ++p;
+                    }
                 }
             } else {
                 ++p;
