@@ -470,23 +470,24 @@ const unsigned char* Utf8WidenStream::kanaRun(const unsigned char* q, const unsi
     out.resize(old + static_cast<std::size_t>(run - q) + 3);
     char* o = out.data() + old;
     const Utf8Tables& t = utf8Tables();
+    // Kept in a local: the stores through o could be to the member.
+    char32_t held = m_held;
     for (; q < run; q += 3) {
         const char32_t cp = t.wide[codePoint(q, 3) - kFirstHalfWidth];
         const bool mark = cp == kVoicedMark || cp == kSemiVoicedMark;
-        if (mark && m_held) {
-            const char32_t joined = (cp == kVoicedMark ? t.voiced : t.semiVoiced)[m_held - kFirstKatakana];
-            o = putCodePoint(o, joined ? joined : m_held);
-            m_held = 0;
+        if (held) {
+            const char32_t joined =
+                mark ? (cp == kVoicedMark ? t.voiced : t.semiVoiced)[held - kFirstKatakana] : 0;
+            o = putCodePoint(o, joined ? joined : held);
+            held = 0;
             if (joined) continue;
-        } else if (m_held) {
-            o = putCodePoint(o, m_held);
-            m_held = 0;
         }
         if (!mark && takesMarkUtf8(cp))
-            m_held = cp;
+            held = cp;
         else
             o = putCodePoint(o, cp);
     }
+    m_held = held;
     out.resize(static_cast<std::size_t>(o - out.data()));
     return run;
 }
