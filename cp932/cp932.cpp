@@ -87,8 +87,9 @@ char* putReference(char* o, char32_t c) {
         digits[n++] = kDigits[c & 0xF];
         c >>= 4;
     } while (c != 0);
-    std::memcpy(o, "&#x", 3);
-    o += 3;
+    *o++ = '&';
+    *o++ = '#';
+    *o++ = 'x';
     while (n > 0) *o++ = digits[--n];
     *o++ = ';';
     return o;
