@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cp932/byte_class.h"
+#include "cp932/high_byte.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -68,28 +69,7 @@ inline const char* findSpecial(const char* p, const char* end) {
 
 // First byte of 0x80 or above (a lead byte, a half-width kana or another
 // non-ASCII byte).
-inline const char* findHigh(const char* p, const char* end) {
-#if defined(__SSE2__)
-    while (end - p >= 32) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        const int m = _mm_movemask_epi8(_mm_or_si128(x, y));
-        if (m) {
-            const unsigned mm = static_cast<unsigned>(_mm_movemask_epi8(x)) |
-                                (static_cast<unsigned>(_mm_movemask_epi8(y)) << 16);
-            return p + __builtin_ctz(mm);
-        }
-        p += 32;
-    }
-    while (end - p >= 16) {
-        const int m = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-        if (m) return p + __builtin_ctz(static_cast<unsigned>(m));
-        p += 16;
-    }
-#endif
-    while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
-    return p;
-}
+using cp932::findHigh;
 
 // The code page 932 byte classes, as the engine's scanners name them.
 using cp932::isLeadByte;

@@ -447,6 +447,51 @@ void Utf8WidenStream::character(const unsigned char* c, int length, std::string&
     out.append(reinterpret_cast<const char*>(c), length > 0 ? static_cast<std::size_t>(length) : 1);
 }
 
+namespace {
+
+char* putCodePoint(char* o, char32_t c) {
+    o[0] = static_cast<char>(0xE0 | c >> 12);
+    o[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    o[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return o + 3;
+}
+
+}  // namespace
+
+// A run of half-width katakana from q, written in one go: as character()
+// for each, without a call and an append per character. Past the run.
+const unsigned char* Utf8WidenStream::kanaRun(const unsigned char* q, const unsigned char* end,
+                                              std::string& out) {
+    const unsigned char* run = q;
+    // (isHalfWidthKana takes a valid character: the last byte is checked.)
+    while (end - run >= 3 && utf8::isHalfWidthKana(run) && (run[2] & 0xC0) == 0x80) run += 3;
+    // Three bytes a character at most, and the one held before.
+    const std::size_t old = out.size();
+    out.resize(old + static_cast<std::size_t>(run - q) + 3);
+    char* o = out.data() + old;
+    const Utf8Tables& t = utf8Tables();
+    // Kept in a local: the stores through o could be to the member.
+    char32_t held = m_held;
+    for (; q < run; q += 3) {
+        const char32_t cp = t.wide[codePoint(q, 3) - kFirstHalfWidth];
+        const bool mark = cp == kVoicedMark || cp == kSemiVoicedMark;
+        if (held) {
+            const char32_t joined =
+                mark ? (cp == kVoicedMark ? t.voiced : t.semiVoiced)[held - kFirstKatakana] : 0;
+            o = putCodePoint(o, joined ? joined : held);
+            held = 0;
+            if (joined) continue;
+        }
+        if (!mark && takesMarkUtf8(cp))
+            held = cp;
+        else
+            o = putCodePoint(o, cp);
+    }
+    m_held = held;
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return run;
+}
+
 // Bytes that change nothing by themselves; the last character of the run
 // may still take a mark that follows.
 void Utf8WidenStream::copyRun(const unsigned char* p, const unsigned char* end, std::string& out) {
@@ -520,8 +565,12 @@ void Utf8WidenStream::whole(const unsigned char* p, const unsigned char* end, st
             continue;
         }
         copyRun(copied, at, out);
-        character(at, 3, out);
-        p = copied = at + 3;
+        if (*at == 0xEF) {
+            p = copied = kanaRun(at, end, out);
+        } else {
+            character(at, 3, out);
+            p = copied = at + 3;
+        }
     }
     copyRun(copied, end, out);
 }

@@ -49,6 +49,7 @@ private:
     void releaseHeld(std::string& out);
     void copyRun(const unsigned char* p, const unsigned char* end, std::string& out);
     void whole(const unsigned char* p, const unsigned char* end, std::string& out);
+    const unsigned char* kanaRun(const unsigned char* q, const unsigned char* end, std::string& out);
 
     unsigned char m_cut[3] = {};
     std::size_t m_cutSize = 0;

@@ -1,6 +1,7 @@
 #include "cp932/cp932.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -8,6 +9,7 @@
 
 #include "cp932/byte_class.h"
 #include "cp932/encode_table.h"
+#include "cp932/high_byte.h"
 
 namespace korimbe::cp932 {
 
@@ -76,7 +78,8 @@ void appendCode(std::string& out, std::uint16_t code) {
     out += static_cast<char>(code & 0xFF);
 }
 
-void appendReference(std::string& out, char32_t c) {
+// The character reference for c at o; past it (ten bytes at most).
+char* putReference(char* o, char32_t c) {
     constexpr char kDigits[] = "0123456789ABCDEF";
     char digits[8];
     int n = 0;
@@ -84,9 +87,17 @@ void appendReference(std::string& out, char32_t c) {
         digits[n++] = kDigits[c & 0xF];
         c >>= 4;
     } while (c != 0);
-    out += "&#x";
-    while (n > 0) out += digits[--n];
-    out += ';';
+    *o++ = '&';
+    *o++ = '#';
+    *o++ = 'x';
+    while (n > 0) *o++ = digits[--n];
+    *o++ = ';';
+    return o;
+}
+
+void appendReference(std::string& out, char32_t c) {
+    char bytes[16];
+    out.append(bytes, static_cast<std::size_t>(putReference(bytes, c) - bytes));
 }
 
 }  // namespace
@@ -114,26 +125,23 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 struct PackedTables {
     std::uint32_t single[256] = {};  // 0 for a first byte
-    std::uint32_t pair[std::size(kDecodeTable)][kTrailCount] = {};
-    std::uint8_t row[256] = {};     // of a first byte
-    std::uint8_t column[256] = {};  // of a second byte; kNoColumn for a byte that is none
-    static constexpr std::uint8_t kNoColumn = 0xFF;
+    // Per first byte, per next byte: 0 where the next byte is no second
+    // byte, so that the first stands alone.
+    std::uint32_t pair[std::size(kDecodeTable)][256] = {};
+    std::uint8_t row[256] = {};  // of a first byte
     PackedTables() {
         for (int b = 0; b < 256; ++b) {
             const auto c = static_cast<unsigned char>(b);
             row[b] = isLeadByte(c) ? static_cast<std::uint8_t>(leadRow(c)) : 0;
-            column[b] = isTrailByte(c) ? static_cast<std::uint8_t>(c - kTrailFirst) : kNoColumn;
-        }
-        for (int b = 0; b < 256; ++b) {
-            const auto c = static_cast<unsigned char>(b);
             single[b] = c < 0x80             ? pack(c)
                         : isHalfWidthKana(c) ? pack(0xFF61 + (c - kHalfWidthKana.first))
                         : isLeadByte(c)      ? 0
                                              : pack(kReplacement);
         }
         for (std::size_t row = 0; row < std::size(kDecodeTable); ++row) {
-            for (int t = 0; t < kTrailCount; ++t) {
-                const char16_t mapped = kDecodeTable[row][t];
+            for (int t = 0; t < 256; ++t) {
+                if (!isTrailByte(static_cast<unsigned char>(t))) continue;
+                const char16_t mapped = kDecodeTable[row][t - kTrailFirst];
                 pair[row][t] = pack(mapped ? mapped : kReplacement);
             }
         }
@@ -147,16 +155,16 @@ const PackedTables& packedTables() {
 
 constexpr std::uint32_t kPackedReplacement = pack(kReplacement);
 
-// The end of the run of ASCII bytes from p, eight at a time.
-const unsigned char* asciiRunEnd(const unsigned char* p, const unsigned char* end) {
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ULL) break;
-        p += 8;
+// The bytes of a packed character at o, and what follows them up to o[3]:
+// those are overwritten next, or cut off.
+inline void store(char* o, std::uint32_t packed) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(o, &packed, 4);
+    } else {
+        o[0] = static_cast<char>(packed & 0xFF);
+        o[1] = static_cast<char>(packed >> 8 & 0xFF);
+        o[2] = static_cast<char>(packed >> 16 & 0xFF);
     }
-    while (p != end && *p < 0x80) ++p;
-    return p;
 }
 
 // Decodes bytes onto utf8; with pending, a first byte at the end is left
@@ -165,41 +173,52 @@ bool decodeOnto(std::string_view bytes, std::string& utf8, unsigned char* pendin
     const PackedTables& tables = packedTables();
     bool exact = true;
     const std::size_t old = utf8.size();
-    // No byte takes more than three in UTF-8.
-    utf8.resize(old + bytes.size() * 3);
+    // No byte takes more than three in UTF-8; one more for the store of four.
+    utf8.resize(old + bytes.size() * 3 + 1);
     char* const start = utf8.data() + old;
     char* o = start;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p != end) {
-        // Runs of ASCII, the bulk of most text, are copied whole.
-        const auto* run = asciiRunEnd(p, end);
-        if (run != p) {
+        if (*p < 0x80) {
+            // Runs of ASCII, the bulk of most text, are copied whole.
+            const auto* run = findHigh(p + 1, end);
             std::memcpy(o, p, static_cast<std::size_t>(run - p));
             o += run - p;
             p = run;
-            if (p == end) break;
+            continue;
         }
-        const unsigned char b = *p++;
-        std::uint32_t packed = tables.single[b];
-        if (packed == 0) {  // a first byte
-            if (p == end && pending) {
-                *pending = b;
-                break;
-            }
-            if (p != end && tables.column[*p] != PackedTables::kNoColumn) {
-                packed = tables.pair[tables.row[b]][tables.column[*p]];
-                ++p;
+        // Then the run of other characters, one table step each.
+        do {
+            const unsigned char b = *p;
+            std::uint32_t packed = tables.single[b];
+            if (packed == 0) {  // a first byte
+                if (p + 1 == end) {
+                    if (pending) {
+                        *pending = b;
+                        p = end;
+                        break;
+                    }
+                    packed = kPackedReplacement;
+                    ++p;
+                } else {
+                    packed = tables.pair[tables.row[b]][p[1]];
+                    // A branch, not a select: the next character's bytes
+                    // need not wait for this one's table entry.
+                    if (packed) [[likely]] {
+                        p += 2;
+                    } else {
+                        packed = kPackedReplacement;
+                        ++p;
+                    }
+                }
             } else {
-                packed = kPackedReplacement;
+                ++p;
             }
-        }
-        if (packed == kPackedReplacement) exact = false;
-        // Bytes past the count are overwritten next, or cut off.
-        o[0] = static_cast<char>(packed & 0xFF);
-        o[1] = static_cast<char>(packed >> 8 & 0xFF);
-        o[2] = static_cast<char>(packed >> 16 & 0xFF);
-        o += packed >> 24;
+            exact &= packed != kPackedReplacement;
+            store(o, packed);
+            o += packed >> 24;
+        } while (p != end && *p >= 0x80);
     }
     utf8.resize(old + static_cast<std::size_t>(o - start));
     return exact;
@@ -226,11 +245,19 @@ std::size_t cutTail(const char* text, std::size_t size) {
     return 0;
 }
 
+// The bytes of code at o; past them.
+inline char* putCode(char* o, std::uint16_t code) {
+    const bool two = code > 0xFF;
+    o[0] = static_cast<char>(two ? code >> 8 : code);
+    o[1] = static_cast<char>(code & 0xFF);
+    return o + 1 + two;
+}
+
 void encodeOnto(const char* text, std::size_t size, std::string& out) {
     const std::uint16_t* const codes = bmpCodes();
     // Written through a buffer of its own: the longest piece a character
     // gives is a reference of ten bytes.
-    char buffer[4096];
+    char buffer[16384];
     char* o = buffer;
     char* const full = buffer + sizeof buffer - 16;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
@@ -240,9 +267,8 @@ void encodeOnto(const char* text, std::size_t size, std::string& out) {
             out.append(buffer, static_cast<std::size_t>(o - buffer));
             o = buffer;
         }
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            const auto* run = asciiRunEnd(p + 1, end);
+        if (*p < 0x80) {
+            const auto* run = findHigh(p + 1, end);
             const auto length = static_cast<std::size_t>(run - p);
             if (length > static_cast<std::size_t>(full - o)) {
                 out.append(buffer, static_cast<std::size_t>(o - buffer));
@@ -255,27 +281,28 @@ void encodeOnto(const char* text, std::size_t size, std::string& out) {
             p = run;
             continue;
         }
-        // The common case in one step: a character of three bytes.
-        if ((b & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-            const char32_t c = (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-            const std::uint16_t code = c >= 0x800 && (c < 0xD800 || c > 0xDFFF) ? codes[c] : 0;
-            if (code) {
-                if (code > 0xFF) *o++ = static_cast<char>(code >> 8);
-                *o++ = static_cast<char>(code & 0xFF);
-                p += 3;
-                continue;
-            }
+        // The common case, a run of characters of three bytes, in one step
+        // each. Overlong forms and characters without a cp932 form (no
+        // surrogate has one) go the long way.
+        while (end - p >= 3 && o < full) {
+            const unsigned b0 = p[0];
+            const unsigned b1 = p[1];
+            const unsigned b2 = p[2];
+            if ((b0 & 0xF0) != 0xE0 || (((b1 & 0xC0) ^ 0x80) | ((b2 & 0xC0) ^ 0x80)) != 0) break;
+            const unsigned c = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+            const std::uint16_t code = codes[c];
+            if (code == 0 || c < 0x800) break;
+            o = putCode(o, code);
+            p += 3;
         }
+        if (p == end || *p < 0x80 || o >= full) continue;
         std::size_t pos = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(text));
         const char32_t c = detail::nextUtf8(text, size, pos);
         p = reinterpret_cast<const unsigned char*>(text) + pos;
-        std::string piece;
         if (const auto code = encodeChar(c))
-            appendCode(piece, *code);
+            o = putCode(o, *code);
         else
-            appendReference(piece, c);
-        std::memcpy(o, piece.data(), piece.size());
-        o += piece.size();
+            o = putReference(o, c);
     }
     out.append(buffer, static_cast<std::size_t>(o - buffer));
 }

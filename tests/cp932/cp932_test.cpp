@@ -173,6 +173,35 @@ TEST(Cp932Stream, PiecesGiveWhatTheWholeTextGives) {
     }
 }
 
+// The runs of ASCII and of other characters are taken in blocks: a character
+// converts alike wherever a block boundary falls before, inside or after it.
+TEST(Cp932Runs, CharactersConvertAlikeAtEveryOffsetOfABlock) {
+    const struct {
+        std::string sjis;
+        std::string utf8;
+    } cases[] = {
+        {"\x82\xA0", "\u3042"}, {"\xB1\xDE", "\uFF71\uFF9E"}, {"\x81 ", "\uFFFD "},   {"\x85\x40", "\uFFFD"},
+        {"\x81", "\uFFFD"},     {"\x80\xFF", "\uFFFD\uFFFD"}, {"\x83\x5C", "\u30BD"}, {"\\~", "\\~"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t pad = 0; pad <= 40; ++pad) {
+            // Characters before too, so that the run of them crosses blocks.
+            for (std::size_t before : {std::size_t{0}, std::size_t{9}}) {
+                std::string sjis(pad, 'a');
+                std::string utf8(pad, 'a');
+                for (std::size_t k = 0; k < before; ++k) sjis += "\x88\x9F", utf8 += "\u4E9C";
+                std::string encoded = sjis;
+                // After a space, which no first byte takes as its second.
+                sjis += c.sjis + std::string(pad, ' ');
+                utf8 += c.utf8 + std::string(pad, ' ');
+                encoded += cp932::encodeWithReferences(c.utf8) + std::string(pad, ' ');
+                ASSERT_EQ(hex(utf8), hex(cp932::decode(sjis).utf8)) << hex(sjis);
+                ASSERT_EQ(hex(encoded), hex(cp932::encodeWithReferences(utf8))) << hex(utf8);
+            }
+        }
+    }
+}
+
 // Two bytes read as one character exactly when the first is a lead byte and
 // the second may follow it; every character of two bytes starts with a lead byte.
 TEST(Cp932Bytes, ClassesMatchTheTable) {
