@@ -24,6 +24,7 @@ namespace korimbe {
 namespace {
 
 using testing::assemble;
+using testing::options;
 using testing::sameBytes;
 
 struct Encodings {
@@ -34,20 +35,6 @@ struct Encodings {
 Setting withEncodings(Setting s, Encodings e) {
     s.inputEncoding = e.input;
     s.outputEncoding = e.output;
-    return s;
-}
-
-Setting options(std::string links, std::string escapes = "0000", std::string widen = "0",
-                std::string https = "0") {
-    Setting s;
-    s.linkUrls = std::move(links);
-    s.escapeQuote = escapes.substr(0, 1);
-    s.escapeAmp = escapes.substr(1, 1);
-    s.escapeLt = escapes.substr(2, 1);
-    s.escapeGt = escapes.substr(3, 1);
-    s.widenKana = std::move(widen);
-    s.linkHttps = std::move(https);
-    s.textAlign = "1";
     return s;
 }
 

@@ -11,19 +11,8 @@ namespace korimbe {
 namespace {
 
 using testing::assemble;
+using testing::options;
 using testing::sameBytes;
-
-Setting options(std::string links, std::string escapes = "0000", std::string widen = "0") {
-    Setting s;
-    s.linkUrls = std::move(links);
-    s.escapeQuote = escapes.substr(0, 1);
-    s.escapeAmp = escapes.substr(1, 1);
-    s.escapeLt = escapes.substr(2, 1);
-    s.escapeGt = escapes.substr(3, 1);
-    s.widenKana = std::move(widen);
-    s.textAlign = "1";
-    return s;
-}
 
 std::string link(const std::string& address) { return "<A HREF = \"" + address + "\">" + address + "</A>"; }
 std::string div(const std::string& line) { return "<DIV>" + line + "</DIV>\n"; }

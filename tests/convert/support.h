@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/conversion.h"
@@ -56,6 +57,22 @@ inline void writeFile(const std::string& path, std::string_view bytes) {
 
 inline std::string fixture(const std::string& name) {
     return readFile(std::string(KORIMBE_TEST_DATA) + "/convert/" + name);
+}
+
+// A setting of the character loop's options: links "1"/"0", the four escape
+// flags in the order " & < >, widening and https links.
+inline Setting options(std::string links, std::string escapes = "0000", std::string widen = "0",
+                       std::string https = "0") {
+    Setting s;
+    s.linkUrls = std::move(links);
+    s.escapeQuote = escapes.substr(0, 1);
+    s.escapeAmp = escapes.substr(1, 1);
+    s.escapeLt = escapes.substr(2, 1);
+    s.escapeGt = escapes.substr(3, 1);
+    s.widenKana = std::move(widen);
+    s.linkHttps = std::move(https);
+    s.textAlign = "1";
+    return s;
 }
 
 // The character loop over input cut into pieces of the given sizes (the
