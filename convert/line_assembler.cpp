@@ -83,9 +83,12 @@ void LineAssembler::configure(const Setting& setting, DocumentForm form, bool fi
     m_transcode = m_utf8 == utf8Page ? Transcode::None : utf8Page ? Transcode::ToUtf8 : Transcode::ToCp932;
     m_decoder.reset();
     m_encoder.reset();
+    m_widener.reset();
+    const bool widen = setting.widenKana == "1";
+    m_widenEncoded = widen && m_transcode == Transcode::ToCp932;
     m_lines.configure(
         EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt),
-        setting.widenKana == "1", lineFormFor(form, setting, fileLineEnds), m_utf8);
+        widen && !m_widenEncoded, lineFormFor(form, setting, fileLineEnds), m_utf8);
     m_state = State::Text;
     m_firstBefore = false;
     m_address.clear();
@@ -332,7 +335,10 @@ void LineAssembler::feed(std::string_view block, std::string& out) {
         case Transcode::ToCp932:
             m_raw.clear();
             feedBytes(block, m_raw);
-            m_encoder.append(m_raw, out);
+            if (!m_widenEncoded) return m_encoder.append(m_raw, out);
+            m_encoded.clear();
+            m_encoder.append(m_raw, m_encoded);
+            m_widener.append(m_encoded.data(), m_encoded.data() + m_encoded.size(), out);
             return;
     }
 }
@@ -344,15 +350,22 @@ void LineAssembler::finish(std::string& out) {
     if (m_transcode == Transcode::ToUtf8) {
         m_decoder.append(m_raw, out);
         m_decoder.finish(out);
-    } else {
+    } else if (!m_widenEncoded) {
         m_encoder.append(m_raw, out);
         m_encoder.finish(out);
+    } else {
+        m_encoded.clear();
+        m_encoder.append(m_raw, m_encoded);
+        m_encoder.finish(m_encoded);
+        m_widener.append(m_encoded.data(), m_encoded.data() + m_encoded.size(), out);
+        m_widener.endLine(out);
     }
 }
 
 void LineAssembler::trimBuffers(std::size_t keep) {
     if (m_address.capacity() > keep) std::string().swap(m_address);
     if (m_raw.capacity() > keep) std::string().swap(m_raw);
+    if (m_encoded.capacity() > keep) std::string().swap(m_encoded);
     m_lines.trim(keep);
 }
 

@@ -58,6 +58,12 @@ private:
     Transcode m_transcode = Transcode::None;
     cp932::StreamDecoder m_decoder;
     cp932::StreamEncoder m_encoder;
+    // UTF-8 text on a Shift_JIS page is widened once encoded: the lines'
+    // forms hold no kana, so widening the whole page gives what widening
+    // each line's text gives, and the code page 932 widening is the quicker.
+    bool m_widenEncoded = false;
+    WidenStream m_widener;
+    std::string m_encoded;
     std::string m_raw;   // lines before they are transcoded
     LineStream m_lines;  // escaping, widening and the line form
 

@@ -247,6 +247,27 @@ TEST(Utf8Sources, WidenKanaUtf8MatchesCodePage932Widening) {
     EXPECT_TRUE(sameBytes(cp932::decode(WidenKana(cp932Of(text))).utf8, WidenKanaUtf8(text)));
 }
 
+// Text code page 932 cannot hold, beside kana a mark may join, on a
+// Shift_JIS page: widened as UTF-8 and then encoded, line by line.
+TEST(Utf8Sources, WidenedAlikeBesideWhatCodePage932CannotHold) {
+    const std::string lines[] = {
+        "\xEF\xBD\xB6\xFF\xEF\xBE\x9E",                  // ｶ, a byte of no character, ﾞ
+        "\xE3\x82\xAB\xF0\x9F\x98\x80\xE3\x82\x9B",      // カ, a character without a cp932 form, ゛
+        "\xE3\x82\xEF\xBD\xB6\xEF\xBE\x9F",              // a cut character, ｶﾟ
+        "\xEF\xBE\x8A\xED\xA0\x80\xEF\xBE\x9F\xEF\xBD",  // ﾊ, a surrogate, ﾟ, a cut end
+        "\xEF\xBD\xB6",                                  // a kana at the end of a line, a mark on the next
+        "\xEF\xBE\x9E\xE2\x82\xAC\xEF\xBD\xB3\xEF\xBE\x9E",
+    };
+    std::string text;
+    std::string expected;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+        expected += cp932::encodeWithReferences(WidenKanaUtf8(line)) + "<BR>\n";
+    }
+    const Setting s = withEncodings(options("0", "0000", "1"), kUtf8ToSjis);
+    EXPECT_TRUE(sameBytes(expected, assembleEverywhere(text, s, DocumentForm::LineBreaks)));
+}
+
 TEST(CharsetLine, FollowsHeadWhenDeclaredOrUtf8) {
     Setting s;
     s.textAlign = "1";
