@@ -393,7 +393,7 @@ TEST_F(Pages, Utf8PagesAtEveryChunkingMatchCodePage932) {
     const Setting s = pageSetting();
     const std::string sjis = page(cp932Of(text), withEncodings(s, kSjisToSjis), DocumentForm::StyleSheet);
     const std::string expected = utf8Declared(cp932::decode(sjis).utf8);
-    for (const auto [workers, chunk] :
+    for (const auto& [workers, chunk] :
          {std::pair{0u, 1000u}, {3u, 1000u}, {3u, 7u}, {8u, 65536u}, {1u, 1u}}) {
         SCOPED_TRACE(std::to_string(workers) + " workers, chunks of " + std::to_string(chunk));
         EXPECT_TRUE(sameBytes(
