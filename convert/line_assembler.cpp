@@ -18,20 +18,12 @@ constexpr std::string_view kSecureScheme = "https";  // and its ':'
 // stand in one, and (code page 932) the lead bytes of double-byte characters.
 struct StopTable {
     std::array<bool, 256> stop{};
-    constexpr explicit StopTable(bool leadBytes) {
+    constexpr StopTable() {
         for (unsigned char c : {'\n', '\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '})
             stop[c] = true;
-        for (int c = 0; leadBytes && c < 256; ++c)
-            stop[c] = stop[c] || scan::isLeadByte(static_cast<unsigned char>(c));
     }
 };
-constexpr StopTable kStops(true);
-constexpr StopTable kAsciiStops(false);
-
-inline const char* findCp932Stop(const char* p, const char* end) {
-    while (p < end && !kStops.stop[static_cast<unsigned char>(*p)]) ++p;
-    return p;
-}
+constexpr StopTable kAsciiStops;
 
 // UTF-8: the first byte of every valid character of more than one byte stops
 // too, except a half-width katakana; a byte that begins no valid character
@@ -86,11 +78,12 @@ void LineAssembler::configure(const Setting& setting, DocumentForm form, bool fi
     m_widener.reset();
     const bool widen = setting.widenKana == "1";
     m_widenEncoded = widen && m_transcode == Transcode::ToCp932;
-    m_lines.configure(
-        EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt),
-        widen && !m_widenEncoded, lineFormFor(form, setting, fileLineEnds), m_utf8);
+    const EscapeFlags escape =
+        EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt);
+    const LineForm lineForm = lineFormFor(form, setting, fileLineEnds);
+    if (!m_utf8) m_pass.configure({escape, m_links, m_https, widen, lineForm});
+    m_lines.configure(escape, widen && !m_widenEncoded, lineForm, true);
     m_state = State::Text;
-    m_firstBefore = false;
     m_address.clear();
     m_undecided = 0;
 }
@@ -102,32 +95,24 @@ void LineAssembler::endLine(const char* start, const char* lf, std::string& out)
 }
 
 // q is an 'h'. An address starts when the bytes after it are "ttp:" (or
-// "ttps:" with https links); they are four bytes of code page 932 text, so
+// "ttps:" with https links); those are four bytes of code page 932 text, so
 // UTF-8 text reads characters worth four such bytes, and none of what is
 // read starts another address. next: past the bytes read (NoAddress), past
 // the scheme (Address), at the line feed that cut the reading (LineEnd).
 LineAssembler::Window LineAssembler::examine(const char* q, const char* end, bool atEnd,
                                              const char*& next) const {
     const char* r = q + 1;
-    if (!m_utf8) {
-        const char* limit = end - q > 5 ? q + 5 : end;
-        r = scan::findByte(r, limit, '\n');
-        if (r != limit) return next = r, Window::LineEnd;
-        if (limit - q < 5) return atEnd ? (next = end, Window::NoAddress) : Window::More;
-        r = limit;
-    } else {
-        for (int read = 0; read < 4;) {
-            if (r == end) return atEnd ? (next = end, Window::NoAddress) : Window::More;
-            if (*r == '\n') return next = r, Window::LineEnd;
-            const auto* c = reinterpret_cast<const unsigned char*>(r);
-            int n = utf8::charLength(c, reinterpret_cast<const unsigned char*>(end));
-            if (n < 0) {
-                if (!atEnd) return Window::More;
-                n = 0;  // cut by the end of the source: bytes of data
-            }
-            read += units(c, n);
-            r += n > 0 ? n : 1;
+    for (int read = 0; read < 4;) {
+        if (r == end) return atEnd ? (next = end, Window::NoAddress) : Window::More;
+        if (*r == '\n') return next = r, Window::LineEnd;
+        const auto* c = reinterpret_cast<const unsigned char*>(r);
+        int n = utf8::charLength(c, reinterpret_cast<const unsigned char*>(end));
+        if (n < 0) {
+            if (!atEnd) return Window::More;
+            n = 0;  // cut by the end of the source: bytes of data
         }
+        read += units(c, n);
+        r += n > 0 ? n : 1;
     }
     next = r;
     if (r - q != 5) return Window::NoAddress;
@@ -137,12 +122,6 @@ LineAssembler::Window LineAssembler::examine(const char* q, const char* end, boo
     if (*r != ':') return Window::NoAddress;
     next = r + 1;
     return Window::Address;
-}
-
-const char* LineAssembler::findStop(const char* p, const char* end, bool& cut) const {
-    if (m_utf8) return findUtf8Stop(p, end, cut);
-    cut = false;
-    return findCp932Stop(p, end);
 }
 
 // Ordinary text, handed on a stretch at a time: from start up to an address,
@@ -158,13 +137,6 @@ const char* LineAssembler::feedText(const char* p, const char* end, std::string&
         if (*q == '\n') {
             endLine(start, q, out);
             p = start = q + 1;
-            continue;
-        }
-        // The second byte of a double-byte character is never examined (in
-        // UTF-8 no second byte is an 'h').
-        if (!m_utf8 && (q == m_blockBegin || scan::isLeadByte(static_cast<unsigned char>(q[-1]))) &&
-            scan::firstByteBefore(m_blockBegin, q, m_firstBefore)) {
-            p = q + 1;
             continue;
         }
         const char* next = nullptr;
@@ -186,7 +158,7 @@ const char* LineAssembler::feedText(const char* p, const char* end, std::string&
         }
         m_lines.text(start, q, out);
         bool cut = false;
-        const char* stop = findStop(next, end, cut);
+        const char* stop = findUtf8Stop(next, end, cut);
         if (stop == end || cut) {
             m_address.assign(q, end);
             m_undecided = static_cast<std::size_t>(end - stop);
@@ -266,7 +238,7 @@ const char* LineAssembler::address(const char* p, const char* end, std::string& 
         }
     }
     bool cut = false;
-    const char* stop = findStop(p, end, cut);
+    const char* stop = findUtf8Stop(p, end, cut);
     if (stop == end || cut) {
         m_address.append(p, end);
         m_undecided = static_cast<std::size_t>(end - stop);
@@ -284,9 +256,9 @@ const char* LineAssembler::address(const char* p, const char* end, std::string& 
 }
 
 void LineAssembler::feedBytes(std::string_view block, std::string& out) {
+    if (!m_utf8) return m_pass.feed(block.data(), block.data() + block.size(), out);
     const char* p = block.data();
     const char* const end = p + block.size();
-    m_blockBegin = p;
     while (p < end) {
         switch (m_state) {
             case State::Text:
@@ -300,10 +272,10 @@ void LineAssembler::feedBytes(std::string_view block, std::string& out) {
                 break;
         }
     }
-    if (!m_utf8) m_firstBefore = scan::firstByteBefore(block.data(), end, m_firstBefore);
 }
 
 void LineAssembler::finishBytes(std::string& out) {
+    if (!m_utf8) return m_pass.finish(out);
     if (m_state == State::AfterH) {
         const char* next = nullptr;
         const char* const joint = m_address.data();
@@ -319,7 +291,6 @@ void LineAssembler::finishBytes(std::string& out) {
     m_address.clear();
     m_undecided = 0;
     m_state = State::Text;
-    m_firstBefore = false;
     if (m_lines.lineStarted()) m_lines.endLine(out);
 }
 
@@ -367,6 +338,7 @@ void LineAssembler::trimBuffers(std::size_t keep) {
     if (m_raw.capacity() > keep) std::string().swap(m_raw);
     if (m_encoded.capacity() > keep) std::string().swap(m_encoded);
     m_lines.trim(keep);
+    m_pass.trim(keep);
 }
 
 }  // namespace korimbe

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "convert/conversion.h"
+#include "convert/cp932_pass.h"
 #include "convert/document.h"
 #include "convert/line_stream.h"
 #include "cp932/cp932.h"
@@ -48,7 +49,6 @@ private:
     const char* feedText(const char* p, const char* end, std::string& out);
     void endLine(const char* start, const char* lf, std::string& out);
     Window examine(const char* q, const char* end, bool atEnd, const char*& next) const;
-    const char* findStop(const char* p, const char* end, bool& cut) const;
     const char* afterH(const char* p, const char* end, std::string& out);
     const char* address(const char* p, const char* end, std::string& out);
 
@@ -65,11 +65,10 @@ private:
     WidenStream m_widener;
     std::string m_encoded;
     std::string m_raw;   // lines before they are transcoded
-    LineStream m_lines;  // escaping, widening and the line form
+    Cp932Pass m_pass;    // the whole loop for code page 932 text
+    LineStream m_lines;  // UTF-8 text: escaping, widening and the line form
 
     State m_state = State::Text;
-    const char* m_blockBegin = nullptr;  // the block being fed
-    bool m_firstBefore = false;          // the byte before it is the first of a double-byte character
     std::string m_address;               // an 'h' and what follows it, while it spans blocks
     std::size_t m_undecided =
         0;  // UTF-8: the last bytes of m_address begin a character cut by the block's end

@@ -26,4 +26,9 @@ void WidenKanaInto(std::string& out, std::string_view line);
 // (nothing to widen or join then), else the contents of buffer (overwritten).
 std::string_view widenLine(std::string_view line, std::string& buffer);
 
+// Makes the code page 932 passes configured from now on classify bytes by the
+// plain loop instead of the machine's vector instructions (tests hold the
+// two against each other).
+void setPortableScan(bool portable);
+
 }  // namespace korimbe

@@ -1,0 +1,614 @@
+#include "convert/cp932_pass.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+
+#include "convert/detail/testing.h"
+#include "convert/kana_tables.h"
+#include "cp932/byte_class.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace korimbe {
+
+namespace {
+
+using Byte = unsigned char;
+
+constexpr std::string_view kLinkStart = "<A HREF";
+constexpr std::string_view kLinkOpen = "<A HREF = \"";
+constexpr std::string_view kLinkMiddle = "\">";
+constexpr std::string_view kLinkClose = "</A>";
+// Written past the end of the output by the fixed-size copies.
+constexpr std::size_t kSlack = 128;
+
+std::atomic<bool> g_portable{false};
+
+// What the 64 bytes of a window hold, one bit per byte.
+struct Classes {
+    std::uint64_t lineFeed = 0;
+    std::uint64_t h = 0;
+    std::uint64_t special = 0;  // " & < >
+    std::uint64_t lead = 0;     // may be the first byte of a double-byte character
+    std::uint64_t kana = 0;     // a half-width katakana, if it stands alone
+    std::uint64_t mark = 0;     // 0x81 before 0x4A or 0x4B: a full-width sound mark, if it is a first byte
+};
+
+// The classes of one byte, for the plain path.
+enum : unsigned char { kLineFeed = 1, kH = 2, kSpecial = 4, kLead = 8, kKana = 16, kMark81 = 32, kMarkTrail = 64 };
+struct ByteClasses {
+    std::array<unsigned char, 256> of{};
+    constexpr ByteClasses() {
+        for (int c = 0; c < 256; ++c) {
+            const auto b = static_cast<Byte>(c);
+            unsigned char k = 0;
+            if (b == '\n') k |= kLineFeed;
+            if (b == 'h') k |= kH;
+            if (b == '"' || b == '&' || b == '<' || b == '>') k |= kSpecial;
+            if (cp932::isLeadByte(b)) k |= kLead;
+            if (cp932::isHalfWidthKana(b)) k |= kKana;
+            if (b == 0x81) k |= kMark81;
+            if (b == 0x4A || b == 0x4B) k |= kMarkTrail;
+            of[c] = k;
+        }
+    }
+};
+constexpr ByteClasses kClasses;
+
+// w holds 65 bytes: the window and the byte after it (which decides a mark).
+template <bool Links, bool Escape, bool Widen>
+inline void classifyPlain(const Byte* w, Classes& c) {
+    for (int i = 0; i < 64; ++i) {
+        const unsigned k = kClasses.of[w[i]];
+        const auto bit = [&](unsigned mask) { return static_cast<std::uint64_t>((k & mask) != 0) << i; };
+        c.lineFeed |= bit(kLineFeed);
+        if constexpr (Links) c.h |= bit(kH);
+        if constexpr (Escape) c.special |= bit(kSpecial);
+        if constexpr (Links || Widen) c.lead |= bit(kLead);
+        if constexpr (Widen) {
+            c.kana |= bit(kKana);
+            c.mark |= static_cast<std::uint64_t>((k & kMark81) && (kClasses.of[w[i + 1]] & kMarkTrail)) << i;
+        }
+    }
+}
+
+#if defined(__SSE2__)
+inline std::uint64_t bits(__m128i m, int k) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
+}
+inline __m128i equal(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
+// Unsigned range.first <= x <= range.last, bytewise.
+inline __m128i within(__m128i x, cp932::ByteRange range) {
+    const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(range.first)));
+    const __m128i width = _mm_set1_epi8(static_cast<char>(range.last - range.first));
+    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, width), shifted);
+}
+
+template <bool Links, bool Escape, bool Widen>
+inline void classifySse2(const Byte* w, Classes& c) {
+    for (int k = 0; k < 4; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k));
+        c.lineFeed |= bits(equal(x, '\n'), k);
+        if constexpr (Links) c.h |= bits(equal(x, 'h'), k);
+        if constexpr (Escape) {
+            c.special |= bits(_mm_or_si128(_mm_or_si128(equal(x, '"'), equal(x, '&')),
+                                           _mm_or_si128(equal(x, '<'), equal(x, '>'))),
+                              k);
+        }
+        if constexpr (Links || Widen)
+            c.lead |= bits(_mm_or_si128(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])), k);
+        if constexpr (Widen) {
+            c.kana |= bits(within(x, cp932::kHalfWidthKana), k);
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 1));
+            c.mark |= bits(_mm_and_si128(equal(x, '\x81'), equal(_mm_and_si128(next, _mm_set1_epi8('\xFE')), 0x4A)), k);
+        }
+    }
+}
+#endif
+
+template <bool Simd, bool Links, bool Escape, bool Widen>
+inline void classify(const Byte* w, Classes& c) {
+#if defined(__SSE2__)
+    if constexpr (Simd) return classifySse2<Links, Escape, Widen>(w, c);
+#endif
+    classifyPlain<Links, Escape, Widen>(w, c);
+}
+
+// Which bytes of the window are second bytes of double-byte characters: in a
+// run of lead-capable bytes the characters pair up from the run's start,
+// which is found for 64 bytes at once like backslashes escaping the next
+// character. carry: on entry, whether the first byte is a second byte; on
+// return, the same for the byte after the window.
+inline std::uint64_t secondBytes(std::uint64_t lead, std::uint64_t& carry) {
+    constexpr std::uint64_t kEven = 0x5555555555555555ULL;
+    const std::uint64_t leads = lead & ~carry;
+    const std::uint64_t followsLead = leads << 1 | carry;
+    const std::uint64_t oddStarts = leads & ~kEven & ~followsLead;
+    std::uint64_t evenRuns;
+    carry = __builtin_add_overflow(oddStarts, leads, &evenRuns) ? 1 : 0;
+    return (kEven ^ (evenRuns << 1)) & followsLead;
+}
+
+// Bytes that end an address: the line feed, the ASCII characters that cannot
+// stand in one, and the first bytes of double-byte characters.
+struct StopTable {
+    std::array<bool, 256> stop{};
+    constexpr StopTable() {
+        for (Byte c : {'\n', '\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '}) stop[c] = true;
+        for (int c = 0; c < 256; ++c) stop[c] = stop[c] || cp932::isLeadByte(static_cast<Byte>(c));
+    }
+};
+constexpr StopTable kStops;
+
+inline const Byte* findStop(const Byte* p, const Byte* end) {
+    while (p < end && !kStops.stop[*p]) ++p;
+    return p;
+}
+
+// Short runs are copied 64 bytes at a time where the source allows: the
+// output always has the room.
+inline char* copy(char* o, const Byte* p, const Byte* q, const Byte* end) {
+    const auto n = static_cast<std::size_t>(q - p);
+    if (n <= 64 && end - p >= 64) {
+        std::memcpy(o, p, 64);
+    } else {
+        std::memcpy(o, p, n);
+    }
+    return o + n;
+}
+
+inline char* putText(char* o, std::string_view text) {
+    std::memcpy(o, text.data(), text.size());
+    return o + text.size();
+}
+
+// A sound mark after the character last written: joined with it when that is
+// a katakana taking it, else written as the full-width mark.
+inline char* putMark(char* o, int mark, bool markable) {
+    const auto& table = mark == 1 ? kana::kMarks.voiced : kana::kMarks.semiVoiced;
+    const Byte joined = markable ? table[static_cast<Byte>(o[-1])] : 0;
+    if (joined) {
+        o[-1] = static_cast<char>(joined);
+        return o;
+    }
+    o[0] = '\x81';
+    o[1] = mark == 1 ? '\x4A' : '\x4B';
+    return o + 2;
+}
+
+// The full-width form of a half-width katakana other than the marks.
+inline char* putWide(char* o, Byte c, bool& markable) {
+    const std::uint16_t wide = kana::kWide[c - cp932::kHalfWidthKana.first];
+    o[0] = static_cast<char>(wide >> 8);
+    o[1] = static_cast<char>(wide & 0xFF);
+    markable = kana::takesMark(static_cast<Byte>(wide >> 8), static_cast<Byte>(wide & 0xFF));
+    return o + 2;
+}
+
+}  // namespace
+
+void setPortableScan(bool portable) { g_portable.store(portable); }
+
+Cp932Pass::Cp932Pass() { configure({}); }
+
+Cp932Pass::Form Cp932Pass::padded(std::string_view text) {
+    Form form;
+    form.size = std::min(text.size(), sizeof form.bytes);
+    std::memcpy(form.bytes, text.data(), form.size);
+    return form;
+}
+
+template <bool Simd, bool Links, bool Escape, bool Widen>
+Cp932Pass::Run Cp932Pass::runFor() {
+    return &Cp932Pass::run<Simd, Links, Escape, Widen>;
+}
+
+void Cp932Pass::configure(const PassOptions& options) {
+    m_escape = options.escape;
+    m_escapeOn = options.escape.any();
+    m_links = options.links;
+    m_https = options.links && options.https;
+    m_widen = options.widen;
+    m_prefix = padded(options.form.prefix);
+    m_suffix = padded(options.form.suffix);
+    m_empty = padded(options.form.empty);
+    // One byte of a window writes at most an entity, a widened character, or
+    // a line's end and the next one's start.
+    const std::size_t perByte = std::max({std::size_t{6}, m_empty.size, m_prefix.size + m_suffix.size + 1});
+    m_window = 64 * perByte + kSlack;
+
+    bool simd = false;
+#if defined(__SSE2__)
+    simd = !g_portable.load();
+#endif
+    using Table = std::array<Run, 8>;
+    static const Table kPlain = {runFor<false, false, false, false>(), runFor<false, false, false, true>(),
+                                 runFor<false, false, true, false>(),  runFor<false, false, true, true>(),
+                                 runFor<false, true, false, false>(),  runFor<false, true, false, true>(),
+                                 runFor<false, true, true, false>(),   runFor<false, true, true, true>()};
+#if defined(__SSE2__)
+    static const Table kSimd = {runFor<true, false, false, false>(), runFor<true, false, false, true>(),
+                                runFor<true, false, true, false>(),  runFor<true, false, true, true>(),
+                                runFor<true, true, false, false>(),  runFor<true, true, false, true>(),
+                                runFor<true, true, true, false>(),   runFor<true, true, true, true>()};
+#else
+    const Table& kSimd = kPlain;
+#endif
+    const std::size_t index = (m_links ? 4 : 0) + (m_escapeOn ? 2 : 0) + (m_widen ? 1 : 0);
+    m_run = simd ? kSimd[index] : kPlain[index];
+    reset();
+}
+
+void Cp932Pass::reset() {
+    m_o = m_buffer.get();
+    m_started = false;
+    m_copy = 0;
+    m_untestedNext = false;
+    m_markable = false;
+    m_skip = 0;
+    m_inAddress = false;
+    m_addressUntested = false;
+    m_address.clear();
+    m_tailSize = 0;
+}
+
+char* Cp932Pass::grow(char* o, std::size_t bytes) {
+    const auto used = static_cast<std::size_t>(o - m_buffer.get());
+    const std::size_t capacity = std::max(2 * m_capacity, used + bytes + kSlack);
+    std::unique_ptr<char[]> larger(new char[capacity]);
+    if (used) std::memcpy(larger.get(), m_buffer.get(), used);
+    m_buffer = std::move(larger);
+    m_capacity = capacity;
+    m_limit = m_buffer.get() + capacity - kSlack;
+    return m_buffer.get() + used;
+}
+
+char* Cp932Pass::put(char* o, const Form& form) const {
+    std::memcpy(o, form.bytes, sizeof form.bytes);
+    return o + form.size;
+}
+
+char* Cp932Pass::startLine(char* o) {
+    if (m_started) return o;
+    m_started = true;
+    return put(o, m_prefix);
+}
+
+// The address with each & as &amp; (escapeAmp) and its half-width katakana
+// widened: it holds no double-byte character, as a first byte ends it.
+char* Cp932Pass::widenedAddress(char* o, const Byte* a, std::size_t size) const {
+    const bool amp = m_escape.amp;
+    bool markable = false;
+    for (const Byte* const end = a + size; a < end; ++a) {
+        const Byte c = *a;
+        if (c == '&' && amp) {
+            o = putText(o, "&amp;");
+            markable = false;
+        } else if (m_widen && cp932::isHalfWidthKana(c)) {
+            if (c >= 0xDE) {
+                o = putMark(o, c == 0xDE ? 1 : 2, markable);
+                markable = false;
+            } else {
+                o = putWide(o, c, markable);
+            }
+        } else {
+            *o++ = static_cast<char>(c);
+            markable = false;
+        }
+    }
+    return o;
+}
+
+// The link text for an address: written as it stands, but seen by the
+// escaping like the source's own link text, which decides what the byte after
+// it may start (untestedStart: the link follows link text directly).
+char* Cp932Pass::link(char* o, const Byte* address, std::size_t size, bool untestedStart) {
+    o = reserve(o, kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + 10 * size + m_window);
+    o = startLine(o);
+    o = putText(o, kLinkOpen);
+    char* const target = o;
+    o = widenedAddress(o, address, size);
+    const auto length = static_cast<std::size_t>(o - target);
+    o = putText(o, kLinkMiddle);
+    std::memcpy(o, target, length);
+    o = putText(o + length, kLinkClose);
+    // Its opening starts link text that its two '>' end, unless it follows
+    // link text directly or the source's link text ends at its first '>'.
+    m_untestedNext = m_escapeOn && !untestedStart && m_copy != 1;
+    m_copy = 0;
+    m_markable = false;
+    return o;
+}
+
+template <bool Simd, bool Links, bool Escape, bool Widen>
+const Byte* Cp932Pass::run(const Byte* p, const Byte* const end, const bool final) {
+    constexpr bool kPairs = Links || Widen;
+    char* o = m_o;
+    if (m_inAddress) {
+        const Byte* stop = findStop(p, end);
+        m_address.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p));
+        if (stop == end && !final) return end;
+        o = link(o, reinterpret_cast<const Byte*>(m_address.data()), m_address.size(), m_addressUntested);
+        m_inAddress = false;
+        m_address.clear();
+        p = stop;
+    }
+    const Byte* skipUntil = p + m_skip;               // an 'h' before it is not examined
+    const Byte* untested = m_untestedNext ? p : nullptr;  // the byte after link text
+    const Byte* lastEnd = p;                          // where the last change ended: m_markable tells of it
+    std::uint64_t carry = 0;
+    std::uint64_t secondBefore = 0;  // the byte before the window is a second byte
+    std::uint64_t second = 0;
+    const Byte* base = p;
+
+    // Whether the character before q, written last, is a katakana taking a mark.
+    const auto markableBefore = [&](const Byte* q) {
+        if (q == lastEnd) return m_markable;
+        const bool pair = q - 1 >= base ? (second >> (q - 1 - base)) & 1 : secondBefore;
+        return pair && kana::takesMark(q[-2], q[-1]);
+    };
+    // Ends this run at stop: the bytes from stop on wait for the next block.
+    const auto leave = [&](const Byte* stop) {
+        if (stop > p) {
+            o = startLine(o);
+            o = copy(o, p, stop, end);
+        }
+        if constexpr (Widen) m_markable = markableBefore(stop);
+        m_skip = skipUntil > stop ? static_cast<unsigned char>(skipUntil - stop) : 0;
+        m_untestedNext = untested == stop;
+        m_o = o;
+        return stop;
+    };
+    // Writes the bytes up to q, where something is written in place of what
+    // stands there.
+    const auto upTo = [&](const Byte* q) {
+        o = startLine(o);
+        if (q > p) o = copy(o, p, q, end);
+    };
+
+    while (p < end) {
+        base = p;
+        const auto avail = static_cast<std::size_t>(end - base);
+        alignas(16) Byte padded[80];
+        const Byte* w = base;
+        std::uint64_t valid = ~0ULL;
+        if (avail < 65) {
+            std::memset(padded, 0, sizeof padded);
+            std::memcpy(padded, base, avail);
+            w = padded;
+            if (avail < 64) valid = (1ULL << avail) - 1;
+        }
+        Classes c;
+        classify<Simd, Links, Escape, Widen>(w, c);
+        if constexpr (kPairs) second = secondBytes(c.lead, carry);
+        std::uint64_t events = c.lineFeed | c.special;
+        if constexpr (kPairs) events |= (c.h | c.kana | c.mark) & ~second;
+        events &= valid;
+        const Byte* windowEnd = avail < 64 ? end : base + 64;
+        // A first byte at the very end waits for its second.
+        bool holdLast = false;
+        if constexpr (kPairs) {
+            holdLast = !final && avail <= 64 && (((c.lead & ~second) >> (avail - 1)) & 1);
+            if (holdLast) windowEnd = end - 1;
+        }
+        o = reserve(o, m_window);
+
+        while (events) {
+            const Byte* const q = base + __builtin_ctzll(events);
+            events &= events - 1;
+            if (q < p || q >= windowEnd) continue;
+            switch (*q) {
+                case '\n':
+                    if (q > p) {
+                        o = startLine(o);
+                        o = copy(o, p, q, end);
+                    }
+                    o = put(o, m_started ? m_suffix : m_empty);
+                    m_started = false;
+                    m_copy = 0;
+                    m_markable = false;
+                    untested = nullptr;
+                    skipUntil = q + 1;
+                    p = lastEnd = q + 1;
+                    continue;
+                case '"':
+                case '&':
+                case '>':
+                case '<': {
+                    if constexpr (Escape) {
+                        const char b = static_cast<char>(*q);
+                        if (m_copy) {
+                            // Link text is copied as it stands through its second '>'.
+                            if (b != '>') continue;
+                            upTo(q + 1);
+                            if (--m_copy == 0) untested = q + 1;
+                        } else if (b == '<') {
+                            const auto left = static_cast<std::size_t>(end - q);
+                            const bool starts = q != untested && std::memcmp(q, kLinkStart.data(),
+                                                                             std::min(left, kLinkStart.size())) == 0;
+                            if (starts && left < kLinkStart.size()) {
+                                if (!final) return leave(q);
+                            }
+                            upTo(q);
+                            if (starts && left >= kLinkStart.size()) {
+                                o = putText(o, kLinkStart);
+                                m_copy = 2;
+                                p = q + kLinkStart.size();
+                                m_markable = false;
+                                lastEnd = p;
+                                continue;
+                            }
+                            o = putText(o, m_escape.lt ? "&lt;" : "<");
+                        } else if (b == '"') {
+                            if (!m_escape.quote) continue;
+                            upTo(q);
+                            o = putText(o, "&quot;");
+                        } else if (b == '&') {
+                            if (!m_escape.amp) continue;
+                            upTo(q);
+                            o = putText(o, "&amp;");
+                        } else {
+                            if (!m_escape.gt) continue;
+                            upTo(q);
+                            o = putText(o, "&gt;");
+                        }
+                        m_markable = false;
+                        p = lastEnd = q + 1;
+                    }
+                    continue;
+                }
+                case 'h': {
+                    if constexpr (Links) {
+                        if (q < skipUntil) continue;
+                        const auto left = static_cast<std::size_t>(end - q) - 1;  // bytes after the 'h'
+                        // A line feed among the four bytes read ends the line
+                        // there; the 'h' and what follows are text.
+                        const Byte* const read = q + 1 + std::min<std::size_t>(left, 4);
+                        if (std::find(q + 1, read, '\n') != read) {
+                            skipUntil = q + 5;
+                            continue;
+                        }
+                        std::size_t scheme = 0;
+                        if (left < 4) {
+                            if (!final) return leave(q);
+                        } else if (std::memcmp(q + 1, "ttp:", 4) == 0) {
+                            scheme = 5;
+                        } else if (m_https && std::memcmp(q + 1, "ttps", 4) == 0) {
+                            if (left < 5) {
+                                if (!final) return leave(q);
+                            } else if (q[5] == ':') {
+                                scheme = 6;
+                            }
+                        }
+                        if (!scheme) {
+                            skipUntil = q + 5;
+                            continue;
+                        }
+                        const Byte* const stop = findStop(q + scheme, end);
+                        upTo(q);
+                        p = q;
+                        if (stop == end && !final) {
+                            m_address.assign(reinterpret_cast<const char*>(q), static_cast<std::size_t>(end - q));
+                            m_inAddress = true;
+                            m_addressUntested = q == untested;
+                            m_markable = false;
+                            m_skip = 0;
+                            m_untestedNext = false;
+                            m_o = o;
+                            return end;
+                        }
+                        o = link(o, q, static_cast<std::size_t>(stop - q), q == untested);
+                        untested = m_untestedNext ? stop : nullptr;
+                        p = lastEnd = stop;
+                    }
+                    continue;
+                }
+                case 0x81:
+                    if constexpr (Widen) {
+                        const bool markable = markableBefore(q);
+                        upTo(q);
+                        o = putMark(o, q[1] == 0x4A ? 1 : 2, markable);
+                        m_markable = false;
+                        p = lastEnd = q + 2;
+                    }
+                    continue;
+                default:
+                    if constexpr (Widen) {
+                        // A half-width katakana.
+                        const bool markable = markableBefore(q);
+                        upTo(q);
+                        if (*q >= 0xDE) {
+                            o = putMark(o, *q == 0xDE ? 1 : 2, markable);
+                            m_markable = false;
+                        } else {
+                            o = putWide(o, *q, m_markable);
+                        }
+                        p = lastEnd = q + 1;
+                    }
+                    continue;
+            }
+        }
+        if (holdLast && p <= windowEnd) return leave(windowEnd);
+        if (p < windowEnd) {
+            o = startLine(o);
+            o = copy(o, p, windowEnd, end);
+            p = windowEnd;
+        }
+        if (p > base + 64) {
+            // Past a link or link text start, which hold no double-byte
+            // character: the next byte is a character's first.
+            carry = 0;
+            secondBefore = 0;
+        } else {
+            secondBefore = (second >> 63) & 1;
+        }
+    }
+    return leave(p);
+}
+
+void Cp932Pass::flush(std::string& out, bool all) {
+    char* const begin = m_buffer.get();
+    const auto size = static_cast<std::size_t>(m_o - begin);
+    // A katakana written last waits: a mark at the start of the next block
+    // may join it.
+    const std::size_t keep = !all && m_widen && m_markable && size >= 2 ? 2 : 0;
+    out.append(begin, size - keep);
+    if (keep) std::memmove(begin, begin + size - keep, keep);
+    m_o = begin + keep;
+}
+
+void Cp932Pass::feed(const char* begin, const char* end, std::string& out) {
+    if (!m_buffer) m_o = grow(nullptr, m_window);
+    const auto* p = reinterpret_cast<const Byte*>(begin);
+    const auto* const e = reinterpret_cast<const Byte*>(end);
+    // Bytes waiting from the last block are read again together with the
+    // start of this one.
+    while (m_tailSize && p < e) {
+        Byte joint[64];
+        const std::size_t held = m_tailSize;
+        const std::size_t take = std::min(static_cast<std::size_t>(e - p), sizeof joint - held);
+        std::memcpy(joint, m_tail, held);
+        std::memcpy(joint + held, p, take);
+        m_tailSize = 0;
+        const Byte* const stop = (this->*m_run)(joint, joint + held + take, false);
+        const auto left = static_cast<std::size_t>(joint + held + take - stop);
+        if (left <= take) {
+            p += take - left;
+        } else {
+            std::memcpy(m_tail, stop, left);
+            m_tailSize = left;
+            p += take;
+        }
+    }
+    if (p < e) {
+        const Byte* const stop = (this->*m_run)(p, e, false);
+        m_tailSize = static_cast<std::size_t>(e - stop);
+        std::memcpy(m_tail, stop, m_tailSize);
+    }
+    flush(out, false);
+}
+
+void Cp932Pass::finish(std::string& out) {
+    if (!m_buffer) m_o = grow(nullptr, m_window);
+    (this->*m_run)(m_tail, m_tail + m_tailSize, true);
+    char* o = reserve(m_o, m_window);
+    if (m_started) o = put(o, m_suffix);
+    m_o = o;
+    flush(out, true);
+    reset();
+}
+
+void Cp932Pass::trim(std::size_t keep) {
+    if (m_address.capacity() > keep) std::string().swap(m_address);
+    if (m_capacity > 4 * keep + m_window) {
+        m_buffer.reset();
+        m_capacity = 0;
+        m_o = m_limit = nullptr;
+    }
+}
+
+}  // namespace korimbe

@@ -1,0 +1,99 @@
+// The character loop for code page 932 text in one pass: links, escaping,
+// widening and the line forms are decided together while the bytes are
+// scanned, and written straight into one output buffer. The bytes are
+// classified 64 at a time (with SSE2 where the machine has it, else by a
+// plain loop that gives the same masks); only the bytes that may change
+// something are looked at one by one, and everything between them is copied.
+//
+// Blocks may be cut anywhere. A construct that needs bytes past the end of a
+// block (an 'h' and the bytes read after it, a link text start, a first byte
+// without its second) waits for the next block, a few bytes at most; an
+// address is the one thing kept whole, as it is written twice.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "convert/document.h"
+#include "convert/escape.h"
+
+namespace korimbe {
+
+struct PassOptions {
+    EscapeFlags escape;
+    bool links = false;
+    bool https = false;  // with links: "https:" starts an address too
+    bool widen = false;
+    LineForm form;
+};
+
+class Cp932Pass {
+public:
+    Cp932Pass();
+
+    // Takes the options and starts a new source.
+    void configure(const PassOptions& options);
+    // The next block of the source: text-mode bytes, line feeds as LF.
+    void feed(const char* begin, const char* end, std::string& out);
+    // End of the source: what waits is decided, the last line written, and
+    // the pass is ready for the next source.
+    void finish(std::string& out);
+    // Gives back the memory of a very long address once a source is done.
+    void trim(std::size_t keep);
+
+private:
+    using Byte = unsigned char;
+    using Run = const Byte* (Cp932Pass::*)(const Byte*, const Byte*, bool);
+    template <bool Simd, bool Links, bool Escape, bool Widen>
+    const Byte* run(const Byte* p, const Byte* end, bool final);
+    template <bool Simd, bool Links, bool Escape, bool Widen>
+    static Run runFor();
+
+    // A line form's text, padded so that it is copied with a fixed size.
+    struct Form {
+        char bytes[32] = {};
+        std::size_t size = 0;
+    };
+    static Form padded(std::string_view text);
+    char* put(char* o, const Form& form) const;
+    char* startLine(char* o);
+    char* reserve(char* o, std::size_t bytes) {
+        return static_cast<std::size_t>(m_limit - o) >= bytes ? o : grow(o, bytes);
+    }
+    char* grow(char* o, std::size_t bytes);
+    char* link(char* o, const Byte* address, std::size_t size, bool untestedStart);
+    char* widenedAddress(char* o, const Byte* address, std::size_t size) const;
+    void flush(std::string& out, bool all);
+    void reset();
+
+    Run m_run = nullptr;
+    EscapeFlags m_escape;
+    bool m_escapeOn = false;
+    bool m_links = false;
+    bool m_https = false;
+    bool m_widen = false;
+    Form m_prefix, m_suffix, m_empty;
+    std::size_t m_window = 0;  // the output room one window of 64 bytes may need
+
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
+    char* m_o = nullptr;      // the end of the output so far
+    char* m_limit = nullptr;  // the end of the buffer
+
+    // State between blocks.
+    bool m_started = false;        // the current line holds a byte
+    unsigned char m_copy = 0;      // in link text: '>' still to copy through
+    bool m_untestedNext = false;   // the next byte follows link text: it starts none
+    bool m_markable = false;       // the last character written takes a sound mark
+    unsigned char m_skip = 0;      // the next bytes were read after an 'h': no address starts there
+    bool m_inAddress = false;      // m_address holds an address that goes on
+    bool m_addressUntested = false;
+    std::string m_address;
+    Byte m_tail[16] = {};          // source bytes waiting for the next block
+    std::size_t m_tailSize = 0;
+};
+
+}  // namespace korimbe
