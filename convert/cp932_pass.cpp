@@ -7,10 +7,15 @@
 
 #include "convert/detail/testing.h"
 #include "convert/kana_tables.h"
+#include "convert/scan.h"
 #include "cp932/byte_class.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+#include <immintrin.h>
+#define KORIMBE_AVX2 1
 #endif
 
 namespace korimbe {
@@ -28,10 +33,17 @@ constexpr std::size_t kSlack = 128;
 
 std::atomic<bool> g_portable{false};
 
+// The helpers of the loop share its locals: inlined, they stay in registers.
+#if defined(__GNUC__)
+#define KORIMBE_INLINE __attribute__((always_inline))
+#else
+#define KORIMBE_INLINE
+#endif
+
 // What the 64 bytes of a window hold, one bit per byte.
 struct Classes {
     std::uint64_t lineFeed = 0;
-    std::uint64_t h = 0;
+    std::uint64_t h = 0;        // an 'h' before a 't' (or the window's last)
     std::uint64_t special = 0;  // " & < >
     std::uint64_t lead = 0;     // may be the first byte of a double-byte character
     std::uint64_t kana = 0;     // a half-width katakana, if it stands alone
@@ -66,7 +78,7 @@ inline void classifyPlain(const Byte* w, Classes& c) {
         const unsigned k = kClasses.of[w[i]];
         const auto bit = [&](unsigned mask) { return static_cast<std::uint64_t>((k & mask) != 0) << i; };
         c.lineFeed |= bit(kLineFeed);
-        if constexpr (Links) c.h |= bit(kH);
+        if constexpr (Links) c.h |= static_cast<std::uint64_t>((k & kH) && w[i + 1] == 't') << i;
         if constexpr (Escape) c.special |= bit(kSpecial);
         if constexpr (Links || Widen) c.lead |= bit(kLead);
         if constexpr (Widen) {
@@ -93,7 +105,10 @@ inline void classifySse2(const Byte* w, Classes& c) {
     for (int k = 0; k < 4; ++k) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k));
         c.lineFeed |= bits(equal(x, '\n'), k);
-        if constexpr (Links) c.h |= bits(equal(x, 'h'), k);
+        if constexpr (Links) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 1));
+            c.h |= bits(_mm_and_si128(equal(x, 'h'), equal(next, 't')), k);
+        }
         if constexpr (Escape) {
             c.special |= bits(_mm_or_si128(_mm_or_si128(equal(x, '"'), equal(x, '&')),
                                            _mm_or_si128(equal(x, '<'), equal(x, '>'))),
@@ -110,12 +125,64 @@ inline void classifySse2(const Byte* w, Classes& c) {
 }
 #endif
 
-template <bool Simd, bool Links, bool Escape, bool Widen>
-inline void classify(const Byte* w, Classes& c) {
+#if defined(KORIMBE_AVX2)
+#define KORIMBE_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+KORIMBE_AVX2_INLINE std::uint64_t bits(__m256i m, int k) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(m))) << (32 * k);
+}
+KORIMBE_AVX2_INLINE __m256i equal(__m256i x, char c) { return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c)); }
+KORIMBE_AVX2_INLINE __m256i within(__m256i x, cp932::ByteRange range) {
+    const __m256i shifted = _mm256_sub_epi8(x, _mm256_set1_epi8(static_cast<char>(range.first)));
+    const __m256i width = _mm256_set1_epi8(static_cast<char>(range.last - range.first));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, width), shifted);
+}
+
+template <bool Links, bool Escape, bool Widen>
+__attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Classes& c) {
+    for (int k = 0; k < 2; ++k) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 1));
+        c.lineFeed |= bits(equal(x, '\n'), k);
+        if constexpr (Links) c.h |= bits(_mm256_and_si256(equal(x, 'h'), equal(next, 't')), k);
+        if constexpr (Escape) {
+            c.special |= bits(_mm256_or_si256(_mm256_or_si256(equal(x, '"'), equal(x, '&')),
+                                              _mm256_or_si256(equal(x, '<'), equal(x, '>'))),
+                              k);
+        }
+        if constexpr (Links || Widen) {
+            c.lead |= bits(_mm256_or_si256(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])),
+                           k);
+        }
+        if constexpr (Widen) {
+            c.kana |= bits(within(x, cp932::kHalfWidthKana), k);
+            c.mark |= bits(_mm256_and_si256(equal(x, '\x81'),
+                                            equal(_mm256_and_si256(next, _mm256_set1_epi8('\xFE')), 0x4A)),
+                           k);
+        }
+    }
+}
+#endif
+
+constexpr int kPlain = 0;
+constexpr int kSse2 = 1;
+constexpr int kAvx2 = 2;
+
+template <int Set, bool Links, bool Escape, bool Widen>
+KORIMBE_INLINE inline void classify(const Byte* w, Classes& c) {
+#if defined(KORIMBE_AVX2)
+    if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, c);
+#endif
 #if defined(__SSE2__)
-    if constexpr (Simd) return classifySse2<Links, Escape, Widen>(w, c);
+    if constexpr (Set == kSse2) return classifySse2<Links, Escape, Widen>(w, c);
 #endif
     classifyPlain<Links, Escape, Widen>(w, c);
+}
+
+// Every 'h' of the window, for the last bytes of a run.
+inline std::uint64_t everyH(const Byte* w) {
+    std::uint64_t h = 0;
+    for (int i = 0; i < 64; ++i) h |= static_cast<std::uint64_t>(w[i] == 'h') << i;
+    return h;
 }
 
 // Which bytes of the window are second bytes of double-byte characters: in a
@@ -151,7 +218,7 @@ inline const Byte* findStop(const Byte* p, const Byte* end) {
 
 // Short runs are copied 64 bytes at a time where the source allows: the
 // output always has the room.
-inline char* copy(char* o, const Byte* p, const Byte* q, const Byte* end) {
+KORIMBE_INLINE inline char* copy(char* o, const Byte* p, const Byte* q, const Byte* end) {
     const auto n = static_cast<std::size_t>(q - p);
     if (n <= 64 && end - p >= 64) {
         std::memcpy(o, p, 64);
@@ -160,6 +227,15 @@ inline char* copy(char* o, const Byte* p, const Byte* q, const Byte* end) {
     }
     return o + n;
 }
+
+inline std::uint32_t load32(const Byte* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline std::uint32_t load32(const char* p) { return load32(reinterpret_cast<const Byte*>(p)); }
+const std::uint32_t kTtp = load32("ttp:");
+const std::uint32_t kTtps = load32("ttps");
 
 inline char* putText(char* o, std::string_view text) {
     std::memcpy(o, text.data(), text.size());
@@ -200,60 +276,6 @@ Cp932Pass::Form Cp932Pass::padded(std::string_view text) {
     form.size = std::min(text.size(), sizeof form.bytes);
     std::memcpy(form.bytes, text.data(), form.size);
     return form;
-}
-
-template <bool Simd, bool Links, bool Escape, bool Widen>
-Cp932Pass::Run Cp932Pass::runFor() {
-    return &Cp932Pass::run<Simd, Links, Escape, Widen>;
-}
-
-void Cp932Pass::configure(const PassOptions& options) {
-    m_escape = options.escape;
-    m_escapeOn = options.escape.any();
-    m_links = options.links;
-    m_https = options.links && options.https;
-    m_widen = options.widen;
-    m_prefix = padded(options.form.prefix);
-    m_suffix = padded(options.form.suffix);
-    m_empty = padded(options.form.empty);
-    // One byte of a window writes at most an entity, a widened character, or
-    // a line's end and the next one's start.
-    const std::size_t perByte = std::max({std::size_t{6}, m_empty.size, m_prefix.size + m_suffix.size + 1});
-    m_window = 64 * perByte + kSlack;
-
-    bool simd = false;
-#if defined(__SSE2__)
-    simd = !g_portable.load();
-#endif
-    using Table = std::array<Run, 8>;
-    static const Table kPlain = {runFor<false, false, false, false>(), runFor<false, false, false, true>(),
-                                 runFor<false, false, true, false>(),  runFor<false, false, true, true>(),
-                                 runFor<false, true, false, false>(),  runFor<false, true, false, true>(),
-                                 runFor<false, true, true, false>(),   runFor<false, true, true, true>()};
-#if defined(__SSE2__)
-    static const Table kSimd = {runFor<true, false, false, false>(), runFor<true, false, false, true>(),
-                                runFor<true, false, true, false>(),  runFor<true, false, true, true>(),
-                                runFor<true, true, false, false>(),  runFor<true, true, false, true>(),
-                                runFor<true, true, true, false>(),   runFor<true, true, true, true>()};
-#else
-    const Table& kSimd = kPlain;
-#endif
-    const std::size_t index = (m_links ? 4 : 0) + (m_escapeOn ? 2 : 0) + (m_widen ? 1 : 0);
-    m_run = simd ? kSimd[index] : kPlain[index];
-    reset();
-}
-
-void Cp932Pass::reset() {
-    m_o = m_buffer.get();
-    m_started = false;
-    m_copy = 0;
-    m_untestedNext = false;
-    m_markable = false;
-    m_skip = 0;
-    m_inAddress = false;
-    m_addressUntested = false;
-    m_address.clear();
-    m_tailSize = 0;
 }
 
 char* Cp932Pass::grow(char* o, std::size_t bytes) {
@@ -324,52 +346,119 @@ char* Cp932Pass::link(char* o, const Byte* address, std::size_t size, bool untes
     return o;
 }
 
-template <bool Simd, bool Links, bool Escape, bool Widen>
-const Byte* Cp932Pass::run(const Byte* p, const Byte* const end, const bool final) {
+template <int Set, bool Links, bool Escape, bool Widen>
+KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* const end, const bool final) {
     constexpr bool kPairs = Links || Widen;
-    char* o = m_o;
     if (m_inAddress) {
         const Byte* stop = findStop(p, end);
         m_address.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p));
         if (stop == end && !final) return end;
-        o = link(o, reinterpret_cast<const Byte*>(m_address.data()), m_address.size(), m_addressUntested);
+        m_o = link(m_o, reinterpret_cast<const Byte*>(m_address.data()), m_address.size(), m_addressUntested);
         m_inAddress = false;
         m_address.clear();
         p = stop;
     }
-    const Byte* skipUntil = p + m_skip;               // an 'h' before it is not examined
+    // The state is kept in locals while the bytes go through: the output is
+    // written through a char pointer, which could alias any member.
+    char* o = m_o;
+    char* limit = m_limit;
+    bool started = m_started;
+    bool markable = m_markable;  // of the character written last, when it ended at lastEnd
+    unsigned copyLeft = m_copy;
+    const EscapeFlags escape = m_escape;
+    const Byte* const begin = p;
+    const Byte* const skipped = p + m_skip;               // bytes read after an 'h' before this run
     const Byte* untested = m_untestedNext ? p : nullptr;  // the byte after link text
-    const Byte* lastEnd = p;                          // where the last change ended: m_markable tells of it
+    const Byte* lastEnd = p;                              // where the last change ended
+    // Where a construct may wait for the next block: from there on every
+    // 'h' is looked at, before it only those that can start an address.
+    const Byte* const ahead = end - p > 6 ? end - (final ? 4 : 6) : p;
+    const Byte* linked = p;  // after the last address: its bytes were not read as text
     std::uint64_t carry = 0;
     std::uint64_t secondBefore = 0;  // the byte before the window is a second byte
     std::uint64_t second = 0;
     const Byte* base = p;
 
+    const auto save = [&]() KORIMBE_INLINE {
+        m_o = o;
+        m_started = started;
+        m_markable = markable;
+        m_copy = static_cast<unsigned char>(copyLeft);
+    };
+    const auto reload = [&]() KORIMBE_INLINE {
+        o = m_o;
+        limit = m_limit;
+        started = m_started;
+        markable = m_markable;
+        copyLeft = m_copy;
+    };
+    const auto room = [&](std::size_t bytes) KORIMBE_INLINE {
+        if (static_cast<std::size_t>(limit - o) < bytes) {
+            o = grow(o, bytes);
+            limit = m_limit;
+        }
+    };
+    const auto startLine = [&]() KORIMBE_INLINE {
+        if (started) return;
+        started = true;
+        o = put(o, m_prefix);
+    };
     // Whether the character before q, written last, is a katakana taking a mark.
-    const auto markableBefore = [&](const Byte* q) {
-        if (q == lastEnd) return m_markable;
+    const auto markableBefore = [&](const Byte* q) KORIMBE_INLINE {
+        if (q == lastEnd) return markable;
         const bool pair = q - 1 >= base ? (second >> (q - 1 - base)) & 1 : secondBefore;
         return pair && kana::takesMark(q[-2], q[-1]);
     };
-    // Ends this run at stop: the bytes from stop on wait for the next block.
-    const auto leave = [&](const Byte* stop) {
-        if (stop > p) {
-            o = startLine(o);
-            o = copy(o, p, stop, end);
-        }
-        if constexpr (Widen) m_markable = markableBefore(stop);
-        m_skip = skipUntil > stop ? static_cast<unsigned char>(skipUntil - stop) : 0;
-        m_untestedNext = untested == stop;
-        m_o = o;
-        return stop;
-    };
-    // Writes the bytes up to q, where something is written in place of what
-    // stands there.
-    const auto upTo = [&](const Byte* q) {
-        o = startLine(o);
+    // Writes the bytes up to q, where something else than the byte there is
+    // written.
+    const auto upTo = [&](const Byte* q) KORIMBE_INLINE {
+        startLine();
         if (q > p) o = copy(o, p, q, end);
     };
+    // Whether the byte at k is the second byte of a double-byte character.
+    const auto secondAt = [&](const Byte* k) {
+        if (k >= base && k - base < 64) return ((second >> (k - base)) & 1) != 0;
+        return cp932::isTrailByte(*k) && scan::firstByteBefore(reinterpret_cast<const char*>(begin),
+                                                                reinterpret_cast<const char*>(k), false);
+    };
+    // An 'h' that is read makes the four bytes after it text, up to a line
+    // feed among them; an 'h' among those is not read. Where the bytes read
+    // last end, seen from pos: only 'h's less than five bytes apart reach.
+    const auto readUntil = [&](const Byte* pos) {
+        const Byte* const floor = std::max(linked, begin);
+        const Byte* start = pos;
+        for (bool more = true; more;) {
+            more = false;
+            const Byte* const lowest = start - std::min<std::ptrdiff_t>(4, start - floor);
+            for (const Byte* k = start; k > lowest && k[-1] != '\n';) {
+                if (*--k == 'h' && !secondAt(k)) {
+                    start = k;
+                    more = true;
+                }
+            }
+        }
+        // Bytes read after an 'h' of the last run may reach into this one.
+        if (linked == begin && start < skipped) start = begin;
+        const Byte* until = linked > begin ? linked : skipped;
+        for (const Byte* k = start; k < pos; ++k) {
+            if (*k == '\n' && until > k) until = k + 1;
+            if (*k == 'h' && k >= until && !secondAt(k)) until = k + 5;
+        }
+        return until;
+    };
 
+    // Ends this run at stop: the bytes from stop on wait for the next block.
+    const auto leave = [&](const Byte* stop) KORIMBE_INLINE {
+        if (stop > p) upTo(stop);
+        if constexpr (Widen) markable = markableBefore(stop);
+        if constexpr (Links) {
+            const Byte* const until = readUntil(stop);
+            m_skip = until > stop ? static_cast<unsigned char>(until - stop) : 0;
+        }
+        m_untestedNext = untested == stop;
+        save();
+        return stop;
+    };
     while (p < end) {
         base = p;
         const auto avail = static_cast<std::size_t>(end - base);
@@ -383,7 +472,11 @@ const Byte* Cp932Pass::run(const Byte* p, const Byte* const end, const bool fina
             if (avail < 64) valid = (1ULL << avail) - 1;
         }
         Classes c;
-        classify<Simd, Links, Escape, Widen>(w, c);
+        classify<Set, Links, Escape, Widen>(w, c);
+        if constexpr (Links) {
+            // Near the end every 'h' counts, as the bytes after it may come later.
+            if (ahead < base + 64) c.h |= everyH(w) & (ahead > base ? ~0ULL << (ahead - base) : ~0ULL);
+        }
         if constexpr (kPairs) second = secondBytes(c.lead, carry);
         std::uint64_t events = c.lineFeed | c.special;
         if constexpr (kPairs) events |= (c.h | c.kana | c.mark) & ~second;
@@ -395,7 +488,7 @@ const Byte* Cp932Pass::run(const Byte* p, const Byte* const end, const bool fina
             holdLast = !final && avail <= 64 && (((c.lead & ~second) >> (avail - 1)) & 1);
             if (holdLast) windowEnd = end - 1;
         }
-        o = reserve(o, m_window);
+        room(m_window);
 
         while (events) {
             const Byte* const q = base + __builtin_ctzll(events);
@@ -404,15 +497,14 @@ const Byte* Cp932Pass::run(const Byte* p, const Byte* const end, const bool fina
             switch (*q) {
                 case '\n':
                     if (q > p) {
-                        o = startLine(o);
+                        startLine();
                         o = copy(o, p, q, end);
                     }
-                    o = put(o, m_started ? m_suffix : m_empty);
-                    m_started = false;
-                    m_copy = 0;
-                    m_markable = false;
+                    o = put(o, started ? m_suffix : m_empty);
+                    started = false;
+                    copyLeft = 0;
+                    markable = false;
                     untested = nullptr;
-                    skipUntil = q + 1;
                     p = lastEnd = q + 1;
                     continue;
                 case '"':
@@ -421,73 +513,63 @@ const Byte* Cp932Pass::run(const Byte* p, const Byte* const end, const bool fina
                 case '<': {
                     if constexpr (Escape) {
                         const char b = static_cast<char>(*q);
-                        if (m_copy) {
+                        if (copyLeft) {
                             // Link text is copied as it stands through its second '>'.
                             if (b != '>') continue;
                             upTo(q + 1);
-                            if (--m_copy == 0) untested = q + 1;
+                            if (--copyLeft == 0) untested = q + 1;
                         } else if (b == '<') {
                             const auto left = static_cast<std::size_t>(end - q);
                             const bool starts = q != untested && std::memcmp(q, kLinkStart.data(),
                                                                              std::min(left, kLinkStart.size())) == 0;
-                            if (starts && left < kLinkStart.size()) {
-                                if (!final) return leave(q);
-                            }
+                            if (starts && left < kLinkStart.size() && !final) return leave(q);
                             upTo(q);
                             if (starts && left >= kLinkStart.size()) {
                                 o = putText(o, kLinkStart);
-                                m_copy = 2;
-                                p = q + kLinkStart.size();
-                                m_markable = false;
-                                lastEnd = p;
+                                copyLeft = 2;
+                                p = lastEnd = q + kLinkStart.size();
+                                markable = false;
                                 continue;
                             }
-                            o = putText(o, m_escape.lt ? "&lt;" : "<");
+                            o = putText(o, escape.lt ? "&lt;" : "<");
                         } else if (b == '"') {
-                            if (!m_escape.quote) continue;
+                            if (!escape.quote) continue;
                             upTo(q);
                             o = putText(o, "&quot;");
                         } else if (b == '&') {
-                            if (!m_escape.amp) continue;
+                            if (!escape.amp) continue;
                             upTo(q);
                             o = putText(o, "&amp;");
                         } else {
-                            if (!m_escape.gt) continue;
+                            if (!escape.gt) continue;
                             upTo(q);
                             o = putText(o, "&gt;");
                         }
-                        m_markable = false;
+                        markable = false;
                         p = lastEnd = q + 1;
                     }
                     continue;
                 }
                 case 'h': {
                     if constexpr (Links) {
-                        if (q < skipUntil) continue;
+                        if (readUntil(q) > q) continue;
                         const auto left = static_cast<std::size_t>(end - q) - 1;  // bytes after the 'h'
-                        // A line feed among the four bytes read ends the line
-                        // there; the 'h' and what follows are text.
-                        const Byte* const read = q + 1 + std::min<std::size_t>(left, 4);
-                        if (std::find(q + 1, read, '\n') != read) {
-                            skipUntil = q + 5;
-                            continue;
-                        }
                         std::size_t scheme = 0;
+                        // A line feed among the bytes read ends them.
+                        const Byte* const read = q + 1 + std::min<std::size_t>(left, 4);
+                        if (std::find(q + 1, read, '\n') != read) continue;
                         if (left < 4) {
                             if (!final) return leave(q);
-                        } else if (std::memcmp(q + 1, "ttp:", 4) == 0) {
+                        } else if (load32(q + 1) == kTtp) {
                             scheme = 5;
-                        } else if (m_https && std::memcmp(q + 1, "ttps", 4) == 0) {
+                        } else if (m_https && load32(q + 1) == kTtps) {
                             if (left < 5) {
                                 if (!final) return leave(q);
                             } else if (q[5] == ':') {
                                 scheme = 6;
                             }
                         }
-                        if (!scheme) {
-                            skipUntil = q + 5;
-                            continue;
-                        }
+                        if (!scheme) continue;
                         const Byte* const stop = findStop(q + scheme, end);
                         upTo(q);
                         p = q;
@@ -495,46 +577,54 @@ const Byte* Cp932Pass::run(const Byte* p, const Byte* const end, const bool fina
                             m_address.assign(reinterpret_cast<const char*>(q), static_cast<std::size_t>(end - q));
                             m_inAddress = true;
                             m_addressUntested = q == untested;
-                            m_markable = false;
+                            markable = false;
                             m_skip = 0;
                             m_untestedNext = false;
-                            m_o = o;
+                            save();
                             return end;
                         }
-                        o = link(o, q, static_cast<std::size_t>(stop - q), q == untested);
+                        save();
+                        m_o = link(m_o, q, static_cast<std::size_t>(stop - q), q == untested);
+                        reload();
                         untested = m_untestedNext ? stop : nullptr;
-                        p = lastEnd = stop;
+                        p = lastEnd = linked = stop;
                     }
                     continue;
                 }
                 case 0x81:
                     if constexpr (Widen) {
-                        const bool markable = markableBefore(q);
+                        const bool joins = markableBefore(q);
                         upTo(q);
-                        o = putMark(o, q[1] == 0x4A ? 1 : 2, markable);
-                        m_markable = false;
+                        o = putMark(o, q[1] == 0x4A ? 1 : 2, joins);
+                        markable = false;
                         p = lastEnd = q + 2;
                     }
                     continue;
                 default:
                     if constexpr (Widen) {
-                        // A half-width katakana.
-                        const bool markable = markableBefore(q);
+                        // A run of half-width katakana: none of them is a
+                        // second byte, nor the byte after one.
+                        bool joins = markableBefore(q);
                         upTo(q);
-                        if (*q >= 0xDE) {
-                            o = putMark(o, *q == 0xDE ? 1 : 2, markable);
-                            m_markable = false;
-                        } else {
-                            o = putWide(o, *q, m_markable);
-                        }
-                        p = lastEnd = q + 1;
+                        const Byte* r = q;
+                        do {
+                            if (*r >= 0xDE) {
+                                o = putMark(o, *r == 0xDE ? 1 : 2, joins);
+                                joins = false;
+                            } else {
+                                o = putWide(o, *r, joins);
+                            }
+                            ++r;
+                        } while (r < windowEnd && cp932::isHalfWidthKana(*r));
+                        markable = joins;
+                        p = lastEnd = r;
                     }
                     continue;
             }
         }
         if (holdLast && p <= windowEnd) return leave(windowEnd);
         if (p < windowEnd) {
-            o = startLine(o);
+            startLine();
             o = copy(o, p, windowEnd, end);
             p = windowEnd;
         }
@@ -548,6 +638,91 @@ const Byte* Cp932Pass::run(const Byte* p, const Byte* const end, const bool fina
         }
     }
     return leave(p);
+}
+
+template <int Set, bool Links, bool Escape, bool Widen>
+const Byte* Cp932Pass::run(const Byte* p, const Byte* end, bool final) {
+    return loop<Set, Links, Escape, Widen>(p, end, final);
+}
+
+#if defined(KORIMBE_AVX2)
+template <bool Links, bool Escape, bool Widen>
+__attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2(const Byte* p, const Byte* end, bool final) {
+    return loop<kAvx2, Links, Escape, Widen>(p, end, final);
+}
+// Named one by one: a template with its own target is not made where only
+// its address is taken.
+#define KORIMBE_RUN_AVX2(l, e, w) \
+    template __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2<l, e, w>(const Byte*, const Byte*, bool);
+KORIMBE_RUN_AVX2(false, false, false)
+KORIMBE_RUN_AVX2(false, false, true)
+KORIMBE_RUN_AVX2(false, true, false)
+KORIMBE_RUN_AVX2(false, true, true)
+KORIMBE_RUN_AVX2(true, false, false)
+KORIMBE_RUN_AVX2(true, false, true)
+KORIMBE_RUN_AVX2(true, true, false)
+KORIMBE_RUN_AVX2(true, true, true)
+#undef KORIMBE_RUN_AVX2
+#endif
+
+template <int Set>
+Cp932Pass::Run Cp932Pass::runFor(std::size_t options) {
+#if defined(KORIMBE_AVX2)
+    if constexpr (Set == kAvx2) {
+        static constexpr Run kRuns[8] = {
+            &Cp932Pass::runAvx2<false, false, false>, &Cp932Pass::runAvx2<false, false, true>,
+            &Cp932Pass::runAvx2<false, true, false>,  &Cp932Pass::runAvx2<false, true, true>,
+            &Cp932Pass::runAvx2<true, false, false>,  &Cp932Pass::runAvx2<true, false, true>,
+            &Cp932Pass::runAvx2<true, true, false>,   &Cp932Pass::runAvx2<true, true, true>};
+        return kRuns[options];
+    }
+#endif
+    static constexpr Run kRuns[8] = {
+        &Cp932Pass::run<Set, false, false, false>, &Cp932Pass::run<Set, false, false, true>,
+        &Cp932Pass::run<Set, false, true, false>,  &Cp932Pass::run<Set, false, true, true>,
+        &Cp932Pass::run<Set, true, false, false>,  &Cp932Pass::run<Set, true, false, true>,
+        &Cp932Pass::run<Set, true, true, false>,   &Cp932Pass::run<Set, true, true, true>};
+    return kRuns[options];
+}
+
+void Cp932Pass::configure(const PassOptions& options) {
+    m_escape = options.escape;
+    m_escapeOn = options.escape.any();
+    m_links = options.links;
+    m_https = options.links && options.https;
+    m_widen = options.widen;
+    m_prefix = padded(options.form.prefix);
+    m_suffix = padded(options.form.suffix);
+    m_empty = padded(options.form.empty);
+    // One byte of a window writes at most an entity, a widened character, or
+    // a line's end and the next one's start.
+    const std::size_t perByte = std::max({std::size_t{6}, m_empty.size, m_prefix.size + m_suffix.size + 1});
+    m_window = 64 * perByte + kSlack;
+
+    const std::size_t index = (m_links ? 4 : 0) + (m_escapeOn ? 2 : 0) + (m_widen ? 1 : 0);
+    m_run = runFor<kPlain>(index);
+    if (!g_portable.load()) {
+#if defined(__SSE2__)
+        m_run = runFor<kSse2>(index);
+#endif
+#if defined(KORIMBE_AVX2)
+        if (__builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
+#endif
+    }
+    reset();
+}
+
+void Cp932Pass::reset() {
+    m_o = m_buffer.get();
+    m_started = false;
+    m_copy = 0;
+    m_untestedNext = false;
+    m_markable = false;
+    m_skip = 0;
+    m_inAddress = false;
+    m_addressUntested = false;
+    m_address.clear();
+    m_tailSize = 0;
 }
 
 void Cp932Pass::flush(std::string& out, bool all) {

@@ -47,10 +47,18 @@ public:
 private:
     using Byte = unsigned char;
     using Run = const Byte* (Cp932Pass::*)(const Byte*, const Byte*, bool);
-    template <bool Simd, bool Links, bool Escape, bool Widen>
+    // The loop, for each set of instructions (0 plain, 1 SSE2, 2 AVX2) and
+    // each combination of options, so that what is off costs nothing.
+    template <int Set, bool Links, bool Escape, bool Widen>
+    const Byte* loop(const Byte* p, const Byte* end, bool final);
+    template <int Set, bool Links, bool Escape, bool Widen>
     const Byte* run(const Byte* p, const Byte* end, bool final);
-    template <bool Simd, bool Links, bool Escape, bool Widen>
-    static Run runFor();
+#if defined(__x86_64__) && defined(__GNUC__)
+    template <bool Links, bool Escape, bool Widen>
+    __attribute__((target("avx2"))) const Byte* runAvx2(const Byte* p, const Byte* end, bool final);
+#endif
+    template <int Set>
+    static Run runFor(std::size_t options);
 
     // A line form's text, padded so that it is copied with a fixed size.
     struct Form {
