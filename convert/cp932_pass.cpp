@@ -256,6 +256,51 @@ inline char* putMark(char* o, int mark, bool markable) {
     return o + 2;
 }
 
+// For each half-width katakana: whether its full-width form takes a mark,
+// and the second byte of that form joined with the voiced or semi-voiced
+// mark (0 where it takes none).
+struct HalfWidthJoins {
+    std::array<bool, 63> markable{};
+    std::array<std::array<Byte, 63>, 2> joined{};
+    constexpr HalfWidthJoins() {
+        for (std::size_t i = 0; i < 63; ++i) {
+            const auto lead = static_cast<Byte>(kana::kWide[i] >> 8);
+            const auto trail = static_cast<Byte>(kana::kWide[i] & 0xFF);
+            markable[i] = kana::takesMark(lead, trail);
+            if (lead != 0x83) continue;
+            joined[0][i] = kana::kMarks.voiced[trail];
+            joined[1][i] = kana::kMarks.semiVoiced[trail];
+        }
+    }
+};
+constexpr HalfWidthJoins kHalfWidth;
+
+// A run of half-width katakana from r, widened, each joined with a mark
+// that follows it: no branch on what the bytes are, as they come mixed.
+// Returns the end of the run taken (at most limit); markable tells of the
+// character written last.
+inline const Byte* widenRun(char*& out, const Byte* r, const Byte* limit, bool& markable) {
+    constexpr Byte kFirst = cp932::kHalfWidthKana.first;
+    if (r == limit || !cp932::isHalfWidthKana(*r)) return r;
+    char* o = out;
+    Byte last = 0;
+    Byte joined = 0;
+    while (r < limit && cp932::isHalfWidthKana(*r)) {
+        last = static_cast<Byte>(*r - kFirst);
+        const Byte next = r + 1 < limit ? r[1] : 0;
+        const unsigned mark = static_cast<unsigned>(next - 0xDE);  // 0 voiced, 1 semi-voiced
+        joined = mark < 2 ? kHalfWidth.joined[mark][last] : 0;
+        const std::uint16_t wide = kana::kWide[last];
+        o[0] = static_cast<char>(wide >> 8);
+        o[1] = static_cast<char>(joined ? joined : wide & 0xFF);
+        o += 2;
+        r += 1 + (joined != 0);
+    }
+    markable = !joined && kHalfWidth.markable[last];
+    out = o;
+    return r;
+}
+
 // The full-width form of a half-width katakana other than the marks.
 inline char* putWide(char* o, Byte c, bool& markable) {
     const std::uint16_t wide = kana::kWide[c - cp932::kHalfWidthKana.first];
@@ -604,19 +649,16 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                     if constexpr (Widen) {
                         // A run of half-width katakana: none of them is a
                         // second byte, nor the byte after one.
-                        bool joins = markableBefore(q);
+                        const bool joins = markableBefore(q);
                         upTo(q);
                         const Byte* r = q;
-                        do {
-                            if (*r >= 0xDE) {
-                                o = putMark(o, *r == 0xDE ? 1 : 2, joins);
-                                joins = false;
-                            } else {
-                                o = putWide(o, *r, joins);
-                            }
+                        if (*r >= 0xDE) {
+                            // A mark first: it may join the character before.
+                            o = putMark(o, *r == 0xDE ? 1 : 2, joins);
+                            markable = false;
                             ++r;
-                        } while (r < windowEnd && cp932::isHalfWidthKana(*r));
-                        markable = joins;
+                        }
+                        r = widenRun(o, r, windowEnd, markable);
                         p = lastEnd = r;
                     }
                     continue;
