@@ -31,7 +31,7 @@ constexpr std::string_view kLinkClose = "</A>";
 // Written past the end of the output by the fixed-size copies.
 constexpr std::size_t kSlack = 128;
 
-std::atomic<bool> g_portable{false};
+std::atomic<ScanPath> g_widest{ScanPath::Avx2};
 
 // The helpers of the loop share its locals: inlined, they stay in registers.
 #if defined(__GNUC__)
@@ -51,7 +51,15 @@ struct Classes {
 };
 
 // The classes of one byte, for the plain path.
-enum : unsigned char { kLineFeed = 1, kH = 2, kSpecial = 4, kLead = 8, kKana = 16, kMark81 = 32, kMarkTrail = 64 };
+enum : unsigned char {
+    kLineFeed = 1,
+    kH = 2,
+    kSpecial = 4,
+    kLead = 8,
+    kKana = 16,
+    kMark81 = 32,
+    kMarkTrail = 64
+};
 struct ByteClasses {
     std::array<unsigned char, 256> of{};
     constexpr ByteClasses() {
@@ -115,11 +123,13 @@ inline void classifySse2(const Byte* w, Classes& c) {
                               k);
         }
         if constexpr (Links || Widen)
-            c.lead |= bits(_mm_or_si128(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])), k);
+            c.lead |=
+                bits(_mm_or_si128(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])), k);
         if constexpr (Widen) {
             c.kana |= bits(within(x, cp932::kHalfWidthKana), k);
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 1));
-            c.mark |= bits(_mm_and_si128(equal(x, '\x81'), equal(_mm_and_si128(next, _mm_set1_epi8('\xFE')), 0x4A)), k);
+            c.mark |= bits(
+                _mm_and_si128(equal(x, '\x81'), equal(_mm_and_si128(next, _mm_set1_epi8('\xFE')), 0x4A)), k);
         }
     }
 }
@@ -150,8 +160,8 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Classes&
                               k);
         }
         if constexpr (Links || Widen) {
-            c.lead |= bits(_mm256_or_si256(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])),
-                           k);
+            c.lead |=
+                bits(_mm256_or_si256(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])), k);
         }
         if constexpr (Widen) {
             c.kana |= bits(within(x, cp932::kHalfWidthKana), k);
@@ -312,7 +322,7 @@ inline char* putWide(char* o, Byte c, bool& markable) {
 
 }  // namespace
 
-void setPortableScan(bool portable) { g_portable.store(portable); }
+void limitScan(ScanPath widest) { g_widest.store(widest); }
 
 Cp932Pass::Cp932Pass() { configure({}); }
 
@@ -412,7 +422,6 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     unsigned copyLeft = m_copy;
     const EscapeFlags escape = m_escape;
     const Byte* const begin = p;
-    const Byte* const skipped = p + m_skip;               // bytes read after an 'h' before this run
     const Byte* untested = m_untestedNext ? p : nullptr;  // the byte after link text
     const Byte* lastEnd = p;                              // where the last change ended
     // Where a construct may wait for the next block: from there on every
@@ -464,11 +473,14 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     const auto secondAt = [&](const Byte* k) {
         if (k >= base && k - base < 64) return ((second >> (k - base)) & 1) != 0;
         return cp932::isTrailByte(*k) && scan::firstByteBefore(reinterpret_cast<const char*>(begin),
-                                                                reinterpret_cast<const char*>(k), false);
+                                                               reinterpret_cast<const char*>(k), false);
     };
     // An 'h' that is read makes the four bytes after it text, up to a line
     // feed among them; an 'h' among those is not read. Where the bytes read
     // last end, seen from pos: only 'h's less than five bytes apart reach.
+    // Nothing reaches across a wait for the next block: an 'h' read with
+    // fewer than four bytes after it waits itself, and nothing else that
+    // waits (a link text start, a first byte) holds an 'h'.
     const auto readUntil = [&](const Byte* pos) {
         const Byte* const floor = std::max(linked, begin);
         const Byte* start = pos;
@@ -482,9 +494,7 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                 }
             }
         }
-        // Bytes read after an 'h' of the last run may reach into this one.
-        if (linked == begin && start < skipped) start = begin;
-        const Byte* until = linked > begin ? linked : skipped;
+        const Byte* until = floor;
         for (const Byte* k = start; k < pos; ++k) {
             if (*k == '\n' && until > k) until = k + 1;
             if (*k == 'h' && k >= until && !secondAt(k)) until = k + 5;
@@ -496,10 +506,6 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     const auto leave = [&](const Byte* stop) KORIMBE_INLINE {
         if (stop > p) upTo(stop);
         if constexpr (Widen) markable = markableBefore(stop);
-        if constexpr (Links) {
-            const Byte* const until = readUntil(stop);
-            m_skip = until > stop ? static_cast<unsigned char>(until - stop) : 0;
-        }
         m_untestedNext = untested == stop;
         save();
         return stop;
@@ -565,8 +571,9 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                             if (--copyLeft == 0) untested = q + 1;
                         } else if (b == '<') {
                             const auto left = static_cast<std::size_t>(end - q);
-                            const bool starts = q != untested && std::memcmp(q, kLinkStart.data(),
-                                                                             std::min(left, kLinkStart.size())) == 0;
+                            const bool starts =
+                                q != untested &&
+                                std::memcmp(q, kLinkStart.data(), std::min(left, kLinkStart.size())) == 0;
                             if (starts && left < kLinkStart.size() && !final) return leave(q);
                             upTo(q);
                             if (starts && left >= kLinkStart.size()) {
@@ -619,11 +626,11 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                         upTo(q);
                         p = q;
                         if (stop == end && !final) {
-                            m_address.assign(reinterpret_cast<const char*>(q), static_cast<std::size_t>(end - q));
+                            m_address.assign(reinterpret_cast<const char*>(q),
+                                             static_cast<std::size_t>(end - q));
                             m_inAddress = true;
                             m_addressUntested = q == untested;
                             markable = false;
-                            m_skip = 0;
                             m_untestedNext = false;
                             save();
                             return end;
@@ -694,8 +701,9 @@ __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2(const Byte* p, co
 }
 // Named one by one: a template with its own target is not made where only
 // its address is taken.
-#define KORIMBE_RUN_AVX2(l, e, w) \
-    template __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2<l, e, w>(const Byte*, const Byte*, bool);
+#define KORIMBE_RUN_AVX2(l, e, w)                                                                 \
+    template __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2<l, e, w>(const Byte*, \
+                                                                                     const Byte*, bool);
 KORIMBE_RUN_AVX2(false, false, false)
 KORIMBE_RUN_AVX2(false, false, true)
 KORIMBE_RUN_AVX2(false, true, false)
@@ -742,15 +750,14 @@ void Cp932Pass::configure(const PassOptions& options) {
     m_window = 64 * perByte + kSlack;
 
     const std::size_t index = (m_links ? 4 : 0) + (m_escapeOn ? 2 : 0) + (m_widen ? 1 : 0);
+    const ScanPath widest = g_widest.load();
     m_run = runFor<kPlain>(index);
-    if (!g_portable.load()) {
 #if defined(__SSE2__)
-        m_run = runFor<kSse2>(index);
+    if (widest != ScanPath::Plain) m_run = runFor<kSse2>(index);
 #endif
 #if defined(KORIMBE_AVX2)
-        if (__builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
+    if (widest == ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
 #endif
-    }
     reset();
 }
 
@@ -760,7 +767,6 @@ void Cp932Pass::reset() {
     m_copy = 0;
     m_untestedNext = false;
     m_markable = false;
-    m_skip = 0;
     m_inAddress = false;
     m_addressUntested = false;
     m_address.clear();

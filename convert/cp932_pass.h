@@ -92,15 +92,14 @@ private:
     char* m_limit = nullptr;  // the end of the buffer
 
     // State between blocks.
-    bool m_started = false;        // the current line holds a byte
-    unsigned char m_copy = 0;      // in link text: '>' still to copy through
-    bool m_untestedNext = false;   // the next byte follows link text: it starts none
-    bool m_markable = false;       // the last character written takes a sound mark
-    unsigned char m_skip = 0;      // the next bytes were read after an 'h': no address starts there
-    bool m_inAddress = false;      // m_address holds an address that goes on
+    bool m_started = false;       // the current line holds a byte
+    unsigned char m_copy = 0;     // in link text: '>' still to copy through
+    bool m_untestedNext = false;  // the next byte follows link text: it starts none
+    bool m_markable = false;      // the last character written takes a sound mark
+    bool m_inAddress = false;     // m_address holds an address that goes on
     bool m_addressUntested = false;
     std::string m_address;
-    Byte m_tail[16] = {};          // source bytes waiting for the next block
+    Byte m_tail[16] = {};  // source bytes waiting for the next block
     std::size_t m_tailSize = 0;
 };
 

@@ -69,7 +69,7 @@ private:
     LineStream m_lines;  // UTF-8 text: escaping, widening and the line form
 
     State m_state = State::Text;
-    std::string m_address;               // an 'h' and what follows it, while it spans blocks
+    std::string m_address;  // an 'h' and what follows it, while it spans blocks
     std::size_t m_undecided =
         0;  // UTF-8: the last bytes of m_address begin a character cut by the block's end
 };

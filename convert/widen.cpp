@@ -18,7 +18,6 @@ using kana::kMarks;
 using kana::kWide;
 using kana::takesMark;
 
-
 // Widening only changes a line at a half-width byte 0xA1..0xDF standing as a
 // character of its own, or at a full-width sound mark (0x81 0x4A or 0x4B)
 // that may join the kana before it. Everything between such places is copied

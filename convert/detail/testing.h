@@ -26,9 +26,10 @@ void WidenKanaInto(std::string& out, std::string_view line);
 // (nothing to widen or join then), else the contents of buffer (overwritten).
 std::string_view widenLine(std::string_view line, std::string& buffer);
 
-// Makes the code page 932 passes configured from now on classify bytes by the
-// plain loop instead of the machine's vector instructions (tests hold the
-// two against each other).
-void setPortableScan(bool portable);
+// The widest instructions the code page 932 passes configured from now on
+// classify bytes with (the machine's best by default), so that tests can
+// hold every path against the others and against the model.
+enum class ScanPath { Plain, Sse2, Avx2 };
+void limitScan(ScanPath widest);
 
 }  // namespace korimbe

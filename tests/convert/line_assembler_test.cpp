@@ -69,6 +69,12 @@ std::vector<LoopCase> loopCases() {
         // link text: here the source's own link text ends right before it.
         {"link right after link text of the source", "<A HREF>>http://x?a=\"&b",
          div("<A HREF>>" + link("http://x?a=") + "&quot;&amp;b"), options("1", "1111")},
+        // After link text the next byte starts none: after a link, whose
+        // opening is taken for link text, unless it follows link text itself.
+        {"link text start right after a link", "http://x<A HREF>y>z",
+         div(link("http://x") + "&lt;A HREF&gt;y&gt;z"), options("1", "1111")},
+        {"link text start after a link right after link text", "<A HREF>>http://x<A HREF>y>z",
+         div("<A HREF>>" + link("http://x") + "<A HREF>y>z"), options("1", "1111")},
         {"source link text whose second > is the link's", "<A HREF x>http://x?a&b c>d",
          div("<A HREF x>" + link("http://x?a&amp;b") + " c&gt;d"), options("1", "1111")},
         {"less-than after a link is escaped, the next link kept", "http://a<http://b",
