@@ -75,14 +75,20 @@ void LineAssembler::configure(const Setting& setting, DocumentForm form, bool fi
     m_transcode = m_utf8 == utf8Page ? Transcode::None : utf8Page ? Transcode::ToUtf8 : Transcode::ToCp932;
     m_decoder.reset();
     m_encoder.reset();
-    m_widener.reset();
     const bool widen = setting.widenKana == "1";
     m_widenEncoded = widen && m_transcode == Transcode::ToCp932;
     const EscapeFlags escape =
         EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt);
     const LineForm lineForm = lineFormFor(form, setting, fileLineEnds);
     if (!m_utf8) m_pass.configure({escape, m_links, m_https, widen, lineForm});
-    m_lines.configure(escape, widen && !m_widenEncoded, lineForm, true);
+    m_lines.configure(escape, widen && !m_widenEncoded, lineForm);
+    if (m_widenEncoded) {
+        // The page's lines pass through as they are, their bytes widened.
+        PassOptions widening;
+        widening.widen = true;
+        widening.form = {"", "\n", "\n"};
+        m_widener.configure(widening);
+    }
     m_state = State::Text;
     m_address.clear();
     m_undecided = 0;
@@ -309,7 +315,7 @@ void LineAssembler::feed(std::string_view block, std::string& out) {
             if (!m_widenEncoded) return m_encoder.append(m_raw, out);
             m_encoded.clear();
             m_encoder.append(m_raw, m_encoded);
-            m_widener.append(m_encoded.data(), m_encoded.data() + m_encoded.size(), out);
+            m_widener.feed(m_encoded.data(), m_encoded.data() + m_encoded.size(), out);
             return;
     }
 }
@@ -328,8 +334,8 @@ void LineAssembler::finish(std::string& out) {
         m_encoded.clear();
         m_encoder.append(m_raw, m_encoded);
         m_encoder.finish(m_encoded);
-        m_widener.append(m_encoded.data(), m_encoded.data() + m_encoded.size(), out);
-        m_widener.endLine(out);
+        m_widener.feed(m_encoded.data(), m_encoded.data() + m_encoded.size(), out);
+        m_widener.finish(out);
     }
 }
 

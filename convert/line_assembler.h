@@ -62,7 +62,7 @@ private:
     // forms hold no kana, so widening the whole page gives what widening
     // each line's text gives, and the code page 932 widening is the quicker.
     bool m_widenEncoded = false;
-    WidenStream m_widener;
+    Cp932Pass m_widener;
     std::string m_encoded;
     std::string m_raw;   // lines before they are transcoded
     Cp932Pass m_pass;    // the whole loop for code page 932 text

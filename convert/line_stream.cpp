@@ -2,17 +2,15 @@
 
 namespace korimbe {
 
-void LineStream::configure(EscapeFlags escape, bool widen, const LineForm& form, bool utf8) {
+void LineStream::configure(EscapeFlags escape, bool widen, const LineForm& form) {
     m_escapeOn = escape.any();
     m_ampInLinks = escape.amp;
     m_widen = widen;
-    m_utf8 = utf8;
     m_plain = !m_escapeOn && !widen;
     m_form = form;
     m_started = false;
     m_escape.reset(escape);
     m_widener.reset();
-    m_utf8Widener.reset();
 }
 
 void LineStream::piece(const char* p, const char* end, bool generated, std::string& out) {
@@ -87,7 +85,7 @@ void LineStream::endStages(std::string& out) {
             m_escape.endLine(out);
         }
     }
-    if (m_widen) m_utf8 ? m_utf8Widener.endLine(out) : m_widener.endLine(out);
+    if (m_widen) m_widener.endLine(out);
 }
 
 }  // namespace korimbe

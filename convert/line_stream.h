@@ -18,8 +18,7 @@ namespace korimbe {
 
 class LineStream {
 public:
-    // utf8: the line's text is UTF-8 (for widening).
-    void configure(EscapeFlags escape, bool widen, const LineForm& form, bool utf8 = false);
+    void configure(EscapeFlags escape, bool widen, const LineForm& form);
 
     // Source bytes of the current line (no line feed).
     void text(const char* p, const char* end, std::string& out) {
@@ -65,21 +64,16 @@ private:
     void appendAddress(std::string_view address);
     void addressPieces(std::string_view address, std::string& out);
     void generated(std::string_view bytes, std::string& out);
-    void widen(const char* p, const char* end, std::string& out) {
-        if (m_utf8) return m_utf8Widener.append(p, end, out);
-        m_widener.append(p, end, out);
-    }
+    void widen(const char* p, const char* end, std::string& out) { m_widener.append(p, end, out); }
 
     bool m_plain = true;  // neither escaping nor widening
     bool m_escapeOn = false;
     bool m_ampInLinks = false;
     bool m_widen = false;
-    bool m_utf8 = false;
     LineForm m_form;
     bool m_started = false;
     EscapeStream m_escape;
-    WidenStream m_widener;
-    Utf8WidenStream m_utf8Widener;
+    Utf8WidenStream m_widener;
     std::string m_escaped;  // one escaped window, on its way to widening
     std::string m_link;     // the link text of one address
 };

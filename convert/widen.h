@@ -5,28 +5,7 @@
 
 namespace korimbe {
 
-// Widening of one line that arrives in pieces of any size: the result is that
-// of widening the whole line at once. One character waits for the next piece
-// at most: a first byte without its second, or a kana that a mark may join.
-class WidenStream {
-public:
-    void reset() {
-        m_hasLead = false;
-        m_hasHeld = false;
-    }
-    void append(const char* p, const char* end, std::string& out);
-    void endLine(std::string& out);
-
-private:
-    void releaseHeld(std::string& out);
-
-    char m_lead = 0;
-    bool m_hasLead = false;
-    char m_held[2] = {};
-    bool m_hasHeld = false;
-};
-
-// The same widening of UTF-8 text: U+FF61..U+FF9F become the full-width
+// The widening of UTF-8 text, as code page 932 text is widened: U+FF61..U+FF9F become the full-width
 // characters of the same table, and a full-width katakana followed by U+309B
 // or U+309C (or a half-width mark) is joined alike. Bytes that are not valid
 // UTF-8 pass unchanged.

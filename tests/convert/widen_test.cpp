@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "convert/cp932_pass.h"
 #include "convert/detail/testing.h"
 #include "support.h"
 
@@ -178,11 +179,16 @@ TEST(WidenKana, MatchesTwoPassReferenceOnRandomLines) {
         // and its mark): the same result.
         if (line.size() <= 40) {
             for (std::size_t cut = 0; cut <= line.size(); ++cut) {
-                WidenStream stream;
+                Cp932Pass pass;
+                PassOptions widening;
+                widening.widen = true;
+                widening.form = {"", "\n", "\n"};  // line feeds kept, one added at the end
+                pass.configure(widening);
                 std::string out;
-                stream.append(line.data(), line.data() + cut, out);
-                stream.append(line.data() + cut, line.data() + line.size(), out);
-                stream.endLine(out);
+                pass.feed(line.data(), line.data() + cut, out);
+                pass.feed(line.data() + cut, line.data() + line.size(), out);
+                pass.finish(out);
+                if (!line.empty() && line.back() != '\n') out.pop_back();
                 ASSERT_TRUE(sameBytes(expected, out))
                     << "line " << testing::hexDump(line, 0, line.size()) << " cut at " << cut;
             }
