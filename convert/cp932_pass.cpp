@@ -541,10 +541,13 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
         }
         room(m_window);
 
-        while (events) {
+        for (;;) {
+            // What an event took with it (a run of kana, link text, an
+            // address) is no event of its own.
+            events &= p - base < 64 ? ~0ULL << (p - base) : 0;
+            if (!events) break;
             const Byte* const q = base + __builtin_ctzll(events);
             events &= events - 1;
-            if (q < p || q >= windowEnd) continue;
             switch (*q) {
                 case '\n':
                     if (q > p) {
@@ -571,9 +574,11 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                             if (--copyLeft == 0) untested = q + 1;
                         } else if (b == '<') {
                             const auto left = static_cast<std::size_t>(end - q);
+                            // A whole link text start is compared at a fixed size.
                             const bool starts =
-                                q != untested &&
-                                std::memcmp(q, kLinkStart.data(), std::min(left, kLinkStart.size())) == 0;
+                                q != untested && (left >= kLinkStart.size()
+                                                      ? std::memcmp(q, kLinkStart.data(), kLinkStart.size()) == 0
+                                                      : std::memcmp(q, kLinkStart.data(), left) == 0);
                             if (starts && left < kLinkStart.size() && !final) return leave(q);
                             upTo(q);
                             if (starts && left >= kLinkStart.size()) {
