@@ -329,7 +329,7 @@ Cp932Pass::Cp932Pass() { configure({}); }
 Cp932Pass::Form Cp932Pass::padded(std::string_view text) {
     Form form;
     form.size = std::min(text.size(), sizeof form.bytes);
-    std::memcpy(form.bytes, text.data(), form.size);
+    if (form.size) std::memcpy(form.bytes, text.data(), form.size);
     return form;
 }
 
