@@ -576,9 +576,10 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                             const auto left = static_cast<std::size_t>(end - q);
                             // A whole link text start is compared at a fixed size.
                             const bool starts =
-                                q != untested && (left >= kLinkStart.size()
-                                                      ? std::memcmp(q, kLinkStart.data(), kLinkStart.size()) == 0
-                                                      : std::memcmp(q, kLinkStart.data(), left) == 0);
+                                q != untested &&
+                                (left >= kLinkStart.size()
+                                     ? std::memcmp(q, kLinkStart.data(), kLinkStart.size()) == 0
+                                     : std::memcmp(q, kLinkStart.data(), left) == 0);
                             if (starts && left < kLinkStart.size() && !final) return leave(q);
                             upTo(q);
                             if (starts && left >= kLinkStart.size()) {
