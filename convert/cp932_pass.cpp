@@ -334,7 +334,7 @@ Cp932Pass::Form Cp932Pass::padded(std::string_view text) {
 }
 
 char* Cp932Pass::grow(char* o, std::size_t bytes) {
-    const auto used = static_cast<std::size_t>(o - m_buffer.get());
+    const std::size_t used = m_buffer ? static_cast<std::size_t>(o - m_buffer.get()) : 0;
     const std::size_t capacity = std::max(2 * m_capacity, used + bytes + kSlack);
     std::unique_ptr<char[]> larger(new char[capacity]);
     if (used) std::memcpy(larger.get(), m_buffer.get(), used);
@@ -548,6 +548,8 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
             if (!events) break;
             const Byte* const q = base + __builtin_ctzll(events);
             events &= events - 1;
+            // Each case is empty in the loops whose option is off.
+            // NOLINTBEGIN(bugprone-branch-clone)
             switch (*q) {
                 case '\n':
                     if (q > p) {
@@ -676,6 +678,7 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                     }
                     continue;
             }
+            // NOLINTEND(bugprone-branch-clone)
         }
         if (holdLast && p <= windowEnd) return leave(windowEnd);
         if (p < windowEnd) {
@@ -791,7 +794,7 @@ void Cp932Pass::flush(std::string& out, bool all) {
 }
 
 void Cp932Pass::feed(const char* begin, const char* end, std::string& out) {
-    if (!m_buffer) m_o = grow(nullptr, m_window);
+    if (!m_buffer) m_o = grow(m_o, m_window);
     const auto* p = reinterpret_cast<const Byte*>(begin);
     const auto* const e = reinterpret_cast<const Byte*>(end);
     // Bytes waiting from the last block are read again together with the
@@ -822,7 +825,7 @@ void Cp932Pass::feed(const char* begin, const char* end, std::string& out) {
 }
 
 void Cp932Pass::finish(std::string& out) {
-    if (!m_buffer) m_o = grow(nullptr, m_window);
+    if (!m_buffer) m_o = grow(m_o, m_window);
     (this->*m_run)(m_tail, m_tail + m_tailSize, true);
     char* o = reserve(m_o, m_window);
     if (m_started) o = put(o, m_suffix);
