@@ -384,7 +384,12 @@ char* Cp932Pass::widenedAddress(char* o, const Byte* a, std::size_t size) const 
 // escaping like the source's own link text, which decides what the byte after
 // it may start (untestedStart: the link follows link text directly).
 char* Cp932Pass::link(char* o, const Byte* address, std::size_t size, bool untestedStart) {
-    o = reserve(o, kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + 10 * size + m_window);
+    // Room for the address twice as it is written: an & grows by four bytes,
+    // a widened katakana by one.
+    std::size_t grown = size;
+    for (const Byte* a = address; a < address + size; ++a)
+        grown += (*a == '&' && m_escape.amp) ? 4 : (m_widen && cp932::isHalfWidthKana(*a)) ? 1 : 0;
+    o = reserve(o, kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + 2 * grown + m_window);
     o = startLine(o);
     o = putText(o, kLinkOpen);
     char* const target = o;
