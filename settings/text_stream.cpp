@@ -14,6 +14,10 @@
 
 #include "settings/crash_point.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korimbe {
 
 namespace {
@@ -32,33 +36,93 @@ bool syncToDevice(std::FILE* file) {
 #endif
 }
 
-}  // namespace
-
-std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
-    stop = size;
-    if (size == 0) return 0;
-    const void* eot = std::memchr(bytes, kEndOfText, size);
-    stop = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - bytes) : size;
-    const char* p = bytes;
-    const char* const end = bytes + stop;
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', stop));
-    if (!cr) return stop;
-    // Nothing moves before the first CR LF; after it each stretch up to the
-    // next one moves down by the LFs' CRs dropped so far.
-    char* o = bytes;
-    while (cr) {
+// Moves [p, end) down to o (below p), each CR LF as LF, and returns where
+// the bytes end. A CR that is the last byte stays. Each stretch up to the
+// next CR LF moves by the CRs dropped so far.
+char* compactLines(char* o, const char* p, const char* end) {
+    for (const char* cr = p;
+         (cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr))));) {
         const char* next = cr + 1;
-        if (next != end && *next == '\n') {
-            const std::size_t n = static_cast<std::size_t>(cr - p);
-            if (o != p) std::memmove(o, p, n);
+        if (next == end) break;
+        if (*next == '\n') {
+            const auto n = static_cast<std::size_t>(cr - p);
+            std::memmove(o, p, n);
             o += n;
             p = next;  // the LF starts the next stretch
         }
-        cr = next == end ? nullptr : static_cast<const char*>(std::memchr(next, '\r', end - next));
+        cr = next;
     }
-    const std::size_t n = static_cast<std::size_t>(end - p);
-    if (o != p) std::memmove(o, p, n);
-    return static_cast<std::size_t>(o + n - bytes);
+    const auto n = static_cast<std::size_t>(end - p);
+    std::memmove(o, p, n);
+    return o + n;
+}
+
+#if defined(__SSE2__)
+// For each k, the bytes of a block before k.
+struct BytesBefore {
+    alignas(16) unsigned char mask[17][16];
+    constexpr BytesBefore() : mask{} {
+        for (int k = 0; k <= 16; ++k)
+            for (int i = 0; i < k; ++i) mask[k][i] = 0xFF;
+    }
+};
+constexpr BytesBefore kBytesBefore;
+
+// The block without its byte k, the bytes after it moved down by one.
+inline __m128i withoutByte(__m128i block, int k) {
+    const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(kBytesBefore.mask[k]));
+    return _mm_or_si128(_mm_and_si128(before, block), _mm_andnot_si128(before, _mm_srli_si128(block, 1)));
+}
+#endif
+
+}  // namespace
+
+std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
+    const void* eot = size ? std::memchr(bytes, kEndOfText, size) : nullptr;
+    stop = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - bytes) : size;
+    if (stop == 0) return 0;
+    char* p = bytes;
+    const char* const end = bytes + stop;
+    // Nothing moves before the first CR LF.
+    for (;;) {
+        p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        if (!p) return stop;
+        if (p + 1 != end && p[1] == '\n') break;
+        ++p;
+    }
+    // From there on the bytes are compacted as they are read. The vector
+    // loop stores a whole block at o, which never reaches the next block at p.
+    char* o = p;
+    ++p;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 17) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        unsigned pairs = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(next, lf))));
+        std::size_t kept = 16;
+        // Line lengths vary too much for a branch on whether a block holds a
+        // pair to be foreseen: one pair is taken out without one (none takes
+        // out the byte at 16, that is nothing), and only more than one loops.
+        if (pairs & (pairs - 1)) {
+            // The last first, so that the places of the others stay.
+            for (unsigned rest = pairs & (pairs - 1); rest != 0; --kept) {
+                const int k = 31 - __builtin_clz(rest);
+                rest &= ~(1u << k);
+                x = withoutByte(x, k);
+            }
+            pairs ^= pairs & (pairs - 1);
+        }
+        x = withoutByte(x, __builtin_ctz(pairs | 0x10000u));
+        kept -= pairs != 0 ? 1 : 0;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
+        o += kept;
+        p += 16;
+    }
+#endif
+    return static_cast<std::size_t>(compactLines(o, p, end) - bytes);
 }
 
 // ---------------------------------------------------------------- TextReader
