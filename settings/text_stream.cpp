@@ -156,6 +156,9 @@ bool TextReader::start(std::FILE* file) {
         return false;
     }
     m_file = file;
+    // Every read is of a large block of the caller's: a buffer in stdio would
+    // cost a copy, and a second system call for each block.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
     // One byte more than a raw block: a CR held back from the previous block.
     m_out.resize(kBlockSize + 1);
     m_outLen = 0;
