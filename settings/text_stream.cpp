@@ -17,6 +17,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Processors that compress a vector's bytes take the text mode 64 bytes at
+// a time; the choice is made when the program starts.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KORIMBE_TEXT_MODE_AVX512 1
+#include <immintrin.h>
+#else
+#define KORIMBE_TEXT_MODE_AVX512 0
+#endif
 
 namespace korimbe {
 
@@ -75,26 +83,8 @@ inline __m128i withoutByte(__m128i block, int k) {
 }
 #endif
 
-}  // namespace
-
-std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
-    const void* eot = size ? std::memchr(bytes, kEndOfText, size) : nullptr;
-    stop = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - bytes) : size;
-    if (stop == 0) return 0;
-    char* p = bytes;
-    const char* const end = bytes + stop;
-    // Nothing moves before the first CR LF.
-    for (;;) {
-        p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
-        if (!p) return stop;
-        if (p + 1 != end && p[1] == '\n') break;
-        ++p;
-    }
-    // From there on the bytes are compacted as they are read. The vector
-    // loop stores a whole block at o, which never reaches the next block at p.
-    char* o = p;
-    ++p;
 #if defined(__SSE2__)
+char* compactSse2(char* o, const char* p, const char* end) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     while (end - p >= 17) {
@@ -121,9 +111,101 @@ std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
         o += kept;
         p += 16;
     }
-#endif
-    return static_cast<std::size_t>(compactLines(o, p, end) - bytes);
+    return compactLines(o, p, end);
 }
+#endif
+
+#if KORIMBE_TEXT_MODE_AVX512
+// 64 bytes at a time, each block's pairs taken out by one compress.
+__attribute__((target("avx512bw,avx512vbmi2,popcnt"))) char* compactAvx512(char* o, const char* p,
+                                                                           const char* end) {
+    const __m512i cr = _mm512_set1_epi8('\r');
+    const __m512i lf = _mm512_set1_epi8('\n');
+    while (end - p >= 65) {
+        const __m512i x = _mm512_loadu_si512(p);
+        const __m512i next = _mm512_loadu_si512(p + 1);
+        const __mmask64 pairs = _mm512_cmpeq_epi8_mask(x, cr) & _mm512_cmpeq_epi8_mask(next, lf);
+        _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(~pairs, x));
+        o += 64 - _mm_popcnt_u64(pairs);
+        p += 64;
+    }
+    return compactSse2(o, p, end);
+}
+#endif
+
+using Compact = char* (*)(char*, const char*, const char*);
+
+Compact compactFor(detail::TextModeKernel kernel) {
+    switch (kernel) {
+        case detail::TextModeKernel::Portable:
+            return compactLines;
+#if defined(__SSE2__)
+        case detail::TextModeKernel::Sse2:
+            return compactSse2;
+#endif
+#if KORIMBE_TEXT_MODE_AVX512
+        case detail::TextModeKernel::Avx512:
+            return compactAvx512;
+#endif
+        default:
+            return nullptr;
+    }
+}
+
+// The fastest this processor runs.
+detail::TextModeKernel bestKernel() {
+#if KORIMBE_TEXT_MODE_AVX512
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2"))
+        return detail::TextModeKernel::Avx512;
+#endif
+#if defined(__SSE2__)
+    return detail::TextModeKernel::Sse2;
+#else
+    return detail::TextModeKernel::Portable;
+#endif
+}
+
+std::size_t toTextModeWith(Compact compact, char* bytes, std::size_t size, std::size_t& stop) {
+    const void* eot = size ? std::memchr(bytes, kEndOfText, size) : nullptr;
+    stop = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - bytes) : size;
+    if (stop == 0) return 0;
+    char* p = bytes;
+    const char* const end = bytes + stop;
+    // Nothing moves before the first CR LF.
+    for (;;) {
+        p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        if (!p) return stop;
+        if (p + 1 != end && p[1] == '\n') break;
+        ++p;
+    }
+    // From there on the bytes are compacted as they are read. A vector loop
+    // stores a whole block at o, which never reaches the next block at p.
+    return static_cast<std::size_t>(compact(p, p + 1, end) - bytes);
+}
+
+}  // namespace
+
+std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
+    static const Compact compact = compactFor(bestKernel());
+    return toTextModeWith(compact, bytes, size, stop);
+}
+
+namespace detail {
+
+bool runs(TextModeKernel kernel) {
+    if (!compactFor(kernel)) return false;
+#if KORIMBE_TEXT_MODE_AVX512
+    if (kernel == TextModeKernel::Avx512) return bestKernel() == TextModeKernel::Avx512;
+#endif
+    return true;
+}
+
+std::size_t toTextMode(TextModeKernel kernel, char* bytes, std::size_t size, std::size_t& stop) {
+    return toTextModeWith(compactFor(kernel), bytes, size, stop);
+}
+
+}  // namespace detail
 
 // ---------------------------------------------------------------- TextReader
 
