@@ -18,7 +18,7 @@
 #include <emmintrin.h>
 #endif
 // Processors that compress a vector's bytes take the text mode 64 bytes at
-// a time; the choice is made when the program starts.
+// a time, chosen once at the first translation.
 #if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define KORIMBE_TEXT_MODE_AVX512 1
 #include <immintrin.h>
@@ -81,9 +81,7 @@ inline __m128i withoutByte(__m128i block, int k) {
     const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(kBytesBefore.mask[k]));
     return _mm_or_si128(_mm_and_si128(before, block), _mm_andnot_si128(before, _mm_srli_si128(block, 1)));
 }
-#endif
 
-#if defined(__SSE2__)
 char* compactSse2(char* o, const char* p, const char* end) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
