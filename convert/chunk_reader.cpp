@@ -105,9 +105,11 @@ bool ChunkReader::next(Chunk& chunk) {
     for (;;) {
         // Straight into the chunk: the bytes are copied out of the file once.
         while (!m_fileEnded && chunk.size < goal) {
-            // A read at a time, so that a small source never takes the room
-            // of a whole chunk.
-            const std::size_t want = std::min(goal - chunk.size, kReadSize);
+            // Into the room the chunk has; where it must grow, a read at a
+            // time, so that a small source never takes the room of a whole
+            // chunk.
+            const std::size_t want =
+                std::min(goal - chunk.size, std::max(kReadSize, chunk.capacity - chunk.size));
             chunk.reserve(chunk.size + want);
             const std::size_t n = m_reader.readRaw(chunk.data.get() + chunk.size, want);
             chunk.size += n;

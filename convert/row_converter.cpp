@@ -74,7 +74,10 @@ public:
         : m_setting(setting),
           m_form(form),
           m_lineForm(lineFormFor(form, setting, true)),
-          m_slots(workers + 2) {
+          // Enough chunks in flight that the writer finds the next one
+          // converted when a worker was held up for a few milliseconds (a
+          // wake-up on a busy machine): each holds a chunk and its page.
+          m_slots(2 * workers + 4) {
         // Without threads to be had the caller converts on its own.
         try {
             m_output = std::thread([this, &writer] { writeChunks(writer); });

@@ -14,6 +14,18 @@
 
 #include "settings/crash_point.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+// Processors that compress a vector's bytes take the text mode 64 bytes at
+// a time, chosen once at the first translation.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KORIMBE_TEXT_MODE_AVX512 1
+#include <immintrin.h>
+#else
+#define KORIMBE_TEXT_MODE_AVX512 0
+#endif
+
 namespace korimbe {
 
 namespace {
@@ -32,34 +44,166 @@ bool syncToDevice(std::FILE* file) {
 #endif
 }
 
-}  // namespace
-
-std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
-    stop = size;
-    if (size == 0) return 0;
-    const void* eot = std::memchr(bytes, kEndOfText, size);
-    stop = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - bytes) : size;
-    const char* p = bytes;
-    const char* const end = bytes + stop;
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', stop));
-    if (!cr) return stop;
-    // Nothing moves before the first CR LF; after it each stretch up to the
-    // next one moves down by the LFs' CRs dropped so far.
-    char* o = bytes;
-    while (cr) {
+// Moves [p, end) down to o (below p), each CR LF as LF, and returns where
+// the bytes end. A CR that is the last byte stays. Each stretch up to the
+// next CR LF moves by the CRs dropped so far.
+char* compactLines(char* o, const char* p, const char* end) {
+    for (const char* cr = p;
+         (cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr))));) {
         const char* next = cr + 1;
-        if (next != end && *next == '\n') {
-            const std::size_t n = static_cast<std::size_t>(cr - p);
-            if (o != p) std::memmove(o, p, n);
+        if (next == end) break;
+        if (*next == '\n') {
+            const auto n = static_cast<std::size_t>(cr - p);
+            std::memmove(o, p, n);
             o += n;
             p = next;  // the LF starts the next stretch
         }
-        cr = next == end ? nullptr : static_cast<const char*>(std::memchr(next, '\r', end - next));
+        cr = next;
     }
-    const std::size_t n = static_cast<std::size_t>(end - p);
-    if (o != p) std::memmove(o, p, n);
-    return static_cast<std::size_t>(o + n - bytes);
+    const auto n = static_cast<std::size_t>(end - p);
+    std::memmove(o, p, n);
+    return o + n;
 }
+
+#if defined(__SSE2__)
+// For each k, the bytes of a block before k.
+struct BytesBefore {
+    alignas(16) unsigned char mask[17][16];
+    constexpr BytesBefore() : mask{} {
+        for (int k = 0; k <= 16; ++k)
+            for (int i = 0; i < k; ++i) mask[k][i] = 0xFF;
+    }
+};
+constexpr BytesBefore kBytesBefore;
+
+// The block without its byte k, the bytes after it moved down by one.
+inline __m128i withoutByte(__m128i block, int k) {
+    const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(kBytesBefore.mask[k]));
+    return _mm_or_si128(_mm_and_si128(before, block), _mm_andnot_si128(before, _mm_srli_si128(block, 1)));
+}
+
+char* compactSse2(char* o, const char* p, const char* end) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 17) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        unsigned pairs = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(next, lf))));
+        std::size_t kept = 16;
+        // Line lengths vary too much for a branch on whether a block holds a
+        // pair to be foreseen: one pair is taken out without one (none takes
+        // out the byte at 16, that is nothing), and only more than one loops.
+        if (pairs & (pairs - 1)) {
+            // The last first, so that the places of the others stay.
+            for (unsigned rest = pairs & (pairs - 1); rest != 0; --kept) {
+                const int k = 31 - __builtin_clz(rest);
+                rest &= ~(1u << k);
+                x = withoutByte(x, k);
+            }
+            pairs ^= pairs & (pairs - 1);
+        }
+        x = withoutByte(x, __builtin_ctz(pairs | 0x10000u));
+        kept -= pairs != 0 ? 1 : 0;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
+        o += kept;
+        p += 16;
+    }
+    return compactLines(o, p, end);
+}
+#endif
+
+#if KORIMBE_TEXT_MODE_AVX512
+// 64 bytes at a time, each block's pairs taken out by one compress.
+__attribute__((target("avx512bw,avx512vbmi2,popcnt"))) char* compactAvx512(char* o, const char* p,
+                                                                           const char* end) {
+    const __m512i cr = _mm512_set1_epi8('\r');
+    const __m512i lf = _mm512_set1_epi8('\n');
+    while (end - p >= 65) {
+        const __m512i x = _mm512_loadu_si512(p);
+        const __m512i next = _mm512_loadu_si512(p + 1);
+        const __mmask64 pairs = _mm512_cmpeq_epi8_mask(x, cr) & _mm512_cmpeq_epi8_mask(next, lf);
+        _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(~pairs, x));
+        o += 64 - _mm_popcnt_u64(pairs);
+        p += 64;
+    }
+    return compactSse2(o, p, end);
+}
+#endif
+
+using Compact = char* (*)(char*, const char*, const char*);
+
+Compact compactFor(detail::TextModeKernel kernel) {
+    switch (kernel) {
+        case detail::TextModeKernel::Portable:
+            return compactLines;
+#if defined(__SSE2__)
+        case detail::TextModeKernel::Sse2:
+            return compactSse2;
+#endif
+#if KORIMBE_TEXT_MODE_AVX512
+        case detail::TextModeKernel::Avx512:
+            return compactAvx512;
+#endif
+        default:
+            return nullptr;
+    }
+}
+
+// The fastest this processor runs.
+detail::TextModeKernel bestKernel() {
+#if KORIMBE_TEXT_MODE_AVX512
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2"))
+        return detail::TextModeKernel::Avx512;
+#endif
+#if defined(__SSE2__)
+    return detail::TextModeKernel::Sse2;
+#else
+    return detail::TextModeKernel::Portable;
+#endif
+}
+
+std::size_t toTextModeWith(Compact compact, char* bytes, std::size_t size, std::size_t& stop) {
+    const void* eot = size ? std::memchr(bytes, kEndOfText, size) : nullptr;
+    stop = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - bytes) : size;
+    if (stop == 0) return 0;
+    char* p = bytes;
+    const char* const end = bytes + stop;
+    // Nothing moves before the first CR LF.
+    for (;;) {
+        p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        if (!p) return stop;
+        if (p + 1 != end && p[1] == '\n') break;
+        ++p;
+    }
+    // From there on the bytes are compacted as they are read. A vector loop
+    // stores a whole block at o, which never reaches the next block at p.
+    return static_cast<std::size_t>(compact(p, p + 1, end) - bytes);
+}
+
+}  // namespace
+
+std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
+    static const Compact compact = compactFor(bestKernel());
+    return toTextModeWith(compact, bytes, size, stop);
+}
+
+namespace detail {
+
+bool runs(TextModeKernel kernel) {
+    if (!compactFor(kernel)) return false;
+#if KORIMBE_TEXT_MODE_AVX512
+    if (kernel == TextModeKernel::Avx512) return bestKernel() == TextModeKernel::Avx512;
+#endif
+    return true;
+}
+
+std::size_t toTextMode(TextModeKernel kernel, char* bytes, std::size_t size, std::size_t& stop) {
+    return toTextModeWith(compactFor(kernel), bytes, size, stop);
+}
+
+}  // namespace detail
 
 // ---------------------------------------------------------------- TextReader
 
@@ -92,6 +236,9 @@ bool TextReader::start(std::FILE* file) {
         return false;
     }
     m_file = file;
+    // Every read is of a large block of the caller's: a buffer in stdio would
+    // cost a copy, and a second system call for each block.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
     // One byte more than a raw block: a CR held back from the previous block.
     m_out.resize(kBlockSize + 1);
     m_outLen = 0;

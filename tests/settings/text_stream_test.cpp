@@ -174,6 +174,53 @@ TEST(TextReader, AttachedDescriptorsReadLikeFiles) {
     EXPECT_EQ(-1, ::fcntl(folder, F_GETFD)) << "closed on failure too";
 }
 
+// The translation in place, on its own, by each way this machine runs: CR LF
+// pairs at every offset from the first one and across every block boundary
+// of the vector loops, lone CRs beside them, and a 0x1A anywhere. The bytes
+// from the 0x1A on stay as they were.
+TEST(ToTextMode, EveryKernelMatchesTheByteModelAtEveryOffset) {
+    std::mt19937 random(11);
+    const char alphabet[] = {'\r', '\n', 'a', '\r', '\n', '\xFF', '\0'};
+    std::vector<std::string> inputs;
+    for (std::size_t size = 0; size <= 200; ++size) {
+        for (int round = 0; round < 100; ++round) {
+            std::string raw;
+            for (std::size_t i = 0; i < size; ++i) raw += alphabet[random() % sizeof alphabet];
+            if (size > 0 && round % 8 == 0) raw[random() % size] = '\x1A';
+            inputs.push_back(raw);
+        }
+    }
+    // One CR LF, and two, at each place of a run of plain bytes.
+    for (std::size_t size = 2; size <= 150; ++size) {
+        for (std::size_t at = 0; at + 1 < size; ++at) {
+            std::string raw(size, 'x');
+            raw.replace(at, 2, "\r\n");
+            inputs.push_back(raw);
+            raw.replace(size - 2, 2, "\r\n");
+            inputs.push_back(raw);
+            raw.back() = '\r';  // a last CR stays: the bytes after it decide
+            inputs.push_back(raw);
+        }
+    }
+    using detail::TextModeKernel;
+    for (const TextModeKernel kernel :
+         {TextModeKernel::Portable, TextModeKernel::Sse2, TextModeKernel::Avx512}) {
+        if (!detail::runs(kernel)) continue;
+        SCOPED_TRACE(static_cast<int>(kernel));
+        for (const std::string& raw : inputs) {
+            std::string bytes = raw;
+            std::size_t stop = 0;
+            const std::size_t kept = detail::toTextMode(kernel, bytes.data(), bytes.size(), stop);
+            const std::size_t eot = raw.find('\x1A');
+            ASSERT_EQ(eot == std::string::npos ? raw.size() : eot, stop) << testing::hexLine(raw, 0, 200);
+            ASSERT_TRUE(sameBytes(model::textModeBytes(raw), bytes.substr(0, kept)))
+                << testing::hexLine(raw, 0, 200);
+            ASSERT_EQ(raw.substr(stop), bytes.substr(stop)) << testing::hexLine(raw, 0, 200);
+        }
+    }
+    EXPECT_TRUE(detail::runs(TextModeKernel::Portable));
+}
+
 TEST(TextWriter, StoresLineFeedsAsCrLf) {
     TempDir dir;
     TextWriter writer;
