@@ -286,27 +286,31 @@ struct HalfWidthJoins {
 constexpr HalfWidthJoins kHalfWidth;
 
 // A run of half-width katakana from r, widened, each joined with a mark
-// that follows it: no branch on what the bytes are, as they come mixed.
-// Returns the end of the run taken (at most limit); markable tells of the
-// character written last.
+// that follows it. Without a branch on what the bytes are, as they come
+// mixed, and with no chain from one byte to the next but the output's end:
+// a mark that joins the kana before it is written over. Returns the end of
+// the run taken (at most limit); markable tells of the character written
+// last.
 inline const Byte* widenRun(char*& out, const Byte* r, const Byte* limit, bool& markable) {
     constexpr Byte kFirst = cp932::kHalfWidthKana.first;
     if (r == limit || !cp932::isHalfWidthKana(*r)) return r;
     char* o = out;
     Byte last = 0;
-    Byte joined = 0;
-    while (r < limit && cp932::isHalfWidthKana(*r)) {
+    bool taken = false;  // this byte is a mark the one before took
+    for (; r < limit && cp932::isHalfWidthKana(*r); ++r) {
         last = static_cast<Byte>(*r - kFirst);
         const Byte next = r + 1 < limit ? r[1] : 0;
         const unsigned mark = static_cast<unsigned>(next - 0xDE);  // 0 voiced, 1 semi-voiced
-        joined = mark < 2 ? kHalfWidth.joined[mark][last] : 0;
+        const Byte joined = mark < 2 ? kHalfWidth.joined[mark][last] : 0;
         const std::uint16_t wide = kana::kWide[last];
         o[0] = static_cast<char>(wide >> 8);
         o[1] = static_cast<char>(joined ? joined : wide & 0xFF);
-        o += 2;
-        r += 1 + (joined != 0);
+        o += taken ? 0 : 2;
+        taken = joined != 0;
     }
-    markable = !joined && kHalfWidth.markable[last];
+    // The last byte takes none (a mark after it would be in the run), and a
+    // mark is never markable.
+    markable = kHalfWidth.markable[last];
     out = o;
     return r;
 }
