@@ -43,7 +43,7 @@ std::atomic<ScanPath> g_widest{ScanPath::Avx2};
 // What the 64 bytes of a window hold, one bit per byte.
 struct Classes {
     std::uint64_t lineFeed = 0;
-    std::uint64_t h = 0;        // an 'h' before a 't' (or the window's last)
+    std::uint64_t h = 0;        // an 'h' before "ttp"
     std::uint64_t special = 0;  // " & < >
     std::uint64_t lead = 0;     // may be the first byte of a double-byte character
     std::uint64_t kana = 0;     // a half-width katakana, if it stands alone
@@ -79,14 +79,18 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-// w holds 65 bytes: the window and the byte after it (which decides a mark).
+// w holds 67 bytes: the window and the bytes after it that decide a mark
+// (one) and an address (three).
 template <bool Links, bool Escape, bool Widen>
 inline void classifyPlain(const Byte* w, Classes& c) {
     for (int i = 0; i < 64; ++i) {
         const unsigned k = kClasses.of[w[i]];
         const auto bit = [&](unsigned mask) { return static_cast<std::uint64_t>((k & mask) != 0) << i; };
         c.lineFeed |= bit(kLineFeed);
-        if constexpr (Links) c.h |= static_cast<std::uint64_t>((k & kH) && w[i + 1] == 't') << i;
+        if constexpr (Links)
+            c.h |=
+                static_cast<std::uint64_t>((k & kH) && w[i + 1] == 't' && w[i + 2] == 't' && w[i + 3] == 'p')
+                << i;
         if constexpr (Escape) c.special |= bit(kSpecial);
         if constexpr (Links || Widen) c.lead |= bit(kLead);
         if constexpr (Widen) {
@@ -115,7 +119,11 @@ inline void classifySse2(const Byte* w, Classes& c) {
         c.lineFeed |= bits(equal(x, '\n'), k);
         if constexpr (Links) {
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 1));
-            c.h |= bits(_mm_and_si128(equal(x, 'h'), equal(next, 't')), k);
+            const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 2));
+            const __m128i fourth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 3));
+            c.h |= bits(_mm_and_si128(_mm_and_si128(equal(x, 'h'), equal(next, 't')),
+                                      _mm_and_si128(equal(third, 't'), equal(fourth, 'p'))),
+                        k);
         }
         if constexpr (Escape) {
             c.special |= bits(_mm_or_si128(_mm_or_si128(equal(x, '"'), equal(x, '&')),
@@ -153,7 +161,13 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Classes&
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 1));
         c.lineFeed |= bits(equal(x, '\n'), k);
-        if constexpr (Links) c.h |= bits(_mm256_and_si256(equal(x, 'h'), equal(next, 't')), k);
+        if constexpr (Links) {
+            const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 2));
+            const __m256i fourth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 3));
+            c.h |= bits(_mm256_and_si256(_mm256_and_si256(equal(x, 'h'), equal(next, 't')),
+                                         _mm256_and_si256(equal(third, 't'), equal(fourth, 'p'))),
+                        k);
+        }
         if constexpr (Escape) {
             c.special |= bits(_mm256_or_si256(_mm256_or_si256(equal(x, '"'), equal(x, '&')),
                                               _mm256_or_si256(equal(x, '<'), equal(x, '>'))),
@@ -389,10 +403,13 @@ char* Cp932Pass::widenedAddress(char* o, const Byte* a, std::size_t size) const 
 // it may start (untestedStart: the link follows link text directly).
 char* Cp932Pass::link(char* o, const Byte* address, std::size_t size, bool untestedStart) {
     // Room for the address twice as it is written: an & grows by four bytes,
-    // a widened katakana by one.
-    std::size_t grown = size;
-    for (const Byte* a = address; a < address + size; ++a)
-        grown += (*a == '&' && m_escape.amp) ? 4 : (m_widen && cp932::isHalfWidthKana(*a)) ? 1 : 0;
+    // a widened katakana by one. Counted for a long address only.
+    std::size_t grown = 5 * size;
+    if (size > 4096) {
+        grown = size;
+        for (const Byte* a = address; a < address + size; ++a)
+            grown += (*a == '&' && m_escape.amp) ? 4 : (m_widen && cp932::isHalfWidthKana(*a)) ? 1 : 0;
+    }
     o = reserve(o, kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + 2 * grown + m_window);
     o = startLine(o);
     o = putText(o, kLinkOpen);
@@ -522,10 +539,10 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     while (p < end) {
         base = p;
         const auto avail = static_cast<std::size_t>(end - base);
-        alignas(16) Byte padded[80];
+        alignas(16) Byte padded[96];
         const Byte* w = base;
         std::uint64_t valid = ~0ULL;
-        if (avail < 65) {
+        if (avail < 67) {
             std::memset(padded, 0, sizeof padded);
             std::memcpy(padded, base, avail);
             w = padded;
