@@ -231,10 +231,9 @@ std::size_t ChunkReader::insideCut(const char* bytes, std::size_t size) const {
         if (held) continue;
         // An ASCII character of its own (from 0x40 on it may be the second
         // byte of a double-byte character, below). A '>' may end link text,
-        // and the byte after it is never taken for the start of more; NUL is
-        // for the engine to decide about.
+        // and the byte after it is never taken for the start of more.
         const bool single = last < 0x40 || !m_rules.doubleByte || !scan::isLeadByte(byte(p - 2));
-        if (p >= asciiLow && last < 0x80 && single && last != '\r' && last != '\0' && last != '>') return p;
+        if (p >= asciiLow && last < 0x80 && single && last != '\r' && last != '>') return p;
         // After a double-byte character: its first byte ended any address,
         // and a byte that is never a first byte leaves p at a character's
         // start. A sound mark at p may join the kana before it.

@@ -209,13 +209,21 @@ TEST_F(TempFolder, ChunkedConversionMatchesOnePass) {
 // window of the line stages): the same document wherever they are cut.
 TEST_F(TempFolder, LongLinesMatchReference) {
     std::mt19937 rng(17);
-    const std::string pieces[] = {"abc ",     "http://a.jp/?q=1&copy=2 ",
-                                  "\"<&>",    "<A HREF",
-                                  ">",        "\xB6",
-                                  "\xDE",     "\x83\x4A",
-                                  "\x81\x4A", "\x83\x68ttp:x",
-                                  "\x88\x9F", "h",
-                                  "\x81",     "\r"};
+    const std::string pieces[] = {"abc ",
+                                  "http://a.jp/?q=1&copy=2 ",
+                                  "\"<&>",
+                                  "<A HREF",
+                                  ">",
+                                  "\xB6",
+                                  "\xDE",
+                                  "\x83\x4A",
+                                  "\x81\x4A",
+                                  "\x83\x68ttp:x",
+                                  "\x88\x9F",
+                                  "h",
+                                  "\x81",
+                                  "\r",
+                                  std::string(1, '\0')};
     // Lines of scale times 700,000 bytes, a long address, then no final line feed.
     const auto longLines = [&](std::size_t scale) {
         std::string text;
@@ -278,6 +286,7 @@ TEST(ChunkReader, LongLinesAreCutWhereNothingIsHeld) {
          }(),
          ChunkEnd::Inside},
         {std::string(5000, 'x'), ChunkEnd::Inside},                    // after ASCII outside an address
+        {std::string(5000, '\0'), ChunkEnd::Inside},                   // NUL is ASCII like any other
         {"http://a.jp/ " + std::string(5000, 'x'), ChunkEnd::Inside},  // ... once the address has ended
         {"http://" + std::string(5000, 'x'), ChunkEnd::Open},
         // An unclosed link text start: no cut until two '>' have come.

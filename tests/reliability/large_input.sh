@@ -2,8 +2,8 @@
 # Peak resident memory of korimbe-cli convert on very large inputs, run by
 # hand (not a test), every option on in mode 1: a 64 MiB and a 1 GiB source
 # of ordinary lines, one 1 GiB line of the same text (its line ends taken
-# out, so its addresses keep their normal length), and 10 s of /dev/zero (a
-# line without end, stopped by SIGINT). Memory must stay flat: each peak
+# out, so its addresses keep their normal length), and 4 GiB of zeros (one
+# line without end, from a sparse file). Memory must stay flat: each peak
 # below LIMIT_MIB (default 64), or the script fails.
 #
 # Usage: tests/reliability/large_input.sh   (needs about 5 GiB of disk)
@@ -34,26 +34,18 @@ if [ ! -f "$work/line-1024.txt" ]; then
   tr -d '\r\n\032' <"$work/lines-1024.txt" >"$work/line-1024.txt"
 fi
 
-convert() {  # name source [timeout]
-  local name=$1 src=$2 t=${3:-}
-  local cmd=("$bin/korimbe-cli" convert --settings-dir "$work/settings" -s large -o "$work/out" -q "$src")
-  if [ -n "$t" ]; then
-    timeout -s INT "$t" /usr/bin/time -v -o "$work/$name.time" "${cmd[@]}" || true
-  else
-    /usr/bin/time -v -o "$work/$name.time" "${cmd[@]}"
-  fi
+convert() {  # name source
+  /usr/bin/time -v -o "$work/$1.time" \
+    "$bin/korimbe-cli" convert --settings-dir "$work/settings" -s large -o "$work/out" -q "$2"
 }
+[ -f "$work/zeros-4096.txt" ] || truncate -s 4G "$work/zeros-4096.txt"
+
 
 status=0
 printf '%-16s %10s %10s %14s\n' source MiB seconds "peak RSS MiB"
-for name in lines-64 lines-1024 line-1024 zero-10s; do
-  if [ "$name" = zero-10s ]; then
-    convert "$name" /dev/zero 10
-    mib=$(($(stat -c %s "$work/out/zero.html") / 1048576))
-  else
-    convert "$name" "$work/$name.txt"
-    mib=$(($(stat -L -c %s "$work/$name.txt") / 1048576))
-  fi
+for name in lines-64 lines-1024 line-1024 zeros-4096; do
+  convert "$name" "$work/$name.txt"
+  mib=$(($(stat -L -c %s "$work/$name.txt") / 1048576))
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/$name.time")
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/$name.time")
   printf '%-16s %10d %10s %14d\n' "$name" "$mib" "$wall" $((rss / 1024))
