@@ -30,6 +30,8 @@ constexpr std::string_view kLinkMiddle = "\">";
 constexpr std::string_view kLinkClose = "</A>";
 // Written past the end of the output by the fixed-size copies.
 constexpr std::size_t kSlack = 128;
+// From this length on, an address's link is written to the page in slices.
+constexpr std::size_t kLongAddress = 256 * 1024;
 
 std::atomic<ScanPath> g_widest{ScanPath::Avx2};
 
@@ -375,9 +377,8 @@ char* Cp932Pass::startLine(char* o) {
 
 // The address with each & as &amp; (escapeAmp) and its half-width katakana
 // widened: it holds no double-byte character, as a first byte ends it.
-char* Cp932Pass::widenedAddress(char* o, const Byte* a, std::size_t size) const {
+char* Cp932Pass::widenedAddress(char* o, const Byte* a, std::size_t size, bool& markable) const {
     const bool amp = m_escape.amp;
-    bool markable = false;
     for (const Byte* const end = a + size; a < end; ++a) {
         const Byte c = *a;
         if (c == '&' && amp) {
@@ -402,29 +403,56 @@ char* Cp932Pass::widenedAddress(char* o, const Byte* a, std::size_t size) const 
 // escaping like the source's own link text, which decides what the byte after
 // it may start (untestedStart: the link follows link text directly).
 char* Cp932Pass::link(char* o, const Byte* address, std::size_t size, bool untestedStart) {
-    // Room for the address twice as it is written: an & grows by four bytes,
-    // a widened katakana by one. Counted for a long address only.
-    std::size_t grown = 5 * size;
-    if (size > 4096) {
-        grown = size;
-        for (const Byte* a = address; a < address + size; ++a)
-            grown += (*a == '&' && m_escape.amp) ? 4 : (m_widen && cp932::isHalfWidthKana(*a)) ? 1 : 0;
+    if (size > kLongAddress && m_out) {
+        o = reserve(o, m_window);
+        m_o = startLine(o);
+        flush(*m_out, true);
+        longLink(address, size, *m_out);
+        o = reserve(m_o, m_window);
+    } else {
+        // Room for the address twice: an & grows by four bytes, a widened
+        // katakana by one.
+        o = reserve(o, kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + 10 * size + m_window);
+        o = startLine(o);
+        o = putText(o, kLinkOpen);
+        char* const target = o;
+        bool markable = false;
+        o = widenedAddress(o, address, size, markable);
+        const auto length = static_cast<std::size_t>(o - target);
+        o = putText(o, kLinkMiddle);
+        std::memcpy(o, target, length);
+        o = putText(o + length, kLinkClose);
     }
-    o = reserve(o, kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + 2 * grown + m_window);
-    o = startLine(o);
-    o = putText(o, kLinkOpen);
-    char* const target = o;
-    o = widenedAddress(o, address, size);
-    const auto length = static_cast<std::size_t>(o - target);
-    o = putText(o, kLinkMiddle);
-    std::memcpy(o, target, length);
-    o = putText(o + length, kLinkClose);
     // Its opening starts link text that its two '>' end, unless it follows
     // link text directly or the source's link text ends at its first '>'.
     m_untestedNext = m_escapeOn && !untestedStart && m_copy != 1;
     m_copy = 0;
     m_markable = false;
     return o;
+}
+
+// A long address's link goes to the page in slices, so that the address is
+// held once besides the page. A katakana at a slice's end waits in the
+// buffer for a mark that may follow.
+void Cp932Pass::longLink(const Byte* address, std::size_t size, std::string& out) {
+    constexpr std::size_t kSlice = 64 * 1024;
+    out.append(kLinkOpen);
+    for (const std::string_view after : {kLinkMiddle, kLinkClose}) {
+        bool markable = false;
+        std::size_t held = 0;
+        for (std::size_t at = 0; at < size; at += kSlice) {
+            const std::size_t n = std::min(kSlice, size - at);
+            char* const begin = reserve(m_buffer.get() + held, 5 * n) - held;
+            char* const o = widenedAddress(begin + held, address + at, n, markable);
+            const auto length = static_cast<std::size_t>(o - begin);
+            held = markable ? 2 : 0;
+            out.append(begin, length - held);
+            std::memmove(begin, begin + length - held, held);
+        }
+        out.append(m_buffer.get(), held);
+        out.append(after);
+    }
+    m_o = m_buffer.get();
 }
 
 template <int Set, bool Links, bool Escape, bool Widen>
@@ -820,6 +848,7 @@ void Cp932Pass::flush(std::string& out, bool all) {
 }
 
 void Cp932Pass::feed(const char* begin, const char* end, std::string& out) {
+    m_out = &out;
     if (!m_buffer) m_o = grow(m_o, m_window);
     const auto* p = reinterpret_cast<const Byte*>(begin);
     const auto* const e = reinterpret_cast<const Byte*>(end);
@@ -851,6 +880,7 @@ void Cp932Pass::feed(const char* begin, const char* end, std::string& out) {
 }
 
 void Cp932Pass::finish(std::string& out) {
+    m_out = &out;
     if (!m_buffer) m_o = grow(m_o, m_window);
     (this->*m_run)(m_tail, m_tail + m_tailSize, true);
     char* o = reserve(m_o, m_window);

@@ -73,7 +73,8 @@ private:
     }
     char* grow(char* o, std::size_t bytes);
     char* link(char* o, const Byte* address, std::size_t size, bool untestedStart);
-    char* widenedAddress(char* o, const Byte* address, std::size_t size) const;
+    char* widenedAddress(char* o, const Byte* address, std::size_t size, bool& markable) const;
+    void longLink(const Byte* address, std::size_t size, std::string& out);
     void flush(std::string& out, bool all);
     void reset();
 
@@ -86,6 +87,7 @@ private:
     Form m_prefix, m_suffix, m_empty;
     std::size_t m_window = 0;  // the output room one window of 64 bytes may need
 
+    std::string* m_out = nullptr;  // where the block being fed goes
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_capacity = 0;
     char* m_o = nullptr;      // the end of the output so far

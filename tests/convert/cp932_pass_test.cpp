@@ -156,5 +156,25 @@ TEST(Cp932Pass, ScanPathsAgreeWithHttpsLinks) {
     }
 }
 
+// A long address's link is written in slices of 64 KiB: a katakana at the end
+// of one and its mark at the start of the next are joined all the same.
+TEST(Cp932Pass, LongAddressesAsTheModelHasThem) {
+    const std::size_t slice = 64 * 1024;
+    std::string marks = "http://";
+    marks += std::string(slice - 1 - marks.size(), 'x') + "\xB6\xDE&\xB6" + std::string(3 * slice, '\xB1') +
+             "\xDF";
+    const std::string cases[] = {
+        "see " + marks + " and more\nnext",
+        "see " + marks,  // the address ends the source
+        "<A HREF " + marks + ">>x",
+    };
+    for (const std::string& input : cases) {
+        const Setting s = testing::options("1", "1111", "1");
+        const std::string expected = testing::reference::body(input, s, DocumentForm::Divisions);
+        EXPECT_TRUE(sameBytes(expected, assemble(input, s, DocumentForm::Divisions)));
+        EXPECT_TRUE(sameBytes(expected, assemble(input, s, DocumentForm::Divisions, {1000, 70000, 3})));
+    }
+}
+
 }  // namespace
 }  // namespace korimbe
