@@ -35,7 +35,7 @@ constexpr std::size_t kLongAddress = 256 * 1024;
 
 std::atomic<ScanPath> g_widest{ScanPath::Avx2};
 
-// The helpers of the loop share its locals: inlined, they stay in registers.
+// The loop and its helpers are inlined into each of its versions.
 #if defined(__GNUC__)
 #define KORIMBE_INLINE __attribute__((always_inline))
 #else

@@ -1,9 +1,10 @@
 // The character loop for code page 932 text in one pass: links, escaping,
 // widening and the line forms are decided together while the bytes are
 // scanned, and written straight into one output buffer. The bytes are
-// classified 64 at a time (with SSE2 where the machine has it, else by a
-// plain loop that gives the same masks); only the bytes that may change
-// something are looked at one by one, and everything between them is copied.
+// classified 64 at a time (with AVX2 or SSE2 where the processor has them,
+// else by a plain loop that gives the same masks); only the bytes that may
+// change something are looked at one by one, and everything between them is
+// copied.
 //
 // Blocks may be cut anywhere. A construct that needs bytes past the end of a
 // block (an 'h' and the bytes read after it, a link text start, a first byte
