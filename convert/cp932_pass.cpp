@@ -317,7 +317,9 @@ inline const Byte* widenRun(char*& out, const Byte* r, const Byte* limit, bool& 
         last = static_cast<Byte>(*r - kFirst);
         const Byte next = r + 1 < limit ? r[1] : 0;
         const unsigned mark = static_cast<unsigned>(next - 0xDE);  // 0 voiced, 1 semi-voiced
-        const Byte joined = mark < 2 ? kHalfWidth.joined[mark][last] : 0;
+        // Looked up either way and masked, as marks come at random.
+        const Byte joined =
+            kHalfWidth.joined[mark & 1][last] & static_cast<Byte>(0 - static_cast<unsigned>(mark < 2));
         const std::uint16_t wide = kana::kWide[last];
         o[0] = static_cast<char>(wide >> 8);
         o[1] = static_cast<char>(joined ? joined : wide & 0xFF);
