@@ -263,6 +263,12 @@ inline std::uint32_t load32(const char* p) { return load32(reinterpret_cast<cons
 const std::uint32_t kTtp = load32("ttp:");
 const std::uint32_t kTtps = load32("ttps");
 
+// Whether one of the four bytes is c.
+inline bool hasByte(std::uint32_t four, Byte c) {
+    const std::uint32_t t = four ^ (0x01010101U * c);
+    return ((t - 0x01010101U) & ~t & 0x80808080U) != 0;
+}
+
 inline char* putText(char* o, std::string_view text) {
     std::memcpy(o, text.data(), text.size());
     return o + text.size();
@@ -322,7 +328,7 @@ inline const Byte* widenRun(char*& out, const Byte* r, const Byte* limit, bool& 
             kHalfWidth.joined[mark & 1][last] & static_cast<Byte>(0 - static_cast<unsigned>(mark < 2));
         const std::uint16_t wide = kana::kWide[last];
         o[0] = static_cast<char>(wide >> 8);
-        o[1] = static_cast<char>(joined ? joined : wide & 0xFF);
+        o[1] = static_cast<char>(joined | (wide & 0xFF & (joined ? 0 : 0xFF)));
         o += taken ? 0 : 2;
         taken = joined != 0;
     }
@@ -476,7 +482,6 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     bool started = m_started;
     bool markable = m_markable;  // of the character written last, when it ended at lastEnd
     unsigned copyLeft = m_copy;
-    const EscapeFlags escape = m_escape;
     const Byte* const begin = p;
     const Byte* untested = m_untestedNext ? p : nullptr;  // the byte after link text
     const Byte* lastEnd = p;                              // where the last change ended
@@ -517,13 +522,13 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     const auto markableBefore = [&](const Byte* q) KORIMBE_INLINE {
         if (q == lastEnd) return markable;
         const bool pair = q - 1 >= base ? (second >> (q - 1 - base)) & 1 : secondBefore;
-        return pair && kana::takesMark(q[-2], q[-1]);
+        return static_cast<bool>(pair & kana::takesMark(q[-2], q[-1]));
     };
     // Writes the bytes up to q, where something else than the byte there is
     // written.
     const auto upTo = [&](const Byte* q) KORIMBE_INLINE {
         startLine();
-        if (q > p) o = copy(o, p, q, end);
+        o = copy(o, p, q, end);
     };
     // Whether the byte at k is the second byte of a double-byte character.
     const auto secondAt = [&](const Byte* k) {
@@ -539,6 +544,8 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     // waits (a link text start, a first byte) holds an 'h'.
     const auto readUntil = [&](const Byte* pos) {
         const Byte* const floor = std::max(linked, begin);
+        // Mostly no 'h' comes in the four bytes before.
+        if (pos - floor >= 4 && !hasByte(load32(pos - 4), 'h')) return floor;
         const Byte* start = pos;
         for (bool more = true; more;) {
             more = false;
@@ -647,19 +654,11 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                                 markable = false;
                                 continue;
                             }
-                            o = putText(o, escape.lt ? "&lt;" : "<");
-                        } else if (b == '"') {
-                            if (!escape.quote) continue;
-                            upTo(q);
-                            o = putText(o, "&quot;");
-                        } else if (b == '&') {
-                            if (!escape.amp) continue;
-                            upTo(q);
-                            o = putText(o, "&amp;");
+                            o = put(o, m_entities[static_cast<Byte>(b)]);
                         } else {
-                            if (!escape.gt) continue;
+                            // As it stands where its flag is off: one write either way.
                             upTo(q);
-                            o = putText(o, "&gt;");
+                            o = put(o, m_entities[static_cast<Byte>(b)]);
                         }
                         markable = false;
                         p = lastEnd = q + 1;
@@ -806,6 +805,11 @@ void Cp932Pass::configure(const PassOptions& options) {
     m_links = options.links;
     m_https = options.links && options.https;
     m_widen = options.widen;
+    m_entities = {};
+    m_entities['"'] = padded(m_escape.quote ? "&quot;" : "\"");
+    m_entities['&'] = padded(m_escape.amp ? "&amp;" : "&");
+    m_entities['<'] = padded(m_escape.lt ? "&lt;" : "<");
+    m_entities['>'] = padded(m_escape.gt ? "&gt;" : ">");
     m_prefix = padded(options.form.prefix);
     m_suffix = padded(options.form.suffix);
     m_empty = padded(options.form.empty);

@@ -12,6 +12,7 @@
 // address is the one thing kept whole, as it is written twice.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,7 +87,8 @@ private:
     bool m_https = false;
     bool m_widen = false;
     Form m_prefix, m_suffix, m_empty;
-    std::size_t m_window = 0;  // the output room one window of 64 bytes may need
+    std::array<Form, 64> m_entities;  // what each of " & < > is written as
+    std::size_t m_window = 0;         // the output room one window of 64 bytes may need
 
     std::string* m_out = nullptr;  // where the block being fed goes
     std::unique_ptr<char[]> m_buffer;
