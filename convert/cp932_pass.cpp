@@ -522,7 +522,7 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     const auto markableBefore = [&](const Byte* q) KORIMBE_INLINE {
         if (q == lastEnd) return markable;
         const bool pair = q - 1 >= base ? (second >> (q - 1 - base)) & 1 : secondBefore;
-        return static_cast<bool>(pair & kana::takesMark(q[-2], q[-1]));
+        return pair && kana::takesMark(q[-2], q[-1]);
     };
     // Writes the bytes up to q, where something else than the byte there is
     // written.
