@@ -387,7 +387,19 @@ char* Cp932Pass::startLine(char* o) {
 // widened: it holds no double-byte character, as a first byte ends it.
 char* Cp932Pass::widenedAddress(char* o, const Byte* a, std::size_t size, bool& markable) const {
     const bool amp = m_escape.amp;
-    for (const Byte* const end = a + size; a < end; ++a) {
+    const Byte* const end = a + size;
+    if (size && (!m_widen || cp932::findHigh(a, end) == end)) {
+        // Nothing to widen, as in most: copied between its &s.
+        markable = false;
+        for (const Byte* q; amp && (q = static_cast<const Byte*>(std::memchr(a, '&', end - a)));) {
+            std::memcpy(o, a, q - a);
+            o = putText(o + (q - a), "&amp;");
+            a = q + 1;
+        }
+        std::memcpy(o, a, end - a);
+        return o + (end - a);
+    }
+    for (; a < end; ++a) {
         const Byte c = *a;
         if (c == '&' && amp) {
             o = putText(o, "&amp;");
