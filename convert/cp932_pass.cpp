@@ -33,7 +33,7 @@ constexpr std::size_t kSlack = 128;
 // From this length on, an address's link is written to the page in slices.
 constexpr std::size_t kLongAddress = 256 * 1024;
 
-std::atomic<ScanPath> g_widest{ScanPath::Avx2};
+std::atomic<ScanPath> g_widest{ScanPath::Avx512};
 
 // The loop and its helpers are inlined into each of its versions.
 #if defined(__GNUC__)
@@ -189,13 +189,48 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Classes&
 }
 #endif
 
+#if defined(KORIMBE_AVX2)
+// With AVX-512 the comparisons give their masks directly, and one register
+// holds the window.
+#define KORIMBE_AVX512_TARGET target("avx512f,avx512bw")
+#define KORIMBE_AVX512_INLINE __attribute__((KORIMBE_AVX512_TARGET, always_inline)) inline
+KORIMBE_AVX512_INLINE __mmask64 equal(__m512i x, char c) {
+    return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c));
+}
+KORIMBE_AVX512_INLINE __mmask64 within(__m512i x, cp932::ByteRange range) {
+    const __m512i shifted = _mm512_sub_epi8(x, _mm512_set1_epi8(static_cast<char>(range.first)));
+    return _mm512_cmple_epu8_mask(shifted, _mm512_set1_epi8(static_cast<char>(range.last - range.first)));
+}
+
+template <bool Links, bool Escape, bool Widen>
+__attribute__((KORIMBE_AVX512_TARGET)) inline void classifyAvx512(const Byte* w, Classes& c) {
+    const __m512i x = _mm512_loadu_si512(w);
+    const __m512i next = _mm512_loadu_si512(w + 1);
+    c.lineFeed = equal(x, '\n');
+    if constexpr (Links) {
+        const __m512i third = _mm512_loadu_si512(w + 2);
+        const __m512i fourth = _mm512_loadu_si512(w + 3);
+        c.h = equal(x, 'h') & equal(next, 't') & equal(third, 't') & equal(fourth, 'p');
+    }
+    if constexpr (Escape) c.special = equal(x, '"') | equal(x, '&') | equal(x, '<') | equal(x, '>');
+    if constexpr (Links || Widen)
+        c.lead = within(x, cp932::kLeadRanges[0]) | within(x, cp932::kLeadRanges[1]);
+    if constexpr (Widen) {
+        c.kana = within(x, cp932::kHalfWidthKana);
+        c.mark = equal(x, '\x81') & equal(_mm512_and_si512(next, _mm512_set1_epi8('\xFE')), 0x4A);
+    }
+}
+#endif
+
 constexpr int kPlain = 0;
 constexpr int kSse2 = 1;
 constexpr int kAvx2 = 2;
+constexpr int kAvx512 = 3;
 
 template <int Set, bool Links, bool Escape, bool Widen>
 KORIMBE_INLINE inline void classify(const Byte* w, Classes& c) {
 #if defined(KORIMBE_AVX2)
+    if constexpr (Set == kAvx512) return classifyAvx512<Links, Escape, Widen>(w, c);
     if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, c);
 #endif
 #if defined(__SSE2__)
@@ -775,6 +810,11 @@ template <bool Links, bool Escape, bool Widen>
 __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2(const Byte* p, const Byte* end, bool final) {
     return loop<kAvx2, Links, Escape, Widen>(p, end, final);
 }
+template <bool Links, bool Escape, bool Widen>
+__attribute__((KORIMBE_AVX512_TARGET)) const Byte* Cp932Pass::runAvx512(const Byte* p, const Byte* end,
+                                                                        bool final) {
+    return loop<kAvx512, Links, Escape, Widen>(p, end, final);
+}
 // Named one by one: a template with its own target is not made where only
 // its address is taken.
 #define KORIMBE_RUN_AVX2(l, e, w)                                                                 \
@@ -789,11 +829,31 @@ KORIMBE_RUN_AVX2(true, false, true)
 KORIMBE_RUN_AVX2(true, true, false)
 KORIMBE_RUN_AVX2(true, true, true)
 #undef KORIMBE_RUN_AVX2
+#define KORIMBE_RUN_AVX512(l, e, w)                                                            \
+    template __attribute__((KORIMBE_AVX512_TARGET)) const Byte* Cp932Pass::runAvx512<l, e, w>( \
+        const Byte*, const Byte*, bool);
+KORIMBE_RUN_AVX512(false, false, false)
+KORIMBE_RUN_AVX512(false, false, true)
+KORIMBE_RUN_AVX512(false, true, false)
+KORIMBE_RUN_AVX512(false, true, true)
+KORIMBE_RUN_AVX512(true, false, false)
+KORIMBE_RUN_AVX512(true, false, true)
+KORIMBE_RUN_AVX512(true, true, false)
+KORIMBE_RUN_AVX512(true, true, true)
+#undef KORIMBE_RUN_AVX512
 #endif
 
 template <int Set>
 Cp932Pass::Run Cp932Pass::runFor(std::size_t options) {
 #if defined(KORIMBE_AVX2)
+    if constexpr (Set == kAvx512) {
+        static constexpr Run kRuns[8] = {
+            &Cp932Pass::runAvx512<false, false, false>, &Cp932Pass::runAvx512<false, false, true>,
+            &Cp932Pass::runAvx512<false, true, false>,  &Cp932Pass::runAvx512<false, true, true>,
+            &Cp932Pass::runAvx512<true, false, false>,  &Cp932Pass::runAvx512<true, false, true>,
+            &Cp932Pass::runAvx512<true, true, false>,   &Cp932Pass::runAvx512<true, true, true>};
+        return kRuns[options];
+    }
     if constexpr (Set == kAvx2) {
         static constexpr Run kRuns[8] = {
             &Cp932Pass::runAvx2<false, false, false>, &Cp932Pass::runAvx2<false, false, true>,
@@ -837,7 +897,8 @@ void Cp932Pass::configure(const PassOptions& options) {
     if (widest != ScanPath::Plain) m_run = runFor<kSse2>(index);
 #endif
 #if defined(KORIMBE_AVX2)
-    if (widest == ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
+    if (widest >= ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
+    if (widest >= ScanPath::Avx512 && __builtin_cpu_supports("avx512bw")) m_run = runFor<kAvx512>(index);
 #endif
     reset();
 }
