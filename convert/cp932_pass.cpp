@@ -45,7 +45,7 @@ std::atomic<ScanPath> g_widest{ScanPath::Avx512};
 // What the 64 bytes of a window hold, one bit per byte.
 struct Classes {
     std::uint64_t lineFeed = 0;
-    std::uint64_t h = 0;        // an 'h' before "ttp"
+    std::uint64_t h = 0;        // an 'h' before "ttp:", or "ttps" with https links
     std::uint64_t special = 0;  // " & < >
     std::uint64_t lead = 0;     // may be the first byte of a double-byte character
     std::uint64_t kana = 0;     // a half-width katakana, if it stands alone
@@ -81,18 +81,19 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-// w holds 67 bytes: the window and the bytes after it that decide a mark
-// (one) and an address (three).
+// w holds 68 bytes: the window and the bytes after it that decide a mark
+// (one) and an address (four). An 'h' before "ttp" is a possible start when
+// the byte after is ':' or alt ('s' with https links, else ':' again).
 template <bool Links, bool Escape, bool Widen>
-inline void classifyPlain(const Byte* w, Classes& c) {
+inline void classifyPlain(const Byte* w, Byte alt, Classes& c) {
     for (int i = 0; i < 64; ++i) {
         const unsigned k = kClasses.of[w[i]];
         const auto bit = [&](unsigned mask) { return static_cast<std::uint64_t>((k & mask) != 0) << i; };
         c.lineFeed |= bit(kLineFeed);
         if constexpr (Links)
-            c.h |=
-                static_cast<std::uint64_t>((k & kH) && w[i + 1] == 't' && w[i + 2] == 't' && w[i + 3] == 'p')
-                << i;
+            c.h |= static_cast<std::uint64_t>((k & kH) && w[i + 1] == 't' && w[i + 2] == 't' &&
+                                              w[i + 3] == 'p' && (w[i + 4] == ':' || w[i + 4] == alt))
+                   << i;
         if constexpr (Escape) c.special |= bit(kSpecial);
         if constexpr (Links || Widen) c.lead |= bit(kLead);
         if constexpr (Widen) {
@@ -115,7 +116,7 @@ inline __m128i within(__m128i x, cp932::ByteRange range) {
 }
 
 template <bool Links, bool Escape, bool Widen>
-inline void classifySse2(const Byte* w, Classes& c) {
+inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
     for (int k = 0; k < 4; ++k) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k));
         c.lineFeed |= bits(equal(x, '\n'), k);
@@ -123,8 +124,11 @@ inline void classifySse2(const Byte* w, Classes& c) {
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 1));
             const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 2));
             const __m128i fourth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 3));
-            c.h |= bits(_mm_and_si128(_mm_and_si128(equal(x, 'h'), equal(next, 't')),
-                                      _mm_and_si128(equal(third, 't'), equal(fourth, 'p'))),
+            const __m128i fifth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 4));
+            const __m128i scheme = _mm_or_si128(equal(fifth, ':'), equal(fifth, static_cast<char>(alt)));
+            c.h |= bits(_mm_and_si128(_mm_and_si128(_mm_and_si128(equal(x, 'h'), equal(next, 't')),
+                                                    _mm_and_si128(equal(third, 't'), equal(fourth, 'p'))),
+                                      scheme),
                         k);
         }
         if constexpr (Escape) {
@@ -158,7 +162,7 @@ KORIMBE_AVX2_INLINE __m256i within(__m256i x, cp932::ByteRange range) {
 }
 
 template <bool Links, bool Escape, bool Widen>
-__attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Classes& c) {
+__attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt, Classes& c) {
     for (int k = 0; k < 2; ++k) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 1));
@@ -166,9 +170,13 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Classes&
         if constexpr (Links) {
             const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 2));
             const __m256i fourth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 3));
-            c.h |= bits(_mm256_and_si256(_mm256_and_si256(equal(x, 'h'), equal(next, 't')),
-                                         _mm256_and_si256(equal(third, 't'), equal(fourth, 'p'))),
-                        k);
+            const __m256i fifth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 4));
+            const __m256i scheme = _mm256_or_si256(equal(fifth, ':'), equal(fifth, static_cast<char>(alt)));
+            c.h |= bits(
+                _mm256_and_si256(_mm256_and_si256(_mm256_and_si256(equal(x, 'h'), equal(next, 't')),
+                                                  _mm256_and_si256(equal(third, 't'), equal(fourth, 'p'))),
+                                 scheme),
+                k);
         }
         if constexpr (Escape) {
             c.special |= bits(_mm256_or_si256(_mm256_or_si256(equal(x, '"'), equal(x, '&')),
@@ -203,14 +211,16 @@ KORIMBE_AVX512_INLINE __mmask64 within(__m512i x, cp932::ByteRange range) {
 }
 
 template <bool Links, bool Escape, bool Widen>
-__attribute__((KORIMBE_AVX512_TARGET)) inline void classifyAvx512(const Byte* w, Classes& c) {
+__attribute__((KORIMBE_AVX512_TARGET)) inline void classifyAvx512(const Byte* w, Byte alt, Classes& c) {
     const __m512i x = _mm512_loadu_si512(w);
     const __m512i next = _mm512_loadu_si512(w + 1);
     c.lineFeed = equal(x, '\n');
     if constexpr (Links) {
         const __m512i third = _mm512_loadu_si512(w + 2);
         const __m512i fourth = _mm512_loadu_si512(w + 3);
-        c.h = equal(x, 'h') & equal(next, 't') & equal(third, 't') & equal(fourth, 'p');
+        const __m512i fifth = _mm512_loadu_si512(w + 4);
+        c.h = equal(x, 'h') & equal(next, 't') & equal(third, 't') & equal(fourth, 'p') &
+              (equal(fifth, ':') | equal(fifth, static_cast<char>(alt)));
     }
     if constexpr (Escape) c.special = equal(x, '"') | equal(x, '&') | equal(x, '<') | equal(x, '>');
     if constexpr (Links || Widen)
@@ -228,15 +238,15 @@ constexpr int kAvx2 = 2;
 constexpr int kAvx512 = 3;
 
 template <int Set, bool Links, bool Escape, bool Widen>
-KORIMBE_INLINE inline void classify(const Byte* w, Classes& c) {
+KORIMBE_INLINE inline void classify(const Byte* w, Byte alt, Classes& c) {
 #if defined(KORIMBE_AVX2)
-    if constexpr (Set == kAvx512) return classifyAvx512<Links, Escape, Widen>(w, c);
-    if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, c);
+    if constexpr (Set == kAvx512) return classifyAvx512<Links, Escape, Widen>(w, alt, c);
+    if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, alt, c);
 #endif
 #if defined(__SSE2__)
-    if constexpr (Set == kSse2) return classifySse2<Links, Escape, Widen>(w, c);
+    if constexpr (Set == kSse2) return classifySse2<Links, Escape, Widen>(w, alt, c);
 #endif
-    classifyPlain<Links, Escape, Widen>(w, c);
+    classifyPlain<Links, Escape, Widen>(w, alt, c);
 }
 
 // Every 'h' of the window, for the last bytes of a run.
@@ -541,6 +551,8 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     std::uint64_t second = 0;
     const Byte* base = p;
 
+    const Byte alt = m_https ? 's' : ':';
+
     const auto save = [&]() KORIMBE_INLINE {
         m_o = o;
         m_started = started;
@@ -626,14 +638,14 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
         alignas(16) Byte padded[96];
         const Byte* w = base;
         std::uint64_t valid = ~0ULL;
-        if (avail < 67) {
+        if (avail < 68) {
             std::memset(padded, 0, sizeof padded);
             std::memcpy(padded, base, avail);
             w = padded;
             if (avail < 64) valid = (1ULL << avail) - 1;
         }
         Classes c;
-        classify<Set, Links, Escape, Widen>(w, c);
+        classify<Set, Links, Escape, Widen>(w, alt, c);
         if constexpr (Links) {
             // Near the end every 'h' counts, as the bytes after it may come later.
             if (ahead < base + 64) c.h |= everyH(w) & (ahead > base ? ~0ULL << (ahead - base) : ~0ULL);
