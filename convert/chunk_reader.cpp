@@ -21,7 +21,7 @@ constexpr std::size_t kReadSize = 64 * 1024;
 struct AddressStops {
     bool stop[128] = {};
     constexpr AddressStops() {
-        for (unsigned char c : {'\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '}) stop[c] = true;
+        for (const unsigned char c : scan::kAddressStops) stop[c] = true;
     }
 };
 constexpr AddressStops kAddressStops;

@@ -276,13 +276,58 @@ inline std::uint64_t secondBytes(std::uint64_t lead, std::uint64_t& carry) {
 struct StopTable {
     std::array<bool, 256> stop{};
     constexpr StopTable() {
-        for (Byte c : {'\n', '\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '}) stop[c] = true;
+        stop['\n'] = true;
+        for (const Byte c : scan::kAddressStops) stop[c] = true;
         for (int c = 0; c < 256; ++c) stop[c] = stop[c] || cp932::isLeadByte(static_cast<Byte>(c));
     }
 };
 constexpr StopTable kStops;
 
-inline const Byte* findStop(const Byte* p, const Byte* end) {
+#if defined(__SSE2__)
+inline int stopBits(__m128i x) {
+    __m128i m = _mm_or_si128(
+        equal(x, '\n'), _mm_or_si128(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])));
+    for (const Byte c : scan::kAddressStops) m = _mm_or_si128(m, equal(x, static_cast<char>(c)));
+    return _mm_movemask_epi8(m);
+}
+#endif
+#if defined(KORIMBE_AVX2)
+__attribute__((target("avx2"))) inline const Byte* findStopAvx2(const Byte* p, const Byte* end) {
+    for (; end - p >= 32; p += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i m = _mm256_or_si256(equal(x, '\n'), _mm256_or_si256(within(x, cp932::kLeadRanges[0]),
+                                                                    within(x, cp932::kLeadRanges[1])));
+        for (const Byte c : scan::kAddressStops) m = _mm256_or_si256(m, equal(x, static_cast<char>(c)));
+        if (const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(m))) return p + __builtin_ctz(bits);
+    }
+    return p;
+}
+__attribute__((KORIMBE_AVX512_TARGET)) inline const Byte* findStopAvx512(const Byte* p, const Byte* end) {
+    for (; end - p >= 64; p += 64) {
+        const __m512i x = _mm512_loadu_si512(p);
+        __mmask64 m = equal(x, '\n') | within(x, cp932::kLeadRanges[0]) | within(x, cp932::kLeadRanges[1]);
+        for (const Byte c : scan::kAddressStops) m |= equal(x, static_cast<char>(c));
+        if (m) return p + __builtin_ctzll(m);
+    }
+    return p;
+}
+#endif
+
+// The end of an address that goes on from p: the first byte that stops it.
+template <int Set>
+KORIMBE_INLINE inline const Byte* findStop(const Byte* p, const Byte* end) {
+#if defined(KORIMBE_AVX2)
+    if constexpr (Set == kAvx512) p = findStopAvx512(p, end);
+    if constexpr (Set == kAvx2) p = findStopAvx2(p, end);
+#endif
+#if defined(__SSE2__)
+    if constexpr (Set != kPlain) {
+        for (; end - p >= 16; p += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (const auto bits = static_cast<unsigned>(stopBits(x))) return p + __builtin_ctz(bits);
+        }
+    }
+#endif
     while (p < end && !kStops.stop[*p]) ++p;
     return p;
 }
@@ -524,7 +569,7 @@ template <int Set, bool Links, bool Escape, bool Widen>
 KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* const end, const bool final) {
     constexpr bool kPairs = Links || Widen;
     if (m_inAddress) {
-        const Byte* stop = findStop(p, end);
+        const Byte* stop = findStop<Set>(p, end);
         m_address.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p));
         if (stop == end && !final) return end;
         m_o = link(m_o, reinterpret_cast<const Byte*>(m_address.data()), m_address.size(), m_addressUntested);
@@ -744,7 +789,7 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                             }
                         }
                         if (!scheme) continue;
-                        const Byte* const stop = findStop(q + scheme, end);
+                        const Byte* const stop = findStop<Set>(q + scheme, end);
                         upTo(q);
                         p = q;
                         if (stop == end && !final) {

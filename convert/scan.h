@@ -16,6 +16,10 @@
 
 namespace korimbe::scan {
 
+// The ASCII bytes besides the line feed that end an address.
+inline constexpr unsigned char kAddressStops[] = {'\\', '}', '{', '<',  '>', '[',
+                                                  ']',  '(', ')', '\'', '"', ' '};
+
 inline const char* findByte(const char* p, const char* end, char a) {
     const void* hit = std::memchr(p, a, static_cast<std::size_t>(end - p));
     return hit ? static_cast<const char*>(hit) : end;
