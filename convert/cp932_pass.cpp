@@ -379,19 +379,24 @@ inline char* putMark(char* o, int mark, bool markable) {
 }
 
 // For each half-width katakana: whether its full-width form takes a mark,
-// and the second byte of that form joined with the voiced or semi-voiced
-// mark (0 where it takes none).
+// and what it is written as before no mark, a voiced and a semi-voiced one:
+// the form's two bytes (the first low), joined with the mark where it takes
+// it, and then bit 16 set.
 struct HalfWidthJoins {
     std::array<bool, 63> markable{};
-    std::array<std::array<Byte, 63>, 2> joined{};
+    std::array<std::array<std::uint32_t, 63>, 3> written{};
     constexpr HalfWidthJoins() {
         for (std::size_t i = 0; i < 63; ++i) {
             const auto lead = static_cast<Byte>(kana::kWide[i] >> 8);
             const auto trail = static_cast<Byte>(kana::kWide[i] & 0xFF);
             markable[i] = kana::takesMark(lead, trail);
-            if (lead != 0x83) continue;
-            joined[0][i] = kana::kMarks.voiced[trail];
-            joined[1][i] = kana::kMarks.semiVoiced[trail];
+            written[0][i] = lead | static_cast<std::uint32_t>(trail) << 8;
+            for (int mark = 1; mark <= 2; ++mark) {
+                const Byte joined =
+                    lead != 0x83 ? 0 : (mark == 1 ? kana::kMarks.voiced : kana::kMarks.semiVoiced)[trail];
+                written[mark][i] =
+                    joined ? lead | static_cast<std::uint32_t>(joined) << 8 | 1U << 16 : written[0][i];
+            }
         }
     }
 };
@@ -413,14 +418,13 @@ inline const Byte* widenRun(char*& out, const Byte* r, const Byte* limit, bool& 
         last = static_cast<Byte>(*r - kFirst);
         const Byte next = r + 1 < limit ? r[1] : 0;
         const unsigned mark = static_cast<unsigned>(next - 0xDE);  // 0 voiced, 1 semi-voiced
-        // Looked up either way and masked, as marks come at random.
-        const Byte joined =
-            kHalfWidth.joined[mark & 1][last] & static_cast<Byte>(0 - static_cast<unsigned>(mark < 2));
-        const std::uint16_t wide = kana::kWide[last];
-        o[0] = static_cast<char>(wide >> 8);
-        o[1] = static_cast<char>(joined | (wide & 0xFF & (joined ? 0 : 0xFF)));
+        // Indexed without a branch, as marks come at random.
+        const unsigned index = (mark + 1) & (0 - static_cast<unsigned>(mark < 2));
+        const std::uint32_t written = kHalfWidth.written[index][last];
+        o[0] = static_cast<char>(written & 0xFF);
+        o[1] = static_cast<char>(written >> 8 & 0xFF);
         o += taken ? 0 : 2;
-        taken = joined != 0;
+        taken = (written >> 16) != 0;
     }
     // The last byte takes none (a mark after it would be in the run), and a
     // mark is never markable.
