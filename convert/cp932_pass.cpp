@@ -712,10 +712,14 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
         }
         room(m_window);
 
-        for (;;) {
-            // What an event took with it (a run of kana, link text, an
-            // address) is no event of its own.
+        // What an event took with it (a run of kana, link text, an address)
+        // is no event of its own. Only such events move p past their own
+        // byte, so the others leave the next event independent of p.
+        const auto skipTo = [&](const Byte* to) KORIMBE_INLINE {
+            p = lastEnd = to;
             events &= p - base < 64 ? ~0ULL << (p - base) : 0;
+        };
+        for (;;) {
             if (!events) break;
             const Byte* const q = base + __builtin_ctzll(events);
             events &= events - 1;
@@ -758,7 +762,7 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                             if (starts && left >= kLinkStart.size()) {
                                 o = putText(o, kLinkStart);
                                 copyLeft = 2;
-                                p = lastEnd = q + kLinkStart.size();
+                                skipTo(q + kLinkStart.size());
                                 markable = false;
                                 continue;
                             }
@@ -810,7 +814,8 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                         m_o = link(m_o, q, static_cast<std::size_t>(stop - q), q == untested);
                         reload();
                         untested = m_untestedNext ? stop : nullptr;
-                        p = lastEnd = linked = stop;
+                        linked = stop;
+                        skipTo(stop);
                     }
                     continue;
                 }
@@ -837,7 +842,7 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
                             ++r;
                         }
                         r = widenRun(o, r, windowEnd, markable);
-                        p = lastEnd = r;
+                        skipTo(r);
                     }
                     continue;
             }
