@@ -957,7 +957,7 @@ void Cp932Pass::configure(const PassOptions& options) {
     m_window = 64 * perByte + kSlack;
 
     const std::size_t index = (m_links ? 4 : 0) + (m_escapeOn ? 2 : 0) + (m_widen ? 1 : 0);
-    const ScanPath widest = g_widest.load();
+    [[maybe_unused]] const ScanPath widest = g_widest.load();
     m_run = runFor<kPlain>(index);
 #if defined(__SSE2__)
     if (widest != ScanPath::Plain) m_run = runFor<kSse2>(index);
