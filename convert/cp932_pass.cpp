@@ -364,6 +364,41 @@ inline char* putText(char* o, std::string_view text) {
     return o + text.size();
 }
 
+#if defined(KORIMBE_AVX2)
+// The link of an address of at most 64 bytes with nothing to widen in it, the
+// address written twice without a call: one masked load, a masked store for
+// each stretch up to an & escaped. Null, with nothing written, where a byte
+// of it would be widened.
+__attribute__((KORIMBE_AVX512_TARGET)) char* shortLinkAvx512(char* o, const Byte* a, std::size_t size,
+                                                             bool amp, bool widen) {
+    const __mmask64 valid = size >= 64 ? ~0ULL : (1ULL << size) - 1;
+    const __m512i x = _mm512_maskz_loadu_epi8(valid, a);
+    if (widen && (_mm512_movepi8_mask(x) & valid) != 0) return nullptr;
+    o = putText(o, kLinkOpen);
+    char* const target = o;
+    std::size_t from = 0;
+    // Each store is placed so that byte from lands at o.
+    for (__mmask64 amps = amp ? equal(x, '&') & valid : 0; amps != 0; amps &= amps - 1) {
+        const auto at = static_cast<std::size_t>(__builtin_ctzll(amps));
+        _mm512_mask_storeu_epi8(o - from, (valid >> from << from) & (~0ULL >> (63 - at)), x);
+        o = putText(o + (at + 1 - from), "amp;");
+        from = at + 1;
+    }
+    if (from < size) {
+        _mm512_mask_storeu_epi8(o - from, valid >> from << from, x);
+        o += size - from;
+    }
+    const auto length = static_cast<std::size_t>(o - target);
+    o = putText(o, kLinkMiddle);
+    for (std::size_t at = 0; at < length; at += 64) {
+        const std::size_t n = std::min<std::size_t>(64, length - at);
+        const __mmask64 part = n == 64 ? ~0ULL : (1ULL << n) - 1;
+        _mm512_mask_storeu_epi8(o + at, part, _mm512_maskz_loadu_epi8(part, target + at));
+    }
+    return putText(o + length, kLinkClose);
+}
+#endif
+
 // A sound mark after the character last written: joined with it when that is
 // a katakana taking it, else written as the full-width mark.
 inline char* putMark(char* o, int mark, bool markable) {
@@ -528,14 +563,22 @@ char* Cp932Pass::link(char* o, const Byte* address, std::size_t size, bool untes
         // katakana by one.
         o = reserve(o, kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + 10 * size + m_window);
         o = startLine(o);
-        o = putText(o, kLinkOpen);
-        char* const target = o;
-        bool markable = false;
-        o = widenedAddress(o, address, size, markable);
-        const auto length = static_cast<std::size_t>(o - target);
-        o = putText(o, kLinkMiddle);
-        std::memcpy(o, target, length);
-        o = putText(o + length, kLinkClose);
+        char* written = nullptr;
+#if defined(KORIMBE_AVX2)
+        if (m_avx512 && size <= 64) written = shortLinkAvx512(o, address, size, m_escape.amp, m_widen);
+#endif
+        if (written) {
+            o = written;
+        } else {
+            o = putText(o, kLinkOpen);
+            char* const target = o;
+            bool markable = false;
+            o = widenedAddress(o, address, size, markable);
+            const auto length = static_cast<std::size_t>(o - target);
+            o = putText(o, kLinkMiddle);
+            std::memcpy(o, target, length);
+            o = putText(o + length, kLinkClose);
+        }
     }
     // Its opening starts link text that its two '>' end, unless it follows
     // link text directly or the source's link text ends at its first '>'.
@@ -964,7 +1007,8 @@ void Cp932Pass::configure(const PassOptions& options) {
 #endif
 #if defined(KORIMBE_AVX2)
     if (widest >= ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
-    if (widest >= ScanPath::Avx512 && __builtin_cpu_supports("avx512bw")) m_run = runFor<kAvx512>(index);
+    m_avx512 = widest >= ScanPath::Avx512 && __builtin_cpu_supports("avx512bw");
+    if (m_avx512) m_run = runFor<kAvx512>(index);
 #endif
     reset();
 }

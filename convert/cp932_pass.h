@@ -84,6 +84,7 @@ private:
     void reset();
 
     Run m_run = nullptr;
+    bool m_avx512 = false;  // the run and short links use AVX-512
     EscapeFlags m_escape;
     bool m_escapeOn = false;
     bool m_links = false;
