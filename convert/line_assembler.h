@@ -39,18 +39,12 @@ public:
     void trimBuffers(std::size_t keep);
 
 private:
-    enum class Transcode { None, ToUtf8, ToCp932 };
-
-    void feedBytes(std::string_view block, std::string& out);
-    void finishBytes(std::string& out);
-
-    bool m_utf8 = false;  // the source's encoding
-    Transcode m_transcode = Transcode::None;
+    bool m_utf8 = false;    // the source's encoding
+    bool m_toUtf8 = false;  // code page 932 text on a UTF-8 page
     cp932::StreamDecoder m_decoder;
-    cp932::StreamEncoder m_encoder;
-    std::string m_raw;       // lines before they are transcoded
-    Cp932Pass m_pass;        // the whole loop for code page 932 text
-    Utf8Pass m_utf8Pass;     // and for UTF-8 text
+    std::string m_raw;    // lines before they are decoded
+    Cp932Pass m_pass;     // the whole loop for code page 932 text
+    Utf8Pass m_utf8Pass;  // and for UTF-8 text, on either page
 };
 
 }  // namespace korimbe

@@ -100,7 +100,8 @@ inline void classifySse2(const Byte* w, Classes& c) {
         }
         if constexpr (Widen) {
             const __m128i next = load(at + 1);
-            c.kana |= bits(_mm_and_si128(equal(x, static_cast<char>(kKanaFirst)), within(next, kKanaSecond)), k);
+            c.kana |=
+                bits(_mm_and_si128(equal(x, static_cast<char>(kKanaFirst)), within(next, kKanaSecond)), k);
             c.mark |= bits(_mm_and_si128(_mm_and_si128(equal(x, static_cast<char>(kMarkFirst)),
                                                        equal(next, static_cast<char>(kMarkSecond))),
                                          within(load(at + 2), kMarkThird)),
@@ -122,9 +123,10 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Classes&
         const __m256i x = load256(at);
         c.lineFeed |= bits(equal(x, '\n'), k);
         if constexpr (Links) {
-            c.h |= bits(_mm256_and_si256(_mm256_and_si256(equal(x, 'h'), equal(load256(at + 1), 't')),
-                                         _mm256_and_si256(equal(load256(at + 2), 't'), equal(load256(at + 3), 'p'))),
-                        k);
+            c.h |= bits(
+                _mm256_and_si256(_mm256_and_si256(equal(x, 'h'), equal(load256(at + 1), 't')),
+                                 _mm256_and_si256(equal(load256(at + 2), 't'), equal(load256(at + 3), 'p'))),
+                k);
         }
         if constexpr (Escape) {
             c.special |= bits(_mm256_or_si256(_mm256_or_si256(equal(x, '"'), equal(x, '&')),
@@ -197,8 +199,8 @@ const Utf8Kana kKana;
 // For a valid three-byte character at c: whether it is U+FF61..U+FF9F, and
 // which of them.
 inline bool isKana(const Byte* c) {
-    return c[0] == kKanaFirst && ((c[1] == 0xBD && c[2] >= 0xA1 && c[2] <= 0xBF) ||
-                                  (c[1] == 0xBE && c[2] >= 0x80 && c[2] <= 0x9F));
+    return c[0] == kKanaFirst &&
+           ((c[1] == 0xBD && c[2] >= 0xA1 && c[2] <= 0xBF) || (c[1] == 0xBE && c[2] >= 0x80 && c[2] <= 0x9F));
 }
 inline std::size_t kanaIndex(const Byte* c) { return c[1] == 0xBD ? c[2] - 0xA1u : c[2] - 0x80u + 31; }
 constexpr std::size_t kFirstMarkIndex = 61;  // ﾞ, then ﾟ
@@ -216,8 +218,20 @@ inline bool takesMarkAt(const Byte* c) {
 
 // A sound mark (kind 0 voiced, 1 semi-voiced) after the character last
 // written: joined with it when that is a katakana taking it, else written
-// as the full-width mark.
+// as the full-width mark; in UTF-8 or (Encode) in code page 932.
+template <bool Encode>
 inline char* putMark(char* o, std::size_t kind, bool markable) {
+    if constexpr (Encode) {
+        const auto& table = kind ? kana::kMarks.semiVoiced : kana::kMarks.voiced;
+        const Byte joined = markable ? table[static_cast<Byte>(o[-1])] : 0;
+        if (joined) {
+            o[-1] = static_cast<char>(joined);
+            return o;
+        }
+        o[0] = '\x81';
+        o[1] = kind ? '\x4B' : '\x4A';
+        return o + 2;
+    }
     if (markable) {
         const std::uint16_t joined = kKana.joined[kind][katakanaIndex(o - 3)];
         if (joined) {
@@ -236,19 +250,26 @@ inline char* putMark(char* o, std::size_t kind, bool markable) {
 // katakana before it where it takes it; only kana that start before limit.
 // markable: on entry of the character before r, on return of the last one
 // written. Returns the end of the run taken.
+template <bool Encode>
 inline const Byte* widenRun(char*& out, const Byte* r, const Byte* limit, const Byte* end, bool& markable) {
     char* o = out;
     bool last = markable;
     for (; r < limit && end - r >= 3 && isKana(r); r += 3) {
         const std::size_t i = kanaIndex(r);
         if (i >= kFirstMarkIndex) {
-            o = putMark(o, i - kFirstMarkIndex, last);
+            o = putMark<Encode>(o, i - kFirstMarkIndex, last);
             last = false;
+            continue;
+        }
+        if constexpr (Encode) {
+            o[0] = static_cast<char>(kana::kWide[i] >> 8);
+            o[1] = static_cast<char>(kana::kWide[i] & 0xFF);
+            o += 2;
         } else {
             std::memcpy(o, kKana.wide[i].data(), 3);
             o += 3;
-            last = kKana.takes[i];
         }
+        last = kKana.takes[i];
     }
     markable = last;
     out = o;
@@ -328,6 +349,17 @@ inline std::size_t cutTail(const Byte* begin, const Byte* end) {
     return 0;
 }
 
+// The source bytes [p, q) as they go to the page: as they are, or encoded.
+template <bool Encode>
+KORIMBE_PASS_INLINE inline char* emit(char* o, const Byte* p, const Byte* q, const Byte* end) {
+    if constexpr (Encode) {
+        return cp932::encodeWithReferencesAt(o, reinterpret_cast<const char*>(p),
+                                             reinterpret_cast<const char*>(q));
+    } else {
+        return pass::copy(o, p, q, end);
+    }
+}
+
 }  // namespace
 
 void limitUtf8Scan(ScanPath widest) { g_widest.store(widest); }
@@ -369,7 +401,7 @@ char* Utf8Pass::widenedAddress(char* o, const Byte* a, std::size_t size, bool& m
     }
     while (a < end) {
         if (end - a >= 3 && isKana(a)) {
-            a = widenRun(o, a, end, end, markable);
+            a = widenRun<false>(o, a, end, end, markable);
             continue;
         }
         if (*a == '&' && m_amp) {
@@ -394,13 +426,26 @@ char* Utf8Pass::link(char* o, const Byte* address, std::size_t size, bool untest
         longLink(address, size, *m_out);
         o = reserve(m_o, m_window);
     } else {
-        // Room for the address twice: an & grows by four bytes.
-        o = reserve(o, kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + 10 * size + m_window);
-        o = startLine(o);
-        o = putText(o, kLinkOpen);
-        char* const target = o;
+        constexpr std::size_t kFixed = kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size();
         bool markable = false;
-        o = widenedAddress(o, address, size, markable);
+        char* target = nullptr;
+        if (m_encode) {
+            // Made in UTF-8 first: an & grows by four bytes, and then a byte
+            // of no character by seven.
+            m_scratch.resize(5 * size);
+            const char* const utf8 = m_scratch.data();
+            const char* const utf8End = widenedAddress(m_scratch.data(), address, size, markable);
+            o = reserve(o, kFixed + 16 * static_cast<std::size_t>(utf8End - utf8) + m_window);
+            o = putText(startLine(o), kLinkOpen);
+            target = o;
+            o = cp932::encodeWithReferencesAt(o, utf8, utf8End);
+        } else {
+            // Room for the address twice: an & grows by four bytes.
+            o = reserve(o, kFixed + 10 * size + m_window);
+            o = putText(startLine(o), kLinkOpen);
+            target = o;
+            o = widenedAddress(o, address, size, markable);
+        }
         const auto length = static_cast<std::size_t>(o - target);
         o = putText(o, kLinkMiddle);
         std::memcpy(o, target, length);
@@ -429,22 +474,31 @@ void Utf8Pass::longLink(const Byte* address, std::size_t size, std::string& out)
             char* const o = widenedAddress(begin + held, address + at, n, markable);
             const auto length = static_cast<std::size_t>(o - begin);
             held = markable ? 3 : 0;
-            out.append(begin, length - held);
+            appendPage(out, begin, length - held);
             std::memmove(begin, begin + length - held, held);
             at += n;
         }
-        out.append(m_buffer.get(), held);
+        appendPage(out, m_buffer.get(), held);
         out.append(after);
     }
     m_o = m_buffer.get();
 }
 
-template <int Set, bool Links, bool Escape, bool Widen>
+// Whole characters of the page's text in UTF-8, as the page has them.
+void Utf8Pass::appendPage(std::string& out, const char* p, std::size_t size) const {
+    if (!m_encode) return void(out.append(p, size));
+    const std::size_t old = out.size();
+    out.resize(old + 8 * size);
+    out.resize(
+        static_cast<std::size_t>(cp932::encodeWithReferencesAt(out.data() + old, p, p + size) - out.data()));
+}
+
+template <int Set, bool Links, bool Escape, bool Widen, bool Encode>
 KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte* const blockEnd,
                                                       const bool final) {
     // A character cut by the end of the block waits, whole, for the next
-    // one when it may be or precede a kana or a mark.
-    const Byte* const end = Widen && !final ? blockEnd - cutTail(p, blockEnd) : blockEnd;
+    // one when it may be or precede a kana or a mark, or is to be encoded.
+    const Byte* const end = (Widen || Encode) && !final ? blockEnd - cutTail(p, blockEnd) : blockEnd;
     if (m_inAddress) {
         bool cut = false;
         const Byte* stop = findStop(p, end, final, cut);
@@ -506,7 +560,7 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
     // written.
     const auto upTo = [&](const Byte* q) KORIMBE_PASS_INLINE {
         startLine();
-        o = pass::copy(o, p, q, end);
+        o = emit<Encode>(o, p, q, end);
     };
     // Whether an 'h' before pos reads it. Each 'h' that is not read itself
     // reads the bytes after it, so the 'h's before pos are followed from
@@ -558,7 +612,9 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
             if (ahead < base + 64) c.h |= pass::everyH(w) & (ahead > base ? ~0ULL << (ahead - base) : ~0ULL);
         }
         std::uint64_t events = (c.lineFeed | c.special | c.h | c.kana | c.mark) & valid;
-        const Byte* const windowEnd = avail < 64 ? end : base + 64;
+        const Byte* windowEnd = avail < 64 ? end : base + 64;
+        // Characters are encoded whole: one cut by the window waits for the next.
+        if constexpr (Encode) windowEnd -= windowEnd < end ? cutTail(p, windowEnd) : 0;
         room(m_window);
 
         for (;;) {
@@ -574,7 +630,7 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
                 case '\n':
                     if (q > p) {
                         startLine();
-                        o = pass::copy(o, p, q, end);
+                        o = emit<Encode>(o, p, q, end);
                     }
                     o = pass::put(o, started ? m_suffix : m_empty);
                     started = false;
@@ -647,7 +703,8 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
                         upTo(q);
                         p = q;
                         if ((stop == end || cut) && !final) {
-                            m_address.assign(reinterpret_cast<const char*>(q), static_cast<std::size_t>(stop - q));
+                            m_address.assign(reinterpret_cast<const char*>(q),
+                                             static_cast<std::size_t>(stop - q));
                             m_inAddress = true;
                             m_addressUntested = q == untested;
                             markable = false;
@@ -667,7 +724,7 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
                     if constexpr (Widen) {
                         const bool joins = markableBefore(q);
                         upTo(q);
-                        o = putMark(o, q[2] == kMarkThird.first ? 0 : 1, joins);
+                        o = putMark<Encode>(o, q[2] == kMarkThird.first ? 0 : 1, joins);
                         markable = false;
                         p = lastEnd = q + 3;
                     }
@@ -678,7 +735,7 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
                         if (end - q < 3 || !isKana(q)) continue;
                         bool last = markableBefore(q);
                         upTo(q);
-                        p = lastEnd = widenRun(o, q, base + 64, end, last);
+                        p = lastEnd = widenRun<Encode>(o, q, base + 64, end, last);
                         markable = last;
                     }
                     continue;
@@ -687,36 +744,44 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
         }
         if (p < windowEnd) {
             startLine();
-            o = pass::copy(o, p, windowEnd, end);
+            o = emit<Encode>(o, p, windowEnd, end);
             p = windowEnd;
         }
     }
     return leave(p);
 }
 
-template <int Set, bool Links, bool Escape, bool Widen>
+template <int Set, bool Links, bool Escape, bool Widen, bool Encode>
 const Byte* Utf8Pass::run(const Byte* p, const Byte* end, bool final) {
-    return loop<Set, Links, Escape, Widen>(p, end, final);
+    return loop<Set, Links, Escape, Widen, Encode>(p, end, final);
 }
 
 #if defined(KORIMBE_PASS_AVX2)
-template <bool Links, bool Escape, bool Widen>
+template <bool Links, bool Escape, bool Widen, bool Encode>
 __attribute__((target("avx2"))) const Byte* Utf8Pass::runAvx2(const Byte* p, const Byte* end, bool final) {
-    return loop<kAvx2, Links, Escape, Widen>(p, end, final);
+    return loop<kAvx2, Links, Escape, Widen, Encode>(p, end, final);
 }
 // Named one by one: a template with its own target is not made where only
 // its address is taken.
-#define KORIMBE_RUN_AVX2(l, e, w)                                                                \
-    template __attribute__((target("avx2"))) const Byte* Utf8Pass::runAvx2<l, e, w>(const Byte*, \
-                                                                                    const Byte*, bool);
-KORIMBE_RUN_AVX2(false, false, false)
-KORIMBE_RUN_AVX2(false, false, true)
-KORIMBE_RUN_AVX2(false, true, false)
-KORIMBE_RUN_AVX2(false, true, true)
-KORIMBE_RUN_AVX2(true, false, false)
-KORIMBE_RUN_AVX2(true, false, true)
-KORIMBE_RUN_AVX2(true, true, false)
-KORIMBE_RUN_AVX2(true, true, true)
+#define KORIMBE_RUN_AVX2(l, e, w, n)                                                                \
+    template __attribute__((target("avx2"))) const Byte* Utf8Pass::runAvx2<l, e, w, n>(const Byte*, \
+                                                                                       const Byte*, bool);
+KORIMBE_RUN_AVX2(false, false, false, false)
+KORIMBE_RUN_AVX2(false, false, false, true)
+KORIMBE_RUN_AVX2(false, false, true, false)
+KORIMBE_RUN_AVX2(false, false, true, true)
+KORIMBE_RUN_AVX2(false, true, false, false)
+KORIMBE_RUN_AVX2(false, true, false, true)
+KORIMBE_RUN_AVX2(false, true, true, false)
+KORIMBE_RUN_AVX2(false, true, true, true)
+KORIMBE_RUN_AVX2(true, false, false, false)
+KORIMBE_RUN_AVX2(true, false, false, true)
+KORIMBE_RUN_AVX2(true, false, true, false)
+KORIMBE_RUN_AVX2(true, false, true, true)
+KORIMBE_RUN_AVX2(true, true, false, false)
+KORIMBE_RUN_AVX2(true, true, false, true)
+KORIMBE_RUN_AVX2(true, true, true, false)
+KORIMBE_RUN_AVX2(true, true, true, true)
 #undef KORIMBE_RUN_AVX2
 #endif
 
@@ -724,28 +789,37 @@ template <int Set>
 Utf8Pass::Run Utf8Pass::runFor(std::size_t options) {
 #if defined(KORIMBE_PASS_AVX2)
     if constexpr (Set == kAvx2) {
-        static constexpr Run kRuns[8] = {
-            &Utf8Pass::runAvx2<false, false, false>, &Utf8Pass::runAvx2<false, false, true>,
-            &Utf8Pass::runAvx2<false, true, false>,  &Utf8Pass::runAvx2<false, true, true>,
-            &Utf8Pass::runAvx2<true, false, false>,  &Utf8Pass::runAvx2<true, false, true>,
-            &Utf8Pass::runAvx2<true, true, false>,   &Utf8Pass::runAvx2<true, true, true>};
+        static constexpr Run kRuns[16] = {
+            &Utf8Pass::runAvx2<false, false, false, false>, &Utf8Pass::runAvx2<false, false, false, true>,
+            &Utf8Pass::runAvx2<false, false, true, false>,  &Utf8Pass::runAvx2<false, false, true, true>,
+            &Utf8Pass::runAvx2<false, true, false, false>,  &Utf8Pass::runAvx2<false, true, false, true>,
+            &Utf8Pass::runAvx2<false, true, true, false>,   &Utf8Pass::runAvx2<false, true, true, true>,
+            &Utf8Pass::runAvx2<true, false, false, false>,  &Utf8Pass::runAvx2<true, false, false, true>,
+            &Utf8Pass::runAvx2<true, false, true, false>,   &Utf8Pass::runAvx2<true, false, true, true>,
+            &Utf8Pass::runAvx2<true, true, false, false>,   &Utf8Pass::runAvx2<true, true, false, true>,
+            &Utf8Pass::runAvx2<true, true, true, false>,    &Utf8Pass::runAvx2<true, true, true, true>};
         return kRuns[options];
     }
 #endif
-    static constexpr Run kRuns[8] = {
-        &Utf8Pass::run<Set, false, false, false>, &Utf8Pass::run<Set, false, false, true>,
-        &Utf8Pass::run<Set, false, true, false>,  &Utf8Pass::run<Set, false, true, true>,
-        &Utf8Pass::run<Set, true, false, false>,  &Utf8Pass::run<Set, true, false, true>,
-        &Utf8Pass::run<Set, true, true, false>,   &Utf8Pass::run<Set, true, true, true>};
+    static constexpr Run kRuns[16] = {
+        &Utf8Pass::run<Set, false, false, false, false>, &Utf8Pass::run<Set, false, false, false, true>,
+        &Utf8Pass::run<Set, false, false, true, false>,  &Utf8Pass::run<Set, false, false, true, true>,
+        &Utf8Pass::run<Set, false, true, false, false>,  &Utf8Pass::run<Set, false, true, false, true>,
+        &Utf8Pass::run<Set, false, true, true, false>,   &Utf8Pass::run<Set, false, true, true, true>,
+        &Utf8Pass::run<Set, true, false, false, false>,  &Utf8Pass::run<Set, true, false, false, true>,
+        &Utf8Pass::run<Set, true, false, true, false>,   &Utf8Pass::run<Set, true, false, true, true>,
+        &Utf8Pass::run<Set, true, true, false, false>,   &Utf8Pass::run<Set, true, true, false, true>,
+        &Utf8Pass::run<Set, true, true, true, false>,    &Utf8Pass::run<Set, true, true, true, true>};
     return kRuns[options];
 }
 
-void Utf8Pass::configure(const PassOptions& options) {
+void Utf8Pass::configure(const PassOptions& options, bool shiftJisPage) {
     m_escapeOn = options.escape.any();
     m_amp = options.escape.amp;
     const bool links = options.links;
     m_https = links && options.https;
     m_widen = options.widen;
+    m_encode = shiftJisPage;
     for (pass::Form& entity : m_entities) entity = {};
     m_entities['"'] = pass::padded(options.escape.quote ? "&quot;" : "\"");
     m_entities['&'] = pass::padded(options.escape.amp ? "&amp;" : "&");
@@ -754,12 +828,14 @@ void Utf8Pass::configure(const PassOptions& options) {
     m_prefix = pass::padded(options.form.prefix);
     m_suffix = pass::padded(options.form.suffix);
     m_empty = pass::padded(options.form.empty);
-    // One byte of a window writes at most an entity, or a line's end and
-    // the next one's start; a widened katakana is as long as it was.
-    const std::size_t perByte = std::max({std::size_t{6}, m_empty.size, m_prefix.size + m_suffix.size + 1});
+    // One byte of a window writes at most an entity (or encoded, the
+    // reference for a byte of no character), or a line's end and the next
+    // one's start; a widened katakana is no longer than it was.
+    const std::size_t perByte =
+        std::max({std::size_t{m_encode ? 8u : 6u}, m_empty.size, m_prefix.size + m_suffix.size + 1});
     m_window = 64 * perByte + kSlack;
 
-    const std::size_t index = (links ? 4 : 0) + (m_escapeOn ? 2 : 0) + (m_widen ? 1 : 0);
+    const std::size_t index = (links ? 8 : 0) + (m_escapeOn ? 4 : 0) + (m_widen ? 2 : 0) + (m_encode ? 1 : 0);
     const ScanPath widest = g_widest.load();
     m_run = runFor<kPlain>(index);
 #if defined(__SSE2__)
@@ -788,7 +864,8 @@ void Utf8Pass::flush(std::string& out, bool all) {
     const auto size = static_cast<std::size_t>(m_o - begin);
     // A katakana written last waits: a mark at the start of the next block
     // may join it.
-    const std::size_t keep = !all && m_widen && m_markable && size >= 3 ? 3 : 0;
+    const std::size_t width = m_encode ? 2 : 3;
+    const std::size_t keep = !all && m_widen && m_markable && size >= width ? width : 0;
     out.append(begin, size - keep);
     if (keep) std::memmove(begin, begin + size - keep, keep);
     m_o = begin + keep;

@@ -1,8 +1,10 @@
 // The character loop for UTF-8 text in one pass, as Cp932Pass is for code
 // page 932: links, escaping, widening and the line forms decided together
 // while the bytes are scanned, 64 at a time (AVX2, SSE2 or a plain loop that
-// gives the same masks), into one output buffer. The page is UTF-8; what it
-// holds is what the code page 932 pass gives for the same characters.
+// gives the same masks), into one output buffer. The page is UTF-8, or
+// Shift_JIS with a reference for each character code page 932 cannot hold,
+// encoded on the way by the code page 932 converter; either way it holds
+// what the code page 932 pass gives for the same characters.
 //
 // No byte that matters here (a line feed, " & < >, an 'h', the first byte of
 // a half-width katakana or of a sound mark) can be inside a character of
@@ -29,8 +31,9 @@ class Utf8Pass {
 public:
     Utf8Pass();
 
-    // Takes the options and starts a new source.
-    void configure(const PassOptions& options);
+    // Takes the options and starts a new source; shiftJisPage: the page is
+    // written in code page 932.
+    void configure(const PassOptions& options, bool shiftJisPage = false);
     // The next block of the source: text-mode bytes, line feeds as LF.
     void feed(const char* begin, const char* end, std::string& out);
     // End of the source: what waits is decided, the last line written, and
@@ -42,12 +45,14 @@ public:
 private:
     using Byte = unsigned char;
     using Run = const Byte* (Utf8Pass::*)(const Byte*, const Byte*, bool);
-    template <int Set, bool Links, bool Escape, bool Widen>
+    // The loop, for each set of instructions and each combination of
+    // options and page encodings, so that what is off costs nothing.
+    template <int Set, bool Links, bool Escape, bool Widen, bool Encode>
     const Byte* loop(const Byte* p, const Byte* end, bool final);
-    template <int Set, bool Links, bool Escape, bool Widen>
+    template <int Set, bool Links, bool Escape, bool Widen, bool Encode>
     const Byte* run(const Byte* p, const Byte* end, bool final);
 #if defined(KORIMBE_PASS_AVX2)
-    template <bool Links, bool Escape, bool Widen>
+    template <bool Links, bool Escape, bool Widen, bool Encode>
     __attribute__((target("avx2"))) const Byte* runAvx2(const Byte* p, const Byte* end, bool final);
 #endif
     template <int Set>
@@ -60,6 +65,7 @@ private:
     char* grow(char* o, std::size_t bytes);
     char* link(char* o, const Byte* address, std::size_t size, bool untestedStart);
     char* widenedAddress(char* o, const Byte* address, std::size_t size, bool& markable) const;
+    void appendPage(std::string& out, const char* p, std::size_t size) const;
     void longLink(const Byte* address, std::size_t size, std::string& out);
     void flush(std::string& out, bool all);
     void reset();
@@ -69,6 +75,7 @@ private:
     bool m_amp = false;
     bool m_https = false;
     bool m_widen = false;
+    bool m_encode = false;  // a Shift_JIS page
     pass::Form m_prefix, m_suffix, m_empty;
     pass::Form m_entities[64];  // what each of " & < > is written as
     std::size_t m_window = 0;   // the output room one window of 64 bytes may need
@@ -87,7 +94,8 @@ private:
     bool m_inAddress = false;     // m_address holds an address that goes on
     bool m_addressUntested = false;
     std::string m_address;
-    Byte m_tail[32] = {};  // source bytes waiting for the next block
+    std::string m_scratch;  // an address in UTF-8, before it is encoded
+    Byte m_tail[32] = {};   // source bytes waiting for the next block
     std::size_t m_tailSize = 0;
 };
 

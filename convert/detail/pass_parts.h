@@ -110,7 +110,9 @@ inline __m128i load(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<con
 KORIMBE_PASS_AVX2_INLINE std::uint64_t bits(__m256i m, int k) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(m))) << (32 * k);
 }
-KORIMBE_PASS_AVX2_INLINE __m256i equal(__m256i x, char c) { return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c)); }
+KORIMBE_PASS_AVX2_INLINE __m256i equal(__m256i x, char c) {
+    return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
+}
 KORIMBE_PASS_AVX2_INLINE __m256i within(__m256i x, ByteSpan span) {
     const __m256i shifted = _mm256_sub_epi8(x, _mm256_set1_epi8(static_cast<char>(span.first)));
     const __m256i width = _mm256_set1_epi8(static_cast<char>(span.last - span.first));

@@ -50,55 +50,57 @@ std::string utf8Of(char32_t c) {
 }
 
 std::string randomText(std::mt19937& rng) {
-    const std::string pieces[] = {"h",
-                                  "ht",
-                                  "http:",
-                                  "http://a.jp/?x=1&y=2",
-                                  "https://b/",
-                                  "https",
-                                  "hhttp:",
-                                  "h\xEF\xBD\xB1\xEF\xBD\xB1\xEF\xBD\xB1http:",  // three kana read: the h after them too
-                                  "h\xCE\xB1\xCE\xB1http:",                      // two characters worth two each
-                                  "h\xE3\x82\xAB" "ahttp://x",                   // the second h is read
-                                  "http://a\xEF\xBD\xB6\xEF\xBE\x9E\xEF\xBD\xB1&q",
-                                  "http://a\xE3\x82\xAB\xE3\x82\x9B",  // a katakana ends it, then joins
-                                  "http://a\xF0\x9F\x98\x80",
-                                  "http://a\xFF\xE3\x81z",
-                                  "ttp:",
-                                  "\n",
-                                  "\n\n",
-                                  " ",
-                                  "\"",
-                                  "&",
-                                  "<",
-                                  ">",
-                                  "<A HREF",
-                                  "<A HREF = \"x\">",
-                                  ">>",
-                                  "abc",
-                                  "\xE3\x82\xAB\xE3\x82\x9B",  // カ゛
-                                  "\xE3\x83\x8F\xE3\x82\x9C",  // ハ゜
-                                  "\xE3\x82\xBF\xEF\xBE\x9E",  // タﾞ: the joined form's second byte changes
-                                  "\xE3\x82\xA6\xE3\x82\x9B",  // ウ゛ -> ヴ
-                                  "\xE3\x81\x8B\xEF\xBE\x9E",  // か ﾞ: no join
-                                  "\xE3\x82\x9B",
-                                  "\xE3\x82\x9C",
-                                  "\xEF\xBE\x9E",
-                                  "\xEF\xBE\x9F",
-                                  "\xEF\xBD\xA0",  // U+FF60, not a half-width katakana
-                                  "\xEF\xBD",
-                                  "\xE3\x82",
-                                  "\xE3",
-                                  "\xEF",
-                                  "\x80",
-                                  "\xC0\x80",
-                                  "\xED\xA0\x80",
-                                  "\xF4\x90\x80\x80",
-                                  "\xFF",
-                                  std::string(1, '\0'),
-                                  "\xE8\xA1\xA8",
-                                  "\xC3\xA9",
-                                  "\xF0\x9F\x98\x80"};
+    const std::string pieces[] = {
+        "h",
+        "ht",
+        "http:",
+        "http://a.jp/?x=1&y=2",
+        "https://b/",
+        "https",
+        "hhttp:",
+        "h\xEF\xBD\xB1\xEF\xBD\xB1\xEF\xBD\xB1http:",  // three kana read: the h after them too
+        "h\xCE\xB1\xCE\xB1http:",                      // two characters worth two each
+        "h\xE3\x82\xAB"
+        "ahttp://x",  // the second h is read
+        "http://a\xEF\xBD\xB6\xEF\xBE\x9E\xEF\xBD\xB1&q",
+        "http://a\xE3\x82\xAB\xE3\x82\x9B",  // a katakana ends it, then joins
+        "http://a\xF0\x9F\x98\x80",
+        "http://a\xFF\xE3\x81z",
+        "ttp:",
+        "\n",
+        "\n\n",
+        " ",
+        "\"",
+        "&",
+        "<",
+        ">",
+        "<A HREF",
+        "<A HREF = \"x\">",
+        ">>",
+        "abc",
+        "\xE3\x82\xAB\xE3\x82\x9B",  // カ゛
+        "\xE3\x83\x8F\xE3\x82\x9C",  // ハ゜
+        "\xE3\x82\xBF\xEF\xBE\x9E",  // タﾞ: the joined form's second byte changes
+        "\xE3\x82\xA6\xE3\x82\x9B",  // ウ゛ -> ヴ
+        "\xE3\x81\x8B\xEF\xBE\x9E",  // か ﾞ: no join
+        "\xE3\x82\x9B",
+        "\xE3\x82\x9C",
+        "\xEF\xBE\x9E",
+        "\xEF\xBE\x9F",
+        "\xEF\xBD\xA0",  // U+FF60, not a half-width katakana
+        "\xEF\xBD",
+        "\xE3\x82",
+        "\xE3",
+        "\xEF",
+        "\x80",
+        "\xC0\x80",
+        "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",
+        "\xFF",
+        std::string(1, '\0'),
+        "\xE8\xA1\xA8",
+        "\xC3\xA9",
+        "\xF0\x9F\x98\x80"};
     std::string text;
     const int count = static_cast<int>(rng() % 400);
     for (int k = 0; k < count; ++k) {
@@ -116,7 +118,8 @@ std::string randomText(std::mt19937& rng) {
             }
             case 2: {  // full-width katakana and marks
                 const int n = static_cast<int>(rng() % 30);
-                for (int i = 0; i < n; ++i) text += utf8Of(rng() % 3 ? 0x30A1 + rng() % 86 : 0x309B + rng() % 2);
+                for (int i = 0; i < n; ++i)
+                    text += utf8Of(rng() % 3 ? 0x30A1 + rng() % 86 : 0x309B + rng() % 2);
                 break;
             }
             case 3:
@@ -167,7 +170,8 @@ TEST(Utf8Pass, EveryScanPathMatchesTheModel) {
         const std::string sjis = cp932::encodeWithReferences(utf8);
         for (const ScanPath path : kPaths) {
             const ScanLimit limit(path);
-            SCOPED_TRACE("path " + std::to_string(static_cast<int>(path)) + " input " + hexDump(input, 0, 600));
+            SCOPED_TRACE("path " + std::to_string(static_cast<int>(path)) + " input " +
+                         hexDump(input, 0, 600));
             s.outputEncoding = "2";
             ASSERT_TRUE(sameBytes(utf8, assemble(input, s, form)));
             ASSERT_TRUE(sameBytes(utf8, assemble(input, s, form, cuts))) << "cut";

@@ -37,7 +37,8 @@ inline bool isHalfWidthKana(const Char& c) { return c.valid && c.code >= 0xFF61 
 inline int units(const Char& c) { return !c.valid || c.code < 0x80 || isHalfWidthKana(c) ? 1 : 2; }
 inline bool isStop(const Char& c) {
     if (c.bytes.empty() || c.bytes == "\n") return true;
-    if (c.bytes.size() == 1) return std::string_view("\\}{<>[]()'\" ").find(c.bytes[0]) != std::string_view::npos;
+    if (c.bytes.size() == 1)
+        return std::string_view("\\}{<>[]()'\" ").find(c.bytes[0]) != std::string_view::npos;
     return c.valid && !isHalfWidthKana(c);
 }
 
@@ -85,7 +86,8 @@ inline std::string body(std::string_view text, const Options& o, bool https) {
         std::string finished = escape(line, o, generated);
         generated.clear();
         if (o.widen) finished = widen(finished);
-        body += finished.empty() ? std::string(o.empty) : std::string(o.prefix) + finished + std::string(o.suffix);
+        body += finished.empty() ? std::string(o.empty)
+                                 : std::string(o.prefix) + finished + std::string(o.suffix);
         line.clear();
     };
     std::size_t pos = 0;
