@@ -366,17 +366,6 @@ void limitUtf8Scan(ScanPath widest) { g_widest.store(widest); }
 
 Utf8Pass::Utf8Pass() { configure({}); }
 
-char* Utf8Pass::grow(char* o, std::size_t bytes) {
-    const std::size_t used = m_buffer ? static_cast<std::size_t>(o - m_buffer.get()) : 0;
-    const std::size_t capacity = std::max(2 * m_capacity, used + bytes + kSlack);
-    std::unique_ptr<char[]> larger(new char[capacity]);
-    if (used) std::memcpy(larger.get(), m_buffer.get(), used);
-    m_buffer = std::move(larger);
-    m_capacity = capacity;
-    m_limit = m_buffer.get() + capacity - kSlack;
-    return m_buffer.get() + used;
-}
-
 char* Utf8Pass::startLine(char* o) {
     if (m_started) return o;
     m_started = true;
@@ -470,7 +459,7 @@ void Utf8Pass::longLink(const Byte* address, std::size_t size, std::string& out)
         for (std::size_t at = 0; at < size;) {
             std::size_t n = std::min(pass::kSlice, size - at);
             for (int back = 0; back < 3 && at + n < size && (address[at + n] & 0xC0) == 0x80; ++back) --n;
-            char* const begin = reserve(m_buffer.get() + held, 5 * n) - held;
+            char* const begin = reserve(m_output.begin() + held, 5 * n) - held;
             char* const o = widenedAddress(begin + held, address + at, n, markable);
             const auto length = static_cast<std::size_t>(o - begin);
             held = markable ? 3 : 0;
@@ -478,10 +467,10 @@ void Utf8Pass::longLink(const Byte* address, std::size_t size, std::string& out)
             std::memmove(begin, begin + length - held, held);
             at += n;
         }
-        appendPage(out, m_buffer.get(), held);
+        appendPage(out, m_output.begin(), held);
         out.append(after);
     }
-    m_o = m_buffer.get();
+    m_o = m_output.begin();
 }
 
 // Whole characters of the page's text in UTF-8, as the page has them.
@@ -512,7 +501,7 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
     // The state is kept in locals while the bytes go through: the output is
     // written through a char pointer, which could alias any member.
     char* o = m_o;
-    char* limit = m_limit;
+    char* limit = m_output.limit;
     bool started = m_started;
     bool markable = m_markable;  // of the character written last, when it ended at lastEnd
     unsigned copyLeft = m_copy;
@@ -533,15 +522,15 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
     };
     const auto reload = [&]() KORIMBE_PASS_INLINE {
         o = m_o;
-        limit = m_limit;
+        limit = m_output.limit;
         started = m_started;
         markable = m_markable;
         copyLeft = m_copy;
     };
     const auto room = [&](std::size_t bytes) KORIMBE_PASS_INLINE {
         if (static_cast<std::size_t>(limit - o) < bytes) {
-            o = grow(o, bytes);
-            limit = m_limit;
+            o = m_output.grow(o, bytes);
+            limit = m_output.limit;
         }
     };
     const auto startLine = [&]() KORIMBE_PASS_INLINE {
@@ -848,7 +837,7 @@ void Utf8Pass::configure(const PassOptions& options, bool shiftJisPage) {
 }
 
 void Utf8Pass::reset() {
-    m_o = m_buffer.get();
+    m_o = m_output.begin();
     m_started = false;
     m_copy = 0;
     m_untestedNext = false;
@@ -856,57 +845,28 @@ void Utf8Pass::reset() {
     m_inAddress = false;
     m_addressUntested = false;
     m_address.clear();
-    m_tailSize = 0;
+    m_tail.size = 0;
 }
 
 void Utf8Pass::flush(std::string& out, bool all) {
-    char* const begin = m_buffer.get();
-    const auto size = static_cast<std::size_t>(m_o - begin);
     // A katakana written last waits: a mark at the start of the next block
     // may join it.
     const std::size_t width = m_encode ? 2 : 3;
-    const std::size_t keep = !all && m_widen && m_markable && size >= width ? width : 0;
-    out.append(begin, size - keep);
-    if (keep) std::memmove(begin, begin + size - keep, keep);
-    m_o = begin + keep;
+    m_o = m_output.flush(m_o, out, !all && m_widen && m_markable ? width : 0);
 }
 
 void Utf8Pass::feed(const char* begin, const char* end, std::string& out) {
     m_out = &out;
-    if (!m_buffer) m_o = grow(m_o, m_window);
-    const auto* p = reinterpret_cast<const Byte*>(begin);
-    const auto* const e = reinterpret_cast<const Byte*>(end);
-    // Bytes waiting from the last block are read again together with the
-    // start of this one.
-    while (m_tailSize && p < e) {
-        Byte joint[96];
-        const std::size_t held = m_tailSize;
-        const std::size_t take = std::min(static_cast<std::size_t>(e - p), sizeof joint - held);
-        std::memcpy(joint, m_tail, held);
-        std::memcpy(joint + held, p, take);
-        m_tailSize = 0;
-        const Byte* const stop = (this->*m_run)(joint, joint + held + take, false);
-        const auto left = static_cast<std::size_t>(joint + held + take - stop);
-        if (left <= take) {
-            p += take - left;
-        } else {
-            std::memcpy(m_tail, stop, left);
-            m_tailSize = left;
-            p += take;
-        }
-    }
-    if (p < e) {
-        const Byte* const stop = (this->*m_run)(p, e, false);
-        m_tailSize = static_cast<std::size_t>(e - stop);
-        std::memcpy(m_tail, stop, m_tailSize);
-    }
+    if (!m_output.begin()) m_o = m_output.grow(m_o, m_window);
+    m_tail.feed(reinterpret_cast<const Byte*>(begin), reinterpret_cast<const Byte*>(end),
+                [this](const Byte* p, const Byte* e) { return (this->*m_run)(p, e, false); });
     flush(out, false);
 }
 
 void Utf8Pass::finish(std::string& out) {
     m_out = &out;
-    if (!m_buffer) m_o = grow(m_o, m_window);
-    (this->*m_run)(m_tail, m_tail + m_tailSize, true);
+    if (!m_output.begin()) m_o = m_output.grow(m_o, m_window);
+    (this->*m_run)(m_tail.bytes, m_tail.bytes + m_tail.size, true);
     char* o = reserve(m_o, m_window);
     if (m_started) o = pass::put(o, m_suffix);
     m_o = o;
@@ -916,10 +876,10 @@ void Utf8Pass::finish(std::string& out) {
 
 void Utf8Pass::trim(std::size_t keep) {
     if (m_address.capacity() > keep) std::string().swap(m_address);
-    if (m_capacity > 4 * keep + m_window) {
-        m_buffer.reset();
-        m_capacity = 0;
-        m_o = m_limit = nullptr;
+    if (m_scratch.capacity() > keep) std::string().swap(m_scratch);
+    if (m_output.capacity > 4 * keep + m_window) {
+        m_output.release();
+        m_o = nullptr;
     }
 }
 

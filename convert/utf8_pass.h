@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
 #include "convert/cp932_pass.h"
@@ -59,10 +58,7 @@ private:
     static Run runFor(std::size_t options);
 
     char* startLine(char* o);
-    char* reserve(char* o, std::size_t bytes) {
-        return static_cast<std::size_t>(m_limit - o) >= bytes ? o : grow(o, bytes);
-    }
-    char* grow(char* o, std::size_t bytes);
+    char* reserve(char* o, std::size_t bytes) { return m_output.reserve(o, bytes); }
     char* link(char* o, const Byte* address, std::size_t size, bool untestedStart);
     char* widenedAddress(char* o, const Byte* address, std::size_t size, bool& markable) const;
     void appendPage(std::string& out, const char* p, std::size_t size) const;
@@ -81,10 +77,8 @@ private:
     std::size_t m_window = 0;   // the output room one window of 64 bytes may need
 
     std::string* m_out = nullptr;  // where the block being fed goes
-    std::unique_ptr<char[]> m_buffer;
-    std::size_t m_capacity = 0;
-    char* m_o = nullptr;      // the end of the output so far
-    char* m_limit = nullptr;  // the end of the buffer
+    pass::Buffer m_output;
+    char* m_o = nullptr;  // the end of the output so far
 
     // State between blocks.
     bool m_started = false;       // the current line holds a byte
@@ -95,8 +89,7 @@ private:
     bool m_addressUntested = false;
     std::string m_address;
     std::string m_scratch;  // an address in UTF-8, before it is encoded
-    Byte m_tail[32] = {};   // source bytes waiting for the next block
-    std::size_t m_tailSize = 0;
+    pass::Tail<32> m_tail;  // source bytes waiting for the next block
 };
 
 }  // namespace korimbe

@@ -3,9 +3,12 @@
 // are built from.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -122,6 +125,82 @@ KORIMBE_PASS_AVX2_INLINE __m256i load256(const Byte* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 #endif
+
+// The output of a pass: one buffer the loop writes into through a plain
+// pointer, kSlack bytes past limit left for the fixed-size copies.
+struct Buffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    char* limit = nullptr;
+
+    char* begin() const { return bytes.get(); }
+    // Room for bytes more at o (in the buffer, or null before there is
+    // one); o, moved with the buffer.
+    char* reserve(char* o, std::size_t more) {
+        return static_cast<std::size_t>(limit - o) >= more ? o : grow(o, more);
+    }
+    char* grow(char* o, std::size_t more) {
+        const std::size_t used = bytes ? static_cast<std::size_t>(o - bytes.get()) : 0;
+        const std::size_t larger = std::max(2 * capacity, used + more + kSlack);
+        std::unique_ptr<char[]> moved(new char[larger]);
+        if (used) std::memcpy(moved.get(), bytes.get(), used);
+        bytes = std::move(moved);
+        capacity = larger;
+        limit = bytes.get() + larger - kSlack;
+        return bytes.get() + used;
+    }
+    // Appends [begin, o) to out but its last keep bytes, which move to the
+    // front; where the output goes on.
+    char* flush(char* o, std::string& out, std::size_t keep) {
+        const auto size = static_cast<std::size_t>(o - begin());
+        if (keep > size) keep = 0;
+        out.append(begin(), size - keep);
+        if (keep) std::memmove(begin(), begin() + size - keep, keep);
+        return begin() + keep;
+    }
+    void release() {
+        bytes.reset();
+        capacity = 0;
+        limit = nullptr;
+    }
+};
+
+// The bytes of a block that a run left waiting for the next block (what
+// needs bytes past its end), read again in front of the next block.
+template <std::size_t Size>
+struct Tail {
+    Byte bytes[Size] = {};
+    std::size_t size = 0;
+
+    // Runs [p, end) after what waits: run(begin, end) goes through the bytes
+    // and returns where it stopped; what it left waits again.
+    template <typename Run>
+    void feed(const Byte* p, const Byte* const end, Run&& run) {
+        while (size && p < end) {
+            // Only a few bytes wait: the joint holds what decides them.
+            Byte joint[Size + 64];
+            const std::size_t held = size;
+            const std::size_t take = std::min(static_cast<std::size_t>(end - p), sizeof joint - held);
+            std::memcpy(joint, bytes, held);
+            std::memcpy(joint + held, p, take);
+            size = 0;
+            const Byte* const stop = run(joint, joint + held + take);
+            const auto left = static_cast<std::size_t>(joint + held + take - stop);
+            if (left <= take) {
+                p += take - left;
+            } else {
+                std::memcpy(bytes, stop, left);
+                size = left;
+                p += take;
+            }
+        }
+        if (p < end) {
+            const Byte* const stop = run(p, end);
+            size = static_cast<std::size_t>(end - stop);
+            std::memcpy(bytes, stop, size);
+        }
+    }
+};
 
 inline constexpr int kPlain = 0;
 inline constexpr int kSse2 = 1;
