@@ -190,7 +190,7 @@ TEST(Utf8Pass, LongAddressesAsTheModelHasThem) {
     const std::string voiced = "\xEF\xBE\x9E";
     std::string address = "http://";
     for (const std::size_t before : {slice - 1, slice - 2, slice - 3}) {
-        std::string a = address + std::string(before - address.size(), 'x') + ka + "&" + ka + voiced;
+        std::string a = address + std::string(before - address.size(), 'x') + ka + "&\xFF" + ka + voiced;
         for (int k = 0; k < 3 * slice / 3; ++k) a += "\xEF\xBD\xB1";
         a += ka;
         while (a.size() % slice != slice - 3) a += 'y';
@@ -202,6 +202,10 @@ TEST(Utf8Pass, LongAddressesAsTheModelHasThem) {
             const std::string expected = modelBody(input, s, DocumentForm::Divisions);
             EXPECT_TRUE(sameBytes(expected, assemble(input, s, DocumentForm::Divisions)));
             EXPECT_TRUE(sameBytes(expected, assemble(input, s, DocumentForm::Divisions, {1000, 70001, 3})));
+            s.outputEncoding = "1";
+            EXPECT_TRUE(sameBytes(cp932::encodeWithReferences(expected),
+                                  assemble(input, s, DocumentForm::Divisions, {1000, 70001, 3})))
+                << "Shift_JIS page";
         }
     }
 }
