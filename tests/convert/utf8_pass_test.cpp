@@ -182,19 +182,20 @@ TEST(Utf8Pass, EveryScanPathMatchesTheModel) {
 }
 
 // A long address's link is written in slices of 64 KiB: a slice does not
-// end inside a katakana, and a katakana at the end of one and its mark at
-// the start of the next are joined all the same.
+// end inside a katakana (the kana after "http://" and the x's stands across
+// the first boundary in each of its three ways), and a katakana at the end of
+// one and its mark at the start of the next are joined all the same (in a
+// long run of ｶﾞ, slices that end between characters end between the two
+// every other time).
 TEST(Utf8Pass, LongAddressesAsTheModelHasThem) {
     const std::size_t slice = 64 * 1024;
     const std::string ka = "\xEF\xBD\xB6";
     const std::string voiced = "\xEF\xBE\x9E";
-    std::string address = "http://";
+    const std::string scheme = "http://";
     for (const std::size_t before : {slice - 1, slice - 2, slice - 3}) {
-        std::string a = address + std::string(before - address.size(), 'x') + ka + "&\xFF" + ka + voiced;
-        for (int k = 0; k < 3 * slice / 3; ++k) a += "\xEF\xBD\xB1";
-        a += ka;
-        while (a.size() % slice != slice - 3) a += 'y';
-        a += ka + voiced + "\xEF\xBE\x9F";
+        std::string a = scheme + std::string(before - scheme.size(), 'x') + ka + "&\xFF" + ka + voiced;
+        for (std::size_t k = 0; k < slice; ++k) a += ka + voiced;
+        a += "\xEF\xBE\x9F";
         const std::string cases[] = {"see " + a + " and more\nnext", "see " + a, "<A HREF " + a + ">>x"};
         for (const std::string& input : cases) {
             Setting s = testing::options("1", "1111", "1");
