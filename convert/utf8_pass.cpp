@@ -809,7 +809,7 @@ void Utf8Pass::configure(const PassOptions& options, bool shiftJisPage) {
     m_https = links && options.https;
     m_widen = options.widen;
     m_encode = shiftJisPage;
-    for (pass::Form& entity : m_entities) entity = {};
+    m_entities = {};
     m_entities['"'] = pass::padded(options.escape.quote ? "&quot;" : "\"");
     m_entities['&'] = pass::padded(options.escape.amp ? "&amp;" : "&");
     m_entities['<'] = pass::padded(options.escape.lt ? "&lt;" : "<");

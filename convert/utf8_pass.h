@@ -18,6 +18,7 @@
 // thing kept whole, as it is written twice.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -73,8 +74,8 @@ private:
     bool m_widen = false;
     bool m_encode = false;  // a Shift_JIS page
     pass::Form m_prefix, m_suffix, m_empty;
-    pass::Form m_entities[64];  // what each of " & < > is written as
-    std::size_t m_window = 0;   // the output room one window of 64 bytes may need
+    std::array<pass::Form, 64> m_entities;  // what each of " & < > is written as
+    std::size_t m_window = 0;               // the output room one window of 64 bytes may need
 
     std::string* m_out = nullptr;  // where the block being fed goes
     pass::Buffer m_output;
