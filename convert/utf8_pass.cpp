@@ -351,7 +351,7 @@ inline std::size_t cutTail(const Byte* begin, const Byte* end) {
 
 // The source bytes [p, q) as they go to the page: as they are, or encoded.
 template <bool Encode>
-KORIMBE_PASS_INLINE inline char* emit(char* o, const Byte* p, const Byte* q, const Byte* end) {
+KORIMBE_PASS_INLINE inline char* passOn(char* o, const Byte* p, const Byte* q, const Byte* end) {
     if constexpr (Encode) {
         return cp932::encodeWithReferencesAt(o, reinterpret_cast<const char*>(p),
                                              reinterpret_cast<const char*>(q));
@@ -549,7 +549,7 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
     // written.
     const auto upTo = [&](const Byte* q) KORIMBE_PASS_INLINE {
         startLine();
-        o = emit<Encode>(o, p, q, end);
+        o = passOn<Encode>(o, p, q, end);
     };
     // Whether an 'h' before pos reads it. Each 'h' that is not read itself
     // reads the bytes after it, so the 'h's before pos are followed from
@@ -619,7 +619,7 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
                 case '\n':
                     if (q > p) {
                         startLine();
-                        o = emit<Encode>(o, p, q, end);
+                        o = passOn<Encode>(o, p, q, end);
                     }
                     o = pass::put(o, started ? m_suffix : m_empty);
                     started = false;
@@ -733,7 +733,7 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
         }
         if (p < windowEnd) {
             startLine();
-            o = emit<Encode>(o, p, windowEnd, end);
+            o = passOn<Encode>(o, p, windowEnd, end);
             p = windowEnd;
         }
     }
