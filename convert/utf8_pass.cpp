@@ -334,6 +334,9 @@ inline const Byte* readAfter(const Byte* q, const Byte* end, bool final) {
     }
     return r;
 }
+// Text a Shift_JIS page waits for before it is encoded.
+constexpr std::ptrdiff_t kStretch = 2048;
+
 // The most bytes an 'h' reads: three half-width katakana and a character of four.
 constexpr std::ptrdiff_t kReach = 13;
 
@@ -513,6 +516,7 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
     const Byte* const ahead = final ? end : end - p > 16 ? end - 16 : p;
     const Byte* linked = p;  // after the last address: its bytes were not read as text
     const Byte* base = p;
+    const Byte* scan = p;  // where the next window starts
 
     const auto save = [&]() KORIMBE_PASS_INLINE {
         m_o = o;
@@ -582,8 +586,8 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
         save();
         return stop;
     };
-    while (p < end) {
-        base = p;
+    while (scan < end) {
+        base = scan;
         const auto avail = static_cast<std::size_t>(end - base);
         alignas(16) Byte padded[96];
         const Byte* w = base;
@@ -602,14 +606,14 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
         }
         std::uint64_t events = (c.lineFeed | c.special | c.h | c.kana | c.mark) & valid;
         const Byte* windowEnd = avail < 64 ? end : base + 64;
-        // Characters are encoded whole: one cut by the window waits for the next.
-        if constexpr (Encode) windowEnd -= windowEnd < end ? cutTail(p, windowEnd) : 0;
-        room(m_window);
+        // Text to encode waits for a stretch of windows, so that one call
+        // encodes many characters; it needs room for eight bytes a byte.
+        room(m_window + (Encode && p < base ? 8 * static_cast<std::size_t>(base - p) : 0));
 
         for (;;) {
             // What an event took with it (a run of kana, link text, an
             // address) is no event of its own.
-            events &= p - base < 64 ? ~0ULL << (p - base) : 0;
+            if (p > base) events &= p - base < 64 ? ~0ULL << (p - base) : 0;
             if (!events) break;
             const Byte* const q = base + __builtin_ctzll(events);
             events &= events - 1;
@@ -731,13 +735,21 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
             }
             // NOLINTEND(bugprone-branch-clone)
         }
-        if (p < windowEnd) {
+        if constexpr (Encode) {
+            // Characters are encoded whole: one cut by the window waits.
+            if (windowEnd - p >= kStretch) {
+                windowEnd -= windowEnd < end ? cutTail(p, windowEnd) : 0;
+                upTo(windowEnd);
+                p = windowEnd;
+            }
+        } else if (p < windowEnd) {
             startLine();
-            o = passOn<Encode>(o, p, windowEnd, end);
+            o = pass::copy(o, p, windowEnd, end);
             p = windowEnd;
         }
+        scan = std::max(p, windowEnd);
     }
-    return leave(p);
+    return leave(end);
 }
 
 template <int Set, bool Links, bool Escape, bool Widen, bool Encode>
