@@ -157,6 +157,11 @@ KORIMBE_PASS_INLINE inline void classify(const Byte* w, Classes& c) {
     classifyPlain<Links, Escape, Widen>(w, c);
 }
 
+// A character of U+3080..U+30FF at c (E3 82/83 xx), by code point - U+3080.
+inline std::size_t katakanaIndex(const char* c) {
+    return (static_cast<Byte>(c[1]) & 1u) << 6 | (static_cast<Byte>(c[2]) & 0x3Fu);
+}
+
 // The code page 932 widening tables in UTF-8. Every character in them is a
 // three-byte one of U+3000..U+30FF.
 struct Utf8Kana {
@@ -171,9 +176,6 @@ struct Utf8Kana {
         const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
         return cp932::decode(std::string_view(bytes, 2)).utf8;
     }
-    static std::size_t indexOf(const std::string& c) {
-        return (static_cast<Byte>(c[1]) & 1u) << 6 | (static_cast<Byte>(c[2]) & 0x3Fu);
-    }
     Utf8Kana() {
         for (std::size_t i = 0; i < wide.size(); ++i) {
             const std::string c = utf8Of(kana::kWide[i]);
@@ -187,7 +189,7 @@ struct Utf8Kana {
             for (int kind = 0; kind < 2; ++kind) {
                 if (!forms[kind]) continue;
                 const std::string joinedForm = utf8Of(static_cast<std::uint16_t>(0x8300 | forms[kind]));
-                joined[kind][indexOf(utf8Of(static_cast<std::uint16_t>(0x8300 | trail)))] =
+                joined[kind][katakanaIndex(utf8Of(static_cast<std::uint16_t>(0x8300 | trail)).data())] =
                     static_cast<std::uint16_t>(static_cast<Byte>(joinedForm[1]) << 8 |
                                                static_cast<Byte>(joinedForm[2]));
             }
@@ -204,10 +206,6 @@ inline bool isKana(const Byte* c) {
 }
 inline std::size_t kanaIndex(const Byte* c) { return c[1] == 0xBD ? c[2] - 0xA1u : c[2] - 0x80u + 31; }
 constexpr std::size_t kFirstMarkIndex = 61;  // ﾞ, then ﾟ
-
-inline std::size_t katakanaIndex(const char* c) {
-    return (static_cast<Byte>(c[1]) & 1u) << 6 | (static_cast<Byte>(c[2]) & 0x3Fu);
-}
 
 // Whether the three bytes at c are a full-width katakana that takes a mark.
 inline bool takesMarkAt(const Byte* c) {
