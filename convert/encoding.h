@@ -81,7 +81,7 @@ inline JoinedCut joinCut(const unsigned char* held, std::size_t heldSize, const 
 }
 
 // Whether the byte can begin a character of more than one byte.
-inline bool mayBeginLong(unsigned char c) { return c >= 0xC2 && c <= 0xF4; }
+constexpr bool mayBeginLong(unsigned char c) { return c >= 0xC2 && c <= 0xF4; }
 
 }  // namespace utf8
 

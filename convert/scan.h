@@ -25,32 +25,6 @@ inline const char* findByte(const char* p, const char* end, char a) {
     return hit ? static_cast<const char*>(hit) : end;
 }
 
-inline const char* findEither(const char* p, const char* end, char a, char b) {
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(a);
-    const __m128i vb = _mm_set1_epi8(b);
-    while (end - p >= 32) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        const int mx = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)));
-        const int my = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(y, va), _mm_cmpeq_epi8(y, vb)));
-        if (mx | my) {
-            const unsigned m = static_cast<unsigned>(mx) | (static_cast<unsigned>(my) << 16);
-            return p + __builtin_ctz(m);
-        }
-        p += 32;
-    }
-    while (end - p >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)));
-        if (m) return p + __builtin_ctz(static_cast<unsigned>(m));
-        p += 16;
-    }
-#endif
-    while (p < end && *p != a && *p != b) ++p;
-    return p;
-}
-
 // The four bytes that escaping may change: " & < >.
 inline const char* findSpecial(const char* p, const char* end) {
 #if defined(__SSE2__)

@@ -253,38 +253,20 @@ inline char* putCode(char* o, std::uint16_t code) {
     return o + 1 + two;
 }
 
-void encodeOnto(const char* text, std::size_t size, std::string& out) {
+char* encodeAt(char* o, const unsigned char* p, const unsigned char* const end) {
     const std::uint16_t* const codes = bmpCodes();
-    // Written through a buffer of its own: the longest piece a character
-    // gives is a reference of ten bytes.
-    char buffer[16384];
-    char* o = buffer;
-    char* const full = buffer + sizeof buffer - 16;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const auto* const end = p + size;
     while (p < end) {
-        if (o >= full) {
-            out.append(buffer, static_cast<std::size_t>(o - buffer));
-            o = buffer;
-        }
         if (*p < 0x80) {
             const auto* run = findHigh(p + 1, end);
-            const auto length = static_cast<std::size_t>(run - p);
-            if (length > static_cast<std::size_t>(full - o)) {
-                out.append(buffer, static_cast<std::size_t>(o - buffer));
-                out.append(reinterpret_cast<const char*>(p), length);
-                o = buffer;
-            } else {
-                std::memcpy(o, p, length);
-                o += length;
-            }
+            std::memcpy(o, p, static_cast<std::size_t>(run - p));
+            o += run - p;
             p = run;
             continue;
         }
         // The common case, a run of characters of three bytes, in one step
         // each. Overlong forms and characters without a cp932 form (no
         // surrogate has one) go the long way.
-        while (end - p >= 3 && o < full) {
+        while (end - p >= 3) {
             const unsigned b0 = p[0];
             const unsigned b1 = p[1];
             const unsigned b2 = p[2];
@@ -295,16 +277,37 @@ void encodeOnto(const char* text, std::size_t size, std::string& out) {
             o = putCode(o, code);
             p += 3;
         }
-        if (p == end || *p < 0x80 || o >= full) continue;
-        std::size_t pos = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(text));
-        const char32_t c = detail::nextUtf8(text, size, pos);
-        p = reinterpret_cast<const unsigned char*>(text) + pos;
+        if (p == end || *p < 0x80) continue;
+        std::size_t pos = 0;
+        const char32_t c =
+            detail::nextUtf8(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p), pos);
+        p += pos;
         if (const auto code = encodeChar(c))
             o = putCode(o, *code);
         else
             o = putReference(o, c);
     }
-    out.append(buffer, static_cast<std::size_t>(o - buffer));
+    return o;
+}
+
+// The bytes at the end of text that begin a character cut off there.
+std::size_t cutAt(const unsigned char* text, const unsigned char* end) {
+    return cutTail(reinterpret_cast<const char*>(text), static_cast<std::size_t>(end - text));
+}
+
+void encodeOnto(const char* text, std::size_t size, std::string& out) {
+    // Through a buffer of its own, in pieces that end between characters:
+    // no byte gives more than eight (a reference for a byte of no character).
+    char buffer[16384];
+    constexpr std::size_t kPiece = sizeof buffer / 8;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = p + size;
+    while (p < end) {
+        const auto* q = end - p > static_cast<std::ptrdiff_t>(kPiece) ? p + kPiece : end;
+        if (q < end) q -= cutAt(p, q);
+        out.append(buffer, static_cast<std::size_t>(encodeAt(buffer, p, q) - buffer));
+        p = q;
+    }
 }
 
 }  // namespace
@@ -400,6 +403,11 @@ std::string unencodable(std::string_view utf8) {
         appendUtf8(out, c);
     }
     return out;
+}
+
+char* encodeWithReferencesAt(char* o, const char* p, const char* end) {
+    return encodeAt(o, reinterpret_cast<const unsigned char*>(p),
+                    reinterpret_cast<const unsigned char*>(end));
 }
 
 std::string encodeWithReferences(std::string_view utf8) {

@@ -57,6 +57,11 @@ private:
     bool m_hasLead = false;
 };
 
+// encodeWithReferences of the characters [p, end), written at o, which has
+// room for eight bytes for each byte of text; past what was written. A
+// character cut off by end counts as bytes of no character.
+char* encodeWithReferencesAt(char* o, const char* p, const char* end);
+
 // encodeWithReferences for text that arrives in pieces of any size: the
 // result is that of the whole text at once. The start of a character cut by
 // the end of a piece (three bytes at most) waits for the next.

@@ -10,6 +10,8 @@
 // - the same body whether the source comes in one block or in blocks of
 //   varying size;
 // - a UTF-8 page is valid UTF-8 wherever the source was;
+// - a UTF-8 source gives the body of the plain UTF-8 model, on a UTF-8
+//   page as it is and on a Shift_JIS page encoded with references;
 // - where the source is UTF-8 that code page 932 holds and gives back, its
 //   UTF-8 body is the UTF-8 form of the body of its code page 932 bytes.
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include "convert/line_assembler.h"
 #include "cp932/cp932.h"
 #include "fuzz_support.h"
+#include "tests/support/convert_model_utf8.h"
 
 using namespace korimbe;
 using namespace korimbe::fuzz;
@@ -72,6 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string whole = body(text, s, 0);
     FUZZ_CHECK(body(text, s, cut) == whole, "blocks of varying size give the same body");
     const bool utf8In = s.inputEncoding == "2";
+    if (utf8In) {
+        const std::string modelled = model::utf8::body(text, model::options(s, DocumentForm::Divisions),
+                                                       s.linkUrls == "1" && s.linkHttps == "1");
+        FUZZ_CHECK(whole == (s.outputEncoding == "2" ? modelled : cp932::encodeWithReferences(modelled)),
+                   "a UTF-8 source gives the body of the UTF-8 model");
+    }
     if (s.outputEncoding == "2" && (!utf8In || validUtf8(text)))
         FUZZ_CHECK(validUtf8(whole), "a UTF-8 page of a valid source is valid UTF-8");
     if (utf8In && s.outputEncoding == "2") {

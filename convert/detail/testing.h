@@ -31,5 +31,7 @@ std::string_view widenLine(std::string_view line, std::string& buffer);
 // hold every path against the others and against the model.
 enum class ScanPath { Plain, Sse2, Avx2, Avx512 };
 void limitScan(ScanPath widest);
+// The same for the UTF-8 passes.
+void limitUtf8Scan(ScanPath widest);
 
 }  // namespace korimbe

@@ -138,6 +138,25 @@ TEST(Cp932Encode, WritesReferencesForWhatCodePage932CannotHold) {
     for (const auto& c : cases) EXPECT_EQ(hex(c.bytes), hex(cp932::encodeWithReferences(c.utf8))) << c.utf8;
 }
 
+// Long text is encoded through a buffer in pieces that end between
+// characters: a character of each length, a byte of no character and a cut
+// start at every place around the first piece's end come out as alone.
+TEST(Cp932Encode, LongTextAsItsCharactersAlone) {
+    const std::string characters[] = {"\xC3\xA9", "\xE3\x81\x82", "\xF0\x9F\x98\x80", "\xEF\xBD\xB1",
+                                      "\xFF",     "\xE3\x81",     "\xF0\x9F\x98"};
+    for (const std::string& c : characters) {
+        for (std::size_t pad = 2030; pad < 2060; ++pad) {
+            std::string text(pad, 'a');
+            std::string expected(pad, 'a');
+            for (int k = 0; k < 3; ++k) {
+                text += c + "\xE3\x81\x82";
+                expected += cp932::encodeWithReferences(c) + "\x82\xA0";
+            }
+            ASSERT_EQ(hex(expected), hex(cp932::encodeWithReferences(text))) << hex(c) << " after " << pad;
+        }
+    }
+}
+
 // Text cut into pieces anywhere converts as it does whole, also where a
 // piece ends inside a character or before a byte that completes none.
 TEST(Cp932Stream, PiecesGiveWhatTheWholeTextGives) {
