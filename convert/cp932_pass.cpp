@@ -5,42 +5,40 @@
 #include <atomic>
 #include <cstring>
 
+#include "convert/detail/pass_parts.h"
 #include "convert/detail/testing.h"
 #include "convert/kana_tables.h"
 #include "convert/scan.h"
 #include "cp932/byte_class.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
-#include <immintrin.h>
-#define KORIMBE_AVX2 1
-#endif
 
 namespace korimbe {
 
 namespace {
 
 using Byte = unsigned char;
-
-constexpr std::string_view kLinkStart = "<A HREF";
-constexpr std::string_view kLinkOpen = "<A HREF = \"";
-constexpr std::string_view kLinkMiddle = "\">";
-constexpr std::string_view kLinkClose = "</A>";
-// Written past the end of the output by the fixed-size copies.
-constexpr std::size_t kSlack = 128;
-// From this length on, an address's link is written to the page in slices.
-constexpr std::size_t kLongAddress = 256 * 1024;
+using pass::copy;
+using pass::everyH;
+using pass::kAvx2;
+using pass::kAvx512;
+using pass::kLinkClose;
+using pass::kLinkMiddle;
+using pass::kLinkOpen;
+using pass::kLinkStart;
+using pass::kLongAddress;
+using pass::kPlain;
+using pass::kSlack;
+using pass::kSlice;
+using pass::kSse2;
+using pass::load32;
+using pass::put;
+using pass::putText;
+#if defined(__SSE2__)
+using pass::bits;
+using pass::equal;
+using pass::within;
+#endif
 
 std::atomic<ScanPath> g_widest{ScanPath::Avx512};
-
-// The loop and its helpers are inlined into each of its versions.
-#if defined(__GNUC__)
-#define KORIMBE_INLINE __attribute__((always_inline))
-#else
-#define KORIMBE_INLINE
-#endif
 
 // What the 64 bytes of a window hold, one bit per byte.
 struct Classes {
@@ -104,17 +102,6 @@ inline void classifyPlain(const Byte* w, Byte alt, Classes& c) {
 }
 
 #if defined(__SSE2__)
-inline std::uint64_t bits(__m128i m, int k) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
-}
-inline __m128i equal(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
-// Unsigned range.first <= x <= range.last, bytewise.
-inline __m128i within(__m128i x, cp932::ByteRange range) {
-    const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(range.first)));
-    const __m128i width = _mm_set1_epi8(static_cast<char>(range.last - range.first));
-    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, width), shifted);
-}
-
 template <bool Links, bool Escape, bool Widen>
 inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
     for (int k = 0; k < 4; ++k) {
@@ -149,18 +136,7 @@ inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
 }
 #endif
 
-#if defined(KORIMBE_AVX2)
-#define KORIMBE_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-KORIMBE_AVX2_INLINE std::uint64_t bits(__m256i m, int k) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(m))) << (32 * k);
-}
-KORIMBE_AVX2_INLINE __m256i equal(__m256i x, char c) { return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c)); }
-KORIMBE_AVX2_INLINE __m256i within(__m256i x, cp932::ByteRange range) {
-    const __m256i shifted = _mm256_sub_epi8(x, _mm256_set1_epi8(static_cast<char>(range.first)));
-    const __m256i width = _mm256_set1_epi8(static_cast<char>(range.last - range.first));
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, width), shifted);
-}
-
+#if defined(KORIMBE_PASS_AVX2)
 template <bool Links, bool Escape, bool Widen>
 __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt, Classes& c) {
     for (int k = 0; k < 2; ++k) {
@@ -197,21 +173,10 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt
 }
 #endif
 
-#if defined(KORIMBE_AVX2)
-// With AVX-512 the comparisons give their masks directly, and one register
-// holds the window.
-#define KORIMBE_AVX512_TARGET target("avx512f,avx512bw")
-#define KORIMBE_AVX512_INLINE __attribute__((KORIMBE_AVX512_TARGET, always_inline)) inline
-KORIMBE_AVX512_INLINE __mmask64 equal(__m512i x, char c) {
-    return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c));
-}
-KORIMBE_AVX512_INLINE __mmask64 within(__m512i x, cp932::ByteRange range) {
-    const __m512i shifted = _mm512_sub_epi8(x, _mm512_set1_epi8(static_cast<char>(range.first)));
-    return _mm512_cmple_epu8_mask(shifted, _mm512_set1_epi8(static_cast<char>(range.last - range.first)));
-}
-
+#if defined(KORIMBE_PASS_AVX2)
+// With AVX-512 one register holds the window.
 template <bool Links, bool Escape, bool Widen>
-__attribute__((KORIMBE_AVX512_TARGET)) inline void classifyAvx512(const Byte* w, Byte alt, Classes& c) {
+__attribute__((KORIMBE_PASS_AVX512_TARGET)) inline void classifyAvx512(const Byte* w, Byte alt, Classes& c) {
     const __m512i x = _mm512_loadu_si512(w);
     const __m512i next = _mm512_loadu_si512(w + 1);
     c.lineFeed = equal(x, '\n');
@@ -232,14 +197,9 @@ __attribute__((KORIMBE_AVX512_TARGET)) inline void classifyAvx512(const Byte* w,
 }
 #endif
 
-constexpr int kPlain = 0;
-constexpr int kSse2 = 1;
-constexpr int kAvx2 = 2;
-constexpr int kAvx512 = 3;
-
 template <int Set, bool Links, bool Escape, bool Widen>
-KORIMBE_INLINE inline void classify(const Byte* w, Byte alt, Classes& c) {
-#if defined(KORIMBE_AVX2)
+KORIMBE_PASS_INLINE inline void classify(const Byte* w, Byte alt, Classes& c) {
+#if defined(KORIMBE_PASS_AVX2)
     if constexpr (Set == kAvx512) return classifyAvx512<Links, Escape, Widen>(w, alt, c);
     if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, alt, c);
 #endif
@@ -247,13 +207,6 @@ KORIMBE_INLINE inline void classify(const Byte* w, Byte alt, Classes& c) {
     if constexpr (Set == kSse2) return classifySse2<Links, Escape, Widen>(w, alt, c);
 #endif
     classifyPlain<Links, Escape, Widen>(w, alt, c);
-}
-
-// Every 'h' of the window, for the last bytes of a run.
-inline std::uint64_t everyH(const Byte* w) {
-    std::uint64_t h = 0;
-    for (int i = 0; i < 64; ++i) h |= static_cast<std::uint64_t>(w[i] == 'h') << i;
-    return h;
 }
 
 // Which bytes of the window are second bytes of double-byte characters: in a
@@ -291,7 +244,7 @@ inline int stopBits(__m128i x) {
     return _mm_movemask_epi8(m);
 }
 #endif
-#if defined(KORIMBE_AVX2)
+#if defined(KORIMBE_PASS_AVX2)
 __attribute__((target("avx2"))) inline const Byte* findStopAvx2(const Byte* p, const Byte* end) {
     for (; end - p >= 32; p += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -302,7 +255,8 @@ __attribute__((target("avx2"))) inline const Byte* findStopAvx2(const Byte* p, c
     }
     return p;
 }
-__attribute__((KORIMBE_AVX512_TARGET)) inline const Byte* findStopAvx512(const Byte* p, const Byte* end) {
+__attribute__((KORIMBE_PASS_AVX512_TARGET)) inline const Byte* findStopAvx512(const Byte* p,
+                                                                              const Byte* end) {
     for (; end - p >= 64; p += 64) {
         const __m512i x = _mm512_loadu_si512(p);
         __mmask64 m = equal(x, '\n') | within(x, cp932::kLeadRanges[0]) | within(x, cp932::kLeadRanges[1]);
@@ -315,8 +269,8 @@ __attribute__((KORIMBE_AVX512_TARGET)) inline const Byte* findStopAvx512(const B
 
 // The end of an address that goes on from p: the first byte that stops it.
 template <int Set>
-KORIMBE_INLINE inline const Byte* findStop(const Byte* p, const Byte* end) {
-#if defined(KORIMBE_AVX2)
+KORIMBE_PASS_INLINE inline const Byte* findStop(const Byte* p, const Byte* end) {
+#if defined(KORIMBE_PASS_AVX2)
     if constexpr (Set == kAvx512) p = findStopAvx512(p, end);
     if constexpr (Set == kAvx2) p = findStopAvx2(p, end);
 #endif
@@ -332,24 +286,6 @@ KORIMBE_INLINE inline const Byte* findStop(const Byte* p, const Byte* end) {
     return p;
 }
 
-// Short runs are copied 64 bytes at a time where the source allows: the
-// output always has the room.
-KORIMBE_INLINE inline char* copy(char* o, const Byte* p, const Byte* q, const Byte* end) {
-    const auto n = static_cast<std::size_t>(q - p);
-    if (n <= 64 && end - p >= 64) {
-        std::memcpy(o, p, 64);
-    } else {
-        std::memcpy(o, p, n);
-    }
-    return o + n;
-}
-
-inline std::uint32_t load32(const Byte* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline std::uint32_t load32(const char* p) { return load32(reinterpret_cast<const Byte*>(p)); }
 const std::uint32_t kTtp = load32("ttp:");
 const std::uint32_t kTtps = load32("ttps");
 
@@ -359,18 +295,13 @@ inline bool hasByte(std::uint32_t four, Byte c) {
     return ((t - 0x01010101U) & ~t & 0x80808080U) != 0;
 }
 
-inline char* putText(char* o, std::string_view text) {
-    std::memcpy(o, text.data(), text.size());
-    return o + text.size();
-}
-
-#if defined(KORIMBE_AVX2)
+#if defined(KORIMBE_PASS_AVX2)
 // The link of an address of at most 64 bytes with nothing to widen in it, the
 // address written twice without a call: one masked load, a masked store for
 // each stretch up to an & escaped. Null, with nothing written, where a byte
 // of it would be widened.
-__attribute__((KORIMBE_AVX512_TARGET)) char* shortLinkAvx512(char* o, const Byte* a, std::size_t size,
-                                                             bool amp, bool widen) {
+__attribute__((KORIMBE_PASS_AVX512_TARGET)) char* shortLinkAvx512(char* o, const Byte* a, std::size_t size,
+                                                                  bool amp, bool widen) {
     const __mmask64 valid = size >= 64 ? ~0ULL : (1ULL << size) - 1;
     const __m512i x = _mm512_maskz_loadu_epi8(valid, a);
     if (widen && (_mm512_movepi8_mask(x) & valid) != 0) return nullptr;
@@ -481,30 +412,9 @@ inline char* putWide(char* o, Byte c, bool& markable) {
 
 void limitScan(ScanPath widest) { g_widest.store(widest); }
 
+ScanPath pass::widestScan() { return g_widest.load(); }
+
 Cp932Pass::Cp932Pass() { configure({}); }
-
-Cp932Pass::Form Cp932Pass::padded(std::string_view text) {
-    Form form;
-    form.size = std::min(text.size(), sizeof form.bytes);
-    if (form.size) std::memcpy(form.bytes, text.data(), form.size);
-    return form;
-}
-
-char* Cp932Pass::grow(char* o, std::size_t bytes) {
-    const std::size_t used = m_buffer ? static_cast<std::size_t>(o - m_buffer.get()) : 0;
-    const std::size_t capacity = std::max(2 * m_capacity, used + bytes + kSlack);
-    std::unique_ptr<char[]> larger(new char[capacity]);
-    if (used) std::memcpy(larger.get(), m_buffer.get(), used);
-    m_buffer = std::move(larger);
-    m_capacity = capacity;
-    m_limit = m_buffer.get() + capacity - kSlack;
-    return m_buffer.get() + used;
-}
-
-char* Cp932Pass::put(char* o, const Form& form) const {
-    std::memcpy(o, form.bytes, sizeof form.bytes);
-    return o + form.size;
-}
 
 char* Cp932Pass::startLine(char* o) {
     if (m_started) return o;
@@ -564,7 +474,7 @@ char* Cp932Pass::link(char* o, const Byte* address, std::size_t size, bool untes
         o = reserve(o, kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + 10 * size + m_window);
         o = startLine(o);
         char* written = nullptr;
-#if defined(KORIMBE_AVX2)
+#if defined(KORIMBE_PASS_AVX2)
         if (m_avx512 && size <= 64) written = shortLinkAvx512(o, address, size, m_escape.amp, m_widen);
 #endif
         if (written) {
@@ -592,28 +502,28 @@ char* Cp932Pass::link(char* o, const Byte* address, std::size_t size, bool untes
 // held once besides the page. A katakana at a slice's end waits in the
 // buffer for a mark that may follow.
 void Cp932Pass::longLink(const Byte* address, std::size_t size, std::string& out) {
-    constexpr std::size_t kSlice = 64 * 1024;
     out.append(kLinkOpen);
     for (const std::string_view after : {kLinkMiddle, kLinkClose}) {
         bool markable = false;
         std::size_t held = 0;
         for (std::size_t at = 0; at < size; at += kSlice) {
             const std::size_t n = std::min(kSlice, size - at);
-            char* const begin = reserve(m_buffer.get() + held, 5 * n) - held;
+            char* const begin = reserve(m_buffer.begin() + held, 5 * n) - held;
             char* const o = widenedAddress(begin + held, address + at, n, markable);
             const auto length = static_cast<std::size_t>(o - begin);
             held = markable ? 2 : 0;
             out.append(begin, length - held);
             std::memmove(begin, begin + length - held, held);
         }
-        out.append(m_buffer.get(), held);
+        out.append(m_buffer.begin(), held);
         out.append(after);
     }
-    m_o = m_buffer.get();
+    m_o = m_buffer.begin();
 }
 
 template <int Set, bool Links, bool Escape, bool Widen>
-KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* const end, const bool final) {
+KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* const end,
+                                                       const bool final) {
     constexpr bool kPairs = Links || Widen;
     if (m_inAddress) {
         const Byte* stop = findStop<Set>(p, end);
@@ -627,7 +537,7 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     // The state is kept in locals while the bytes go through: the output is
     // written through a char pointer, which could alias any member.
     char* o = m_o;
-    char* limit = m_limit;
+    char* limit = m_buffer.limit;
     bool started = m_started;
     bool markable = m_markable;  // of the character written last, when it ended at lastEnd
     unsigned copyLeft = m_copy;
@@ -645,39 +555,39 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
 
     const Byte alt = m_https ? 's' : ':';
 
-    const auto save = [&]() KORIMBE_INLINE {
+    const auto save = [&]() KORIMBE_PASS_INLINE {
         m_o = o;
         m_started = started;
         m_markable = markable;
         m_copy = static_cast<unsigned char>(copyLeft);
     };
-    const auto reload = [&]() KORIMBE_INLINE {
+    const auto reload = [&]() KORIMBE_PASS_INLINE {
         o = m_o;
-        limit = m_limit;
+        limit = m_buffer.limit;
         started = m_started;
         markable = m_markable;
         copyLeft = m_copy;
     };
-    const auto room = [&](std::size_t bytes) KORIMBE_INLINE {
+    const auto room = [&](std::size_t bytes) KORIMBE_PASS_INLINE {
         if (static_cast<std::size_t>(limit - o) < bytes) {
-            o = grow(o, bytes);
-            limit = m_limit;
+            o = m_buffer.grow(o, bytes);
+            limit = m_buffer.limit;
         }
     };
-    const auto startLine = [&]() KORIMBE_INLINE {
+    const auto startLine = [&]() KORIMBE_PASS_INLINE {
         if (started) return;
         started = true;
         o = put(o, m_prefix);
     };
     // Whether the character before q, written last, is a katakana taking a mark.
-    const auto markableBefore = [&](const Byte* q) KORIMBE_INLINE {
+    const auto markableBefore = [&](const Byte* q) KORIMBE_PASS_INLINE {
         if (q == lastEnd) return markable;
         const bool pair = q - 1 >= base ? (second >> (q - 1 - base)) & 1 : secondBefore;
         return pair && kana::takesMark(q[-2], q[-1]);
     };
     // Writes the bytes up to q, where something else than the byte there is
     // written.
-    const auto upTo = [&](const Byte* q) KORIMBE_INLINE {
+    const auto upTo = [&](const Byte* q) KORIMBE_PASS_INLINE {
         startLine();
         o = copy(o, p, q, end);
     };
@@ -717,7 +627,7 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
     };
 
     // Ends this run at stop: the bytes from stop on wait for the next block.
-    const auto leave = [&](const Byte* stop) KORIMBE_INLINE {
+    const auto leave = [&](const Byte* stop) KORIMBE_PASS_INLINE {
         if (stop > p) upTo(stop);
         if constexpr (Widen) markable = markableBefore(stop);
         m_untestedNext = untested == stop;
@@ -758,7 +668,7 @@ KORIMBE_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte* con
         // What an event took with it (a run of kana, link text, an address)
         // is no event of its own. Only such events move p past their own
         // byte, so the others leave the next event independent of p.
-        const auto skipTo = [&](const Byte* to) KORIMBE_INLINE {
+        const auto skipTo = [&](const Byte* to) KORIMBE_PASS_INLINE {
             p = lastEnd = to;
             events &= p - base < 64 ? ~0ULL << (p - base) : 0;
         };
@@ -914,14 +824,14 @@ const Byte* Cp932Pass::run(const Byte* p, const Byte* end, bool final) {
     return loop<Set, Links, Escape, Widen>(p, end, final);
 }
 
-#if defined(KORIMBE_AVX2)
+#if defined(KORIMBE_PASS_AVX2)
 template <bool Links, bool Escape, bool Widen>
 __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2(const Byte* p, const Byte* end, bool final) {
     return loop<kAvx2, Links, Escape, Widen>(p, end, final);
 }
 template <bool Links, bool Escape, bool Widen>
-__attribute__((KORIMBE_AVX512_TARGET)) const Byte* Cp932Pass::runAvx512(const Byte* p, const Byte* end,
-                                                                        bool final) {
+__attribute__((KORIMBE_PASS_AVX512_TARGET)) const Byte* Cp932Pass::runAvx512(const Byte* p, const Byte* end,
+                                                                             bool final) {
     return loop<kAvx512, Links, Escape, Widen>(p, end, final);
 }
 // Named one by one: a template with its own target is not made where only
@@ -938,8 +848,8 @@ KORIMBE_RUN_AVX2(true, false, true)
 KORIMBE_RUN_AVX2(true, true, false)
 KORIMBE_RUN_AVX2(true, true, true)
 #undef KORIMBE_RUN_AVX2
-#define KORIMBE_RUN_AVX512(l, e, w)                                                            \
-    template __attribute__((KORIMBE_AVX512_TARGET)) const Byte* Cp932Pass::runAvx512<l, e, w>( \
+#define KORIMBE_RUN_AVX512(l, e, w)                                                                 \
+    template __attribute__((KORIMBE_PASS_AVX512_TARGET)) const Byte* Cp932Pass::runAvx512<l, e, w>( \
         const Byte*, const Byte*, bool);
 KORIMBE_RUN_AVX512(false, false, false)
 KORIMBE_RUN_AVX512(false, false, true)
@@ -954,7 +864,7 @@ KORIMBE_RUN_AVX512(true, true, true)
 
 template <int Set>
 Cp932Pass::Run Cp932Pass::runFor(std::size_t options) {
-#if defined(KORIMBE_AVX2)
+#if defined(KORIMBE_PASS_AVX2)
     if constexpr (Set == kAvx512) {
         static constexpr Run kRuns[8] = {
             &Cp932Pass::runAvx512<false, false, false>, &Cp932Pass::runAvx512<false, false, true>,
@@ -987,25 +897,25 @@ void Cp932Pass::configure(const PassOptions& options) {
     m_https = options.links && options.https;
     m_widen = options.widen;
     m_entities = {};
-    m_entities['"'] = padded(m_escape.quote ? "&quot;" : "\"");
-    m_entities['&'] = padded(m_escape.amp ? "&amp;" : "&");
-    m_entities['<'] = padded(m_escape.lt ? "&lt;" : "<");
-    m_entities['>'] = padded(m_escape.gt ? "&gt;" : ">");
-    m_prefix = padded(options.form.prefix);
-    m_suffix = padded(options.form.suffix);
-    m_empty = padded(options.form.empty);
+    m_entities['"'] = pass::padded(m_escape.quote ? "&quot;" : "\"");
+    m_entities['&'] = pass::padded(m_escape.amp ? "&amp;" : "&");
+    m_entities['<'] = pass::padded(m_escape.lt ? "&lt;" : "<");
+    m_entities['>'] = pass::padded(m_escape.gt ? "&gt;" : ">");
+    m_prefix = pass::padded(options.form.prefix);
+    m_suffix = pass::padded(options.form.suffix);
+    m_empty = pass::padded(options.form.empty);
     // One byte of a window writes at most an entity, a widened character, or
     // a line's end and the next one's start.
     const std::size_t perByte = std::max({std::size_t{6}, m_empty.size, m_prefix.size + m_suffix.size + 1});
     m_window = 64 * perByte + kSlack;
 
     const std::size_t index = (m_links ? 4 : 0) + (m_escapeOn ? 2 : 0) + (m_widen ? 1 : 0);
-    [[maybe_unused]] const ScanPath widest = g_widest.load();
+    [[maybe_unused]] const ScanPath widest = pass::widestScan();
     m_run = runFor<kPlain>(index);
 #if defined(__SSE2__)
     if (widest != ScanPath::Plain) m_run = runFor<kSse2>(index);
 #endif
-#if defined(KORIMBE_AVX2)
+#if defined(KORIMBE_PASS_AVX2)
     if (widest >= ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
     m_avx512 = widest >= ScanPath::Avx512 && __builtin_cpu_supports("avx512bw");
     if (m_avx512) m_run = runFor<kAvx512>(index);
@@ -1014,7 +924,7 @@ void Cp932Pass::configure(const PassOptions& options) {
 }
 
 void Cp932Pass::reset() {
-    m_o = m_buffer.get();
+    m_o = m_buffer.begin();
     m_started = false;
     m_copy = 0;
     m_untestedNext = false;
@@ -1022,56 +932,29 @@ void Cp932Pass::reset() {
     m_inAddress = false;
     m_addressUntested = false;
     m_address.clear();
-    m_tailSize = 0;
+    m_tail.size = 0;
 }
 
 void Cp932Pass::flush(std::string& out, bool all) {
-    char* const begin = m_buffer.get();
-    const auto size = static_cast<std::size_t>(m_o - begin);
     // A katakana written last waits: a mark at the start of the next block
     // may join it.
-    const std::size_t keep = !all && m_widen && m_markable && size >= 2 ? 2 : 0;
-    out.append(begin, size - keep);
-    if (keep) std::memmove(begin, begin + size - keep, keep);
-    m_o = begin + keep;
+    m_o = m_buffer.flush(m_o, out, !all && m_widen && m_markable ? 2 : 0);
 }
 
 void Cp932Pass::feed(const char* begin, const char* end, std::string& out) {
     m_out = &out;
-    if (!m_buffer) m_o = grow(m_o, m_window);
-    const auto* p = reinterpret_cast<const Byte*>(begin);
-    const auto* const e = reinterpret_cast<const Byte*>(end);
+    if (!m_buffer.bytes) m_o = m_buffer.grow(m_o, m_window);
     // Bytes waiting from the last block are read again together with the
     // start of this one.
-    while (m_tailSize && p < e) {
-        Byte joint[64];
-        const std::size_t held = m_tailSize;
-        const std::size_t take = std::min(static_cast<std::size_t>(e - p), sizeof joint - held);
-        std::memcpy(joint, m_tail, held);
-        std::memcpy(joint + held, p, take);
-        m_tailSize = 0;
-        const Byte* const stop = (this->*m_run)(joint, joint + held + take, false);
-        const auto left = static_cast<std::size_t>(joint + held + take - stop);
-        if (left <= take) {
-            p += take - left;
-        } else {
-            std::memcpy(m_tail, stop, left);
-            m_tailSize = left;
-            p += take;
-        }
-    }
-    if (p < e) {
-        const Byte* const stop = (this->*m_run)(p, e, false);
-        m_tailSize = static_cast<std::size_t>(e - stop);
-        std::memcpy(m_tail, stop, m_tailSize);
-    }
+    m_tail.feed(reinterpret_cast<const Byte*>(begin), reinterpret_cast<const Byte*>(end),
+                [this](const Byte* p, const Byte* e) { return (this->*m_run)(p, e, false); });
     flush(out, false);
 }
 
 void Cp932Pass::finish(std::string& out) {
     m_out = &out;
-    if (!m_buffer) m_o = grow(m_o, m_window);
-    (this->*m_run)(m_tail, m_tail + m_tailSize, true);
+    if (!m_buffer.bytes) m_o = m_buffer.grow(m_o, m_window);
+    (this->*m_run)(m_tail.bytes, m_tail.bytes + m_tail.size, true);
     char* o = reserve(m_o, m_window);
     if (m_started) o = put(o, m_suffix);
     m_o = o;
@@ -1081,10 +964,9 @@ void Cp932Pass::finish(std::string& out) {
 
 void Cp932Pass::trim(std::size_t keep) {
     if (m_address.capacity() > keep) std::string().swap(m_address);
-    if (m_capacity > 4 * keep + m_window) {
-        m_buffer.reset();
-        m_capacity = 0;
-        m_o = m_limit = nullptr;
+    if (m_buffer.capacity > 4 * keep + m_window) {
+        m_buffer.release();
+        m_o = nullptr;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/detail/pass_parts.h"
 #include "convert/document.h"
 #include "convert/escape.h"
 
@@ -65,18 +66,8 @@ private:
     template <int Set>
     static Run runFor(std::size_t options);
 
-    // A line form's text, padded so that it is copied with a fixed size.
-    struct Form {
-        char bytes[32] = {};
-        std::size_t size = 0;
-    };
-    static Form padded(std::string_view text);
-    char* put(char* o, const Form& form) const;
     char* startLine(char* o);
-    char* reserve(char* o, std::size_t bytes) {
-        return static_cast<std::size_t>(m_limit - o) >= bytes ? o : grow(o, bytes);
-    }
-    char* grow(char* o, std::size_t bytes);
+    char* reserve(char* o, std::size_t bytes) { return m_buffer.reserve(o, bytes); }
     char* link(char* o, const Byte* address, std::size_t size, bool untestedStart);
     char* widenedAddress(char* o, const Byte* address, std::size_t size, bool& markable) const;
     void longLink(const Byte* address, std::size_t size, std::string& out);
@@ -90,15 +81,13 @@ private:
     bool m_links = false;
     bool m_https = false;
     bool m_widen = false;
-    Form m_prefix, m_suffix, m_empty;
-    std::array<Form, 64> m_entities;  // what each of " & < > is written as
-    std::size_t m_window = 0;         // the output room one window of 64 bytes may need
+    pass::Form m_prefix, m_suffix, m_empty;
+    std::array<pass::Form, 64> m_entities;  // what each of " & < > is written as
+    std::size_t m_window = 0;               // the output room one window of 64 bytes may need
 
     std::string* m_out = nullptr;  // where the block being fed goes
-    std::unique_ptr<char[]> m_buffer;
-    std::size_t m_capacity = 0;
-    char* m_o = nullptr;      // the end of the output so far
-    char* m_limit = nullptr;  // the end of the buffer
+    pass::Buffer m_buffer;
+    char* m_o = nullptr;  // the end of the output so far
 
     // State between blocks.
     bool m_started = false;       // the current line holds a byte
@@ -108,8 +97,7 @@ private:
     bool m_inAddress = false;     // m_address holds an address that goes on
     bool m_addressUntested = false;
     std::string m_address;
-    Byte m_tail[16] = {};  // source bytes waiting for the next block
-    std::size_t m_tailSize = 0;
+    pass::Tail<16> m_tail;  // source bytes waiting for the next block
 };
 
 }  // namespace korimbe

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include "convert/detail/testing.h"
 #include "convert/encoding.h"
 #include "convert/kana_tables.h"
+#include "convert/scan.h"
 #include "cp932/cp932.h"
 
 namespace korimbe {
@@ -26,8 +26,6 @@ using pass::kPlain;
 using pass::kSlack;
 using pass::kSse2;
 using pass::putText;
-
-std::atomic<ScanPath> g_widest{ScanPath::Avx2};
 
 // What the 64 bytes of a window hold, one bit per byte.
 struct Classes {
@@ -281,7 +279,8 @@ inline const Byte* widenRun(char*& out, const Byte* r, const Byte* limit, const 
 struct StopTable {
     std::array<Byte, 256> kind{};
     constexpr StopTable() {
-        for (Byte c : {'\n', '\\', '}', '{', '<', '>', '[', ']', '(', ')', '\'', '"', ' '}) kind[c] = 1;
+        kind['\n'] = 1;
+        for (const Byte c : scan::kAddressStops) kind[c] = 1;
         for (int c = 0; c < 256; ++c)
             if (utf8::mayBeginLong(static_cast<Byte>(c))) kind[c] = 2;
     }
@@ -362,8 +361,6 @@ KORIMBE_PASS_INLINE inline char* passOn(char* o, const Byte* p, const Byte* q, c
 }
 
 }  // namespace
-
-void limitUtf8Scan(ScanPath widest) { g_widest.store(widest); }
 
 Utf8Pass::Utf8Pass() { configure({}); }
 
@@ -835,13 +832,13 @@ void Utf8Pass::configure(const PassOptions& options, bool shiftJisPage) {
     m_window = 64 * perByte + kSlack;
 
     const std::size_t index = (links ? 8 : 0) + (m_escapeOn ? 4 : 0) + (m_widen ? 2 : 0) + (m_encode ? 1 : 0);
-    const ScanPath widest = g_widest.load();
+    [[maybe_unused]] const ScanPath widest = pass::widestScan();
     m_run = runFor<kPlain>(index);
 #if defined(__SSE2__)
     if (widest != ScanPath::Plain) m_run = runFor<kSse2>(index);
 #endif
 #if defined(KORIMBE_PASS_AVX2)
-    if (widest == ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
+    if (widest >= ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
 #endif
     reset();
 }

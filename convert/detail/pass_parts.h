@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/detail/testing.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -99,8 +101,10 @@ inline std::uint64_t bits(__m128i m, int k) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
 }
 inline __m128i equal(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
-// Unsigned span.first <= x <= span.last, bytewise.
-inline __m128i within(__m128i x, ByteSpan span) {
+// Unsigned span.first <= x <= span.last, bytewise (a ByteSpan or any range
+// with first and last).
+template <typename Span>
+inline __m128i within(__m128i x, Span span) {
     const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(span.first)));
     const __m128i width = _mm_set1_epi8(static_cast<char>(span.last - span.first));
     return _mm_cmpeq_epi8(_mm_min_epu8(shifted, width), shifted);
@@ -116,13 +120,26 @@ KORIMBE_PASS_AVX2_INLINE std::uint64_t bits(__m256i m, int k) {
 KORIMBE_PASS_AVX2_INLINE __m256i equal(__m256i x, char c) {
     return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
 }
-KORIMBE_PASS_AVX2_INLINE __m256i within(__m256i x, ByteSpan span) {
+template <typename Span>
+KORIMBE_PASS_AVX2_INLINE __m256i within(__m256i x, Span span) {
     const __m256i shifted = _mm256_sub_epi8(x, _mm256_set1_epi8(static_cast<char>(span.first)));
     const __m256i width = _mm256_set1_epi8(static_cast<char>(span.last - span.first));
     return _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, width), shifted);
 }
 KORIMBE_PASS_AVX2_INLINE __m256i load256(const Byte* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// With AVX-512 the comparisons give their masks directly.
+#define KORIMBE_PASS_AVX512_TARGET target("avx512f,avx512bw")
+#define KORIMBE_PASS_AVX512_INLINE __attribute__((KORIMBE_PASS_AVX512_TARGET, always_inline)) inline
+KORIMBE_PASS_AVX512_INLINE __mmask64 equal(__m512i x, char c) {
+    return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c));
+}
+template <typename Span>
+KORIMBE_PASS_AVX512_INLINE __mmask64 within(__m512i x, Span span) {
+    const __m512i shifted = _mm512_sub_epi8(x, _mm512_set1_epi8(static_cast<char>(span.first)));
+    return _mm512_cmple_epu8_mask(shifted, _mm512_set1_epi8(static_cast<char>(span.last - span.first)));
 }
 #endif
 
@@ -205,5 +222,10 @@ struct Tail {
 inline constexpr int kPlain = 0;
 inline constexpr int kSse2 = 1;
 inline constexpr int kAvx2 = 2;
+inline constexpr int kAvx512 = 3;
+
+// The widest set of instructions the passes may use (tests narrow it to hold
+// each path against the others); what the processor has decides within it.
+ScanPath widestScan();
 
 }  // namespace korimbe::pass

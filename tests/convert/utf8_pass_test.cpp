@@ -23,8 +23,8 @@ using testing::hexDump;
 using testing::sameBytes;
 
 struct ScanLimit {
-    explicit ScanLimit(ScanPath path) { limitUtf8Scan(path); }
-    ~ScanLimit() { limitUtf8Scan(ScanPath::Avx2); }
+    explicit ScanLimit(ScanPath path) { limitScan(path); }
+    ~ScanLimit() { limitScan(ScanPath::Avx512); }
 };
 
 constexpr ScanPath kPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2};
