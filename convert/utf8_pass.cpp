@@ -58,15 +58,18 @@ constexpr ByteClasses kClasses;
 
 constexpr bool inSpan(Byte b, pass::ByteSpan span) { return b >= span.first && b <= span.last; }
 
-// w holds 67 bytes: the window and the three bytes after it that decide an
-// address, a kana and a mark.
+// w holds 68 bytes: the window and the four bytes after it that decide an
+// address, a kana and a mark. An 'h' before "ttp" is a possible start when
+// the byte after is ':' or alt ('s' with https links, else ':' again).
 template <bool Links, bool Escape, bool Widen>
-inline void classifyPlain(const Byte* w, Classes& c) {
+inline void classifyPlain(const Byte* w, Byte alt, Classes& c) {
     for (int i = 0; i < 64; ++i) {
         const unsigned k = kClasses.of[w[i]];
         const auto bit = [&](bool on) { return static_cast<std::uint64_t>(on) << i; };
         c.lineFeed |= bit(k & kLineFeed);
-        if constexpr (Links) c.h |= bit((k & kH) && w[i + 1] == 't' && w[i + 2] == 't' && w[i + 3] == 'p');
+        if constexpr (Links)
+            c.h |= bit((k & kH) && w[i + 1] == 't' && w[i + 2] == 't' && w[i + 3] == 'p' &&
+                       (w[i + 4] == ':' || w[i + 4] == alt));
         if constexpr (Escape) c.special |= bit(k & kSpecial);
         if constexpr (Widen) {
             c.kana |= bit((k & kKanaLead) && inSpan(w[i + 1], kKanaSecond));
@@ -77,7 +80,7 @@ inline void classifyPlain(const Byte* w, Classes& c) {
 
 #if defined(__SSE2__)
 template <bool Links, bool Escape, bool Widen>
-inline void classifySse2(const Byte* w, Classes& c) {
+inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
     using pass::bits;
     using pass::equal;
     using pass::load;
@@ -87,8 +90,12 @@ inline void classifySse2(const Byte* w, Classes& c) {
         const __m128i x = load(at);
         c.lineFeed |= bits(equal(x, '\n'), k);
         if constexpr (Links) {
-            c.h |= bits(_mm_and_si128(_mm_and_si128(equal(x, 'h'), equal(load(at + 1), 't')),
-                                      _mm_and_si128(equal(load(at + 2), 't'), equal(load(at + 3), 'p'))),
+            const __m128i fifth = load(at + 4);
+            const __m128i scheme = _mm_or_si128(equal(fifth, ':'), equal(fifth, static_cast<char>(alt)));
+            c.h |= bits(_mm_and_si128(
+                            _mm_and_si128(_mm_and_si128(equal(x, 'h'), equal(load(at + 1), 't')),
+                                          _mm_and_si128(equal(load(at + 2), 't'), equal(load(at + 3), 'p'))),
+                            scheme),
                         k);
         }
         if constexpr (Escape) {
@@ -111,7 +118,7 @@ inline void classifySse2(const Byte* w, Classes& c) {
 
 #if defined(KORIMBE_PASS_AVX2)
 template <bool Links, bool Escape, bool Widen>
-__attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Classes& c) {
+__attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt, Classes& c) {
     using pass::bits;
     using pass::equal;
     using pass::load256;
@@ -121,10 +128,14 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Classes&
         const __m256i x = load256(at);
         c.lineFeed |= bits(equal(x, '\n'), k);
         if constexpr (Links) {
-            c.h |= bits(
-                _mm256_and_si256(_mm256_and_si256(equal(x, 'h'), equal(load256(at + 1), 't')),
-                                 _mm256_and_si256(equal(load256(at + 2), 't'), equal(load256(at + 3), 'p'))),
-                k);
+            const __m256i fifth = load256(at + 4);
+            const __m256i scheme = _mm256_or_si256(equal(fifth, ':'), equal(fifth, static_cast<char>(alt)));
+            c.h |= bits(_mm256_and_si256(
+                            _mm256_and_si256(
+                                _mm256_and_si256(equal(x, 'h'), equal(load256(at + 1), 't')),
+                                _mm256_and_si256(equal(load256(at + 2), 't'), equal(load256(at + 3), 'p'))),
+                            scheme),
+                        k);
         }
         if constexpr (Escape) {
             c.special |= bits(_mm256_or_si256(_mm256_or_si256(equal(x, '"'), equal(x, '&')),
@@ -145,14 +156,14 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Classes&
 #endif
 
 template <int Set, bool Links, bool Escape, bool Widen>
-KORIMBE_PASS_INLINE inline void classify(const Byte* w, Classes& c) {
+KORIMBE_PASS_INLINE inline void classify(const Byte* w, Byte alt, Classes& c) {
 #if defined(KORIMBE_PASS_AVX2)
-    if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, c);
+    if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, alt, c);
 #endif
 #if defined(__SSE2__)
-    if constexpr (Set == kSse2) return classifySse2<Links, Escape, Widen>(w, c);
+    if constexpr (Set == kSse2) return classifySse2<Links, Escape, Widen>(w, alt, c);
 #endif
-    classifyPlain<Links, Escape, Widen>(w, c);
+    classifyPlain<Links, Escape, Widen>(w, alt, c);
 }
 
 // A character of U+3080..U+30FF at c (E3 82/83 xx), by code point - U+3080.
@@ -509,6 +520,7 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
     // Where a construct may wait for the next block: from there on every
     // 'h' is looked at, before it only those that can start an address.
     const Byte* const ahead = final ? end : end - p > 16 ? end - 16 : p;
+    const Byte alt = m_https ? 's' : ':';
     const Byte* linked = p;  // after the last address: its bytes were not read as text
     const Byte* base = p;
     const Byte* scan = p;  // where the next window starts
@@ -587,14 +599,14 @@ KORIMBE_PASS_INLINE inline const Byte* Utf8Pass::loop(const Byte* p, const Byte*
         alignas(16) Byte padded[96];
         const Byte* w = base;
         std::uint64_t valid = ~0ULL;
-        if (avail < 67) {
+        if (avail < 68) {
             std::memset(padded, 0, sizeof padded);
             std::memcpy(padded, base, avail);
             w = padded;
             if (avail < 64) valid = (1ULL << avail) - 1;
         }
         Classes c;
-        classify<Set, Links, Escape, Widen>(w, c);
+        classify<Set, Links, Escape, Widen>(w, alt, c);
         if constexpr (Links) {
             // Near the end every 'h' counts, as the bytes after it may come later.
             if (ahead < base + 64) c.h |= pass::everyH(w) & (ahead > base ? ~0ULL << (ahead - base) : ~0ULL);
