@@ -19,7 +19,6 @@ using Byte = unsigned char;
 using pass::copy;
 using pass::everyH;
 using pass::kAvx2;
-using pass::kAvx512;
 using pass::kLinkClose;
 using pass::kLinkMiddle;
 using pass::kLinkOpen;
@@ -38,7 +37,7 @@ using pass::equal;
 using pass::within;
 #endif
 
-std::atomic<ScanPath> g_widest{ScanPath::Avx512};
+std::atomic<ScanPath> g_widest{ScanPath::Avx2};
 
 // What the 64 bytes of a window hold, one bit per byte.
 struct Classes {
@@ -173,34 +172,9 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt
 }
 #endif
 
-#if defined(KORIMBE_PASS_AVX2)
-// With AVX-512 one register holds the window.
-template <bool Links, bool Escape, bool Widen>
-__attribute__((KORIMBE_PASS_AVX512_TARGET)) inline void classifyAvx512(const Byte* w, Byte alt, Classes& c) {
-    const __m512i x = _mm512_loadu_si512(w);
-    const __m512i next = _mm512_loadu_si512(w + 1);
-    c.lineFeed = equal(x, '\n');
-    if constexpr (Links) {
-        const __m512i third = _mm512_loadu_si512(w + 2);
-        const __m512i fourth = _mm512_loadu_si512(w + 3);
-        const __m512i fifth = _mm512_loadu_si512(w + 4);
-        c.h = equal(x, 'h') & equal(next, 't') & equal(third, 't') & equal(fourth, 'p') &
-              (equal(fifth, ':') | equal(fifth, static_cast<char>(alt)));
-    }
-    if constexpr (Escape) c.special = equal(x, '"') | equal(x, '&') | equal(x, '<') | equal(x, '>');
-    if constexpr (Links || Widen)
-        c.lead = within(x, cp932::kLeadRanges[0]) | within(x, cp932::kLeadRanges[1]);
-    if constexpr (Widen) {
-        c.kana = within(x, cp932::kHalfWidthKana);
-        c.mark = equal(x, '\x81') & equal(_mm512_and_si512(next, _mm512_set1_epi8('\xFE')), 0x4A);
-    }
-}
-#endif
-
 template <int Set, bool Links, bool Escape, bool Widen>
 KORIMBE_PASS_INLINE inline void classify(const Byte* w, Byte alt, Classes& c) {
 #if defined(KORIMBE_PASS_AVX2)
-    if constexpr (Set == kAvx512) return classifyAvx512<Links, Escape, Widen>(w, alt, c);
     if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, alt, c);
 #endif
 #if defined(__SSE2__)
@@ -255,23 +229,12 @@ __attribute__((target("avx2"))) inline const Byte* findStopAvx2(const Byte* p, c
     }
     return p;
 }
-__attribute__((KORIMBE_PASS_AVX512_TARGET)) inline const Byte* findStopAvx512(const Byte* p,
-                                                                              const Byte* end) {
-    for (; end - p >= 64; p += 64) {
-        const __m512i x = _mm512_loadu_si512(p);
-        __mmask64 m = equal(x, '\n') | within(x, cp932::kLeadRanges[0]) | within(x, cp932::kLeadRanges[1]);
-        for (const Byte c : scan::kAddressStops) m |= equal(x, static_cast<char>(c));
-        if (m) return p + __builtin_ctzll(m);
-    }
-    return p;
-}
 #endif
 
 // The end of an address that goes on from p: the first byte that stops it.
 template <int Set>
 KORIMBE_PASS_INLINE inline const Byte* findStop(const Byte* p, const Byte* end) {
 #if defined(KORIMBE_PASS_AVX2)
-    if constexpr (Set == kAvx512) p = findStopAvx512(p, end);
     if constexpr (Set == kAvx2) p = findStopAvx2(p, end);
 #endif
 #if defined(__SSE2__)
@@ -294,41 +257,6 @@ inline bool hasByte(std::uint32_t four, Byte c) {
     const std::uint32_t t = four ^ (0x01010101U * c);
     return ((t - 0x01010101U) & ~t & 0x80808080U) != 0;
 }
-
-#if defined(KORIMBE_PASS_AVX2)
-// The link of an address of at most 64 bytes with nothing to widen in it, the
-// address written twice without a call: one masked load, a masked store for
-// each stretch up to an & escaped. Null, with nothing written, where a byte
-// of it would be widened.
-__attribute__((KORIMBE_PASS_AVX512_TARGET)) char* shortLinkAvx512(char* o, const Byte* a, std::size_t size,
-                                                                  bool amp, bool widen) {
-    const __mmask64 valid = size >= 64 ? ~0ULL : (1ULL << size) - 1;
-    const __m512i x = _mm512_maskz_loadu_epi8(valid, a);
-    if (widen && (_mm512_movepi8_mask(x) & valid) != 0) return nullptr;
-    o = putText(o, kLinkOpen);
-    char* const target = o;
-    std::size_t from = 0;
-    // Each store is placed so that byte from lands at o.
-    for (__mmask64 amps = amp ? equal(x, '&') & valid : 0; amps != 0; amps &= amps - 1) {
-        const auto at = static_cast<std::size_t>(__builtin_ctzll(amps));
-        _mm512_mask_storeu_epi8(o - from, (valid >> from << from) & (~0ULL >> (63 - at)), x);
-        o = putText(o + (at + 1 - from), "amp;");
-        from = at + 1;
-    }
-    if (from < size) {
-        _mm512_mask_storeu_epi8(o - from, valid >> from << from, x);
-        o += size - from;
-    }
-    const auto length = static_cast<std::size_t>(o - target);
-    o = putText(o, kLinkMiddle);
-    for (std::size_t at = 0; at < length; at += 64) {
-        const std::size_t n = std::min<std::size_t>(64, length - at);
-        const __mmask64 part = n == 64 ? ~0ULL : (1ULL << n) - 1;
-        _mm512_mask_storeu_epi8(o + at, part, _mm512_maskz_loadu_epi8(part, target + at));
-    }
-    return putText(o + length, kLinkClose);
-}
-#endif
 
 // A sound mark after the character last written: joined with it when that is
 // a katakana taking it, else written as the full-width mark.
@@ -473,22 +401,14 @@ char* Cp932Pass::link(char* o, const Byte* address, std::size_t size, bool untes
         // katakana by one.
         o = reserve(o, kLinkOpen.size() + kLinkMiddle.size() + kLinkClose.size() + 10 * size + m_window);
         o = startLine(o);
-        char* written = nullptr;
-#if defined(KORIMBE_PASS_AVX2)
-        if (m_avx512 && size <= 64) written = shortLinkAvx512(o, address, size, m_escape.amp, m_widen);
-#endif
-        if (written) {
-            o = written;
-        } else {
-            o = putText(o, kLinkOpen);
-            char* const target = o;
-            bool markable = false;
-            o = widenedAddress(o, address, size, markable);
-            const auto length = static_cast<std::size_t>(o - target);
-            o = putText(o, kLinkMiddle);
-            std::memcpy(o, target, length);
-            o = putText(o + length, kLinkClose);
-        }
+        o = putText(o, kLinkOpen);
+        char* const target = o;
+        bool markable = false;
+        o = widenedAddress(o, address, size, markable);
+        const auto length = static_cast<std::size_t>(o - target);
+        o = putText(o, kLinkMiddle);
+        std::memcpy(o, target, length);
+        o = putText(o + length, kLinkClose);
     }
     // Its opening starts link text that its two '>' end, unless it follows
     // link text directly or the source's link text ends at its first '>'.
@@ -829,11 +749,6 @@ template <bool Links, bool Escape, bool Widen>
 __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2(const Byte* p, const Byte* end, bool final) {
     return loop<kAvx2, Links, Escape, Widen>(p, end, final);
 }
-template <bool Links, bool Escape, bool Widen>
-__attribute__((KORIMBE_PASS_AVX512_TARGET)) const Byte* Cp932Pass::runAvx512(const Byte* p, const Byte* end,
-                                                                             bool final) {
-    return loop<kAvx512, Links, Escape, Widen>(p, end, final);
-}
 // Named one by one: a template with its own target is not made where only
 // its address is taken.
 #define KORIMBE_RUN_AVX2(l, e, w)                                                                 \
@@ -848,31 +763,11 @@ KORIMBE_RUN_AVX2(true, false, true)
 KORIMBE_RUN_AVX2(true, true, false)
 KORIMBE_RUN_AVX2(true, true, true)
 #undef KORIMBE_RUN_AVX2
-#define KORIMBE_RUN_AVX512(l, e, w)                                                                 \
-    template __attribute__((KORIMBE_PASS_AVX512_TARGET)) const Byte* Cp932Pass::runAvx512<l, e, w>( \
-        const Byte*, const Byte*, bool);
-KORIMBE_RUN_AVX512(false, false, false)
-KORIMBE_RUN_AVX512(false, false, true)
-KORIMBE_RUN_AVX512(false, true, false)
-KORIMBE_RUN_AVX512(false, true, true)
-KORIMBE_RUN_AVX512(true, false, false)
-KORIMBE_RUN_AVX512(true, false, true)
-KORIMBE_RUN_AVX512(true, true, false)
-KORIMBE_RUN_AVX512(true, true, true)
-#undef KORIMBE_RUN_AVX512
 #endif
 
 template <int Set>
 Cp932Pass::Run Cp932Pass::runFor(std::size_t options) {
 #if defined(KORIMBE_PASS_AVX2)
-    if constexpr (Set == kAvx512) {
-        static constexpr Run kRuns[8] = {
-            &Cp932Pass::runAvx512<false, false, false>, &Cp932Pass::runAvx512<false, false, true>,
-            &Cp932Pass::runAvx512<false, true, false>,  &Cp932Pass::runAvx512<false, true, true>,
-            &Cp932Pass::runAvx512<true, false, false>,  &Cp932Pass::runAvx512<true, false, true>,
-            &Cp932Pass::runAvx512<true, true, false>,   &Cp932Pass::runAvx512<true, true, true>};
-        return kRuns[options];
-    }
     if constexpr (Set == kAvx2) {
         static constexpr Run kRuns[8] = {
             &Cp932Pass::runAvx2<false, false, false>, &Cp932Pass::runAvx2<false, false, true>,
@@ -917,8 +812,6 @@ void Cp932Pass::configure(const PassOptions& options) {
 #endif
 #if defined(KORIMBE_PASS_AVX2)
     if (widest >= ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
-    m_avx512 = widest >= ScanPath::Avx512 && __builtin_cpu_supports("avx512bw");
-    if (m_avx512) m_run = runFor<kAvx512>(index);
 #endif
     reset();
 }

@@ -1,7 +1,7 @@
 // The character loop for code page 932 text in one pass: links, escaping,
 // widening and the line forms are decided together while the bytes are
 // scanned, and written straight into one output buffer. The bytes are
-// classified 64 at a time (with AVX-512, AVX2 or SSE2 where the processor has them,
+// classified 64 at a time (with AVX2 or SSE2 where the processor has them,
 // else by a plain loop that gives the same masks); only the bytes that may
 // change something are looked at one by one, and everything between them is
 // copied.
@@ -50,7 +50,7 @@ public:
 private:
     using Byte = unsigned char;
     using Run = const Byte* (Cp932Pass::*)(const Byte*, const Byte*, bool);
-    // The loop, for each set of instructions (0 plain, 1 SSE2, 2 AVX2, 3 AVX-512) and
+    // The loop, for each set of instructions (0 plain, 1 SSE2, 2 AVX2) and
     // each combination of options, so that what is off costs nothing.
     template <int Set, bool Links, bool Escape, bool Widen>
     const Byte* loop(const Byte* p, const Byte* end, bool final);
@@ -59,9 +59,6 @@ private:
 #if defined(__x86_64__) && defined(__GNUC__)
     template <bool Links, bool Escape, bool Widen>
     __attribute__((target("avx2"))) const Byte* runAvx2(const Byte* p, const Byte* end, bool final);
-    template <bool Links, bool Escape, bool Widen>
-    __attribute__((target("avx512f,avx512bw"))) const Byte* runAvx512(const Byte* p, const Byte* end,
-                                                                      bool final);
 #endif
     template <int Set>
     static Run runFor(std::size_t options);
@@ -75,7 +72,6 @@ private:
     void reset();
 
     Run m_run = nullptr;
-    bool m_avx512 = false;  // the run and short links use AVX-512
     EscapeFlags m_escape;
     bool m_escapeOn = false;
     bool m_links = false;

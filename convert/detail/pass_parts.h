@@ -130,17 +130,6 @@ KORIMBE_PASS_AVX2_INLINE __m256i load256(const Byte* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// With AVX-512 the comparisons give their masks directly.
-#define KORIMBE_PASS_AVX512_TARGET target("avx512f,avx512bw")
-#define KORIMBE_PASS_AVX512_INLINE __attribute__((KORIMBE_PASS_AVX512_TARGET, always_inline)) inline
-KORIMBE_PASS_AVX512_INLINE __mmask64 equal(__m512i x, char c) {
-    return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c));
-}
-template <typename Span>
-KORIMBE_PASS_AVX512_INLINE __mmask64 within(__m512i x, Span span) {
-    const __m512i shifted = _mm512_sub_epi8(x, _mm512_set1_epi8(static_cast<char>(span.first)));
-    return _mm512_cmple_epu8_mask(shifted, _mm512_set1_epi8(static_cast<char>(span.last - span.first)));
-}
 #endif
 
 // The output of a pass: one buffer the loop writes into through a plain
@@ -222,7 +211,6 @@ struct Tail {
 inline constexpr int kPlain = 0;
 inline constexpr int kSse2 = 1;
 inline constexpr int kAvx2 = 2;
-inline constexpr int kAvx512 = 3;
 
 // The widest set of instructions the passes may use (tests narrow it to hold
 // each path against the others); what the processor has decides within it.

@@ -1,5 +1,5 @@
-// The code page 932 pass classifies 64 bytes at a time by one of four paths
-// (plain loop, SSE2, AVX2, AVX-512 where the machine has them). Each is held against
+// The code page 932 pass classifies 64 bytes at a time by one of three paths
+// (plain loop, SSE2, AVX2 where the machine has them). Each is held against
 // the model on long random texts cut into blocks at random, so that windows
 // are full, characters and constructs straddle windows and blocks, and runs
 // of kana, lead bytes and 'h's cross the places where the masks meet.
@@ -21,10 +21,10 @@ using testing::sameBytes;
 
 struct ScanLimit {
     explicit ScanLimit(ScanPath path) { limitScan(path); }
-    ~ScanLimit() { limitScan(ScanPath::Avx512); }
+    ~ScanLimit() { limitScan(ScanPath::Avx2); }
 };
 
-constexpr ScanPath kPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2, ScanPath::Avx512};
+constexpr ScanPath kPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2};
 
 // Text dense in what the pass looks at, in runs long enough to fill windows.
 std::string randomText(std::mt19937& rng) {

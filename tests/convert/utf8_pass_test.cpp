@@ -24,7 +24,7 @@ using testing::sameBytes;
 
 struct ScanLimit {
     explicit ScanLimit(ScanPath path) { limitScan(path); }
-    ~ScanLimit() { limitScan(ScanPath::Avx512); }
+    ~ScanLimit() { limitScan(ScanPath::Avx2); }
 };
 
 constexpr ScanPath kPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2};
