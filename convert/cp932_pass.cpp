@@ -225,7 +225,8 @@ __attribute__((target("avx2"))) inline const Byte* findStopAvx2(const Byte* p, c
         __m256i m = _mm256_or_si256(equal(x, '\n'), _mm256_or_si256(within(x, cp932::kLeadRanges[0]),
                                                                     within(x, cp932::kLeadRanges[1])));
         for (const Byte c : scan::kAddressStops) m = _mm256_or_si256(m, equal(x, static_cast<char>(c)));
-        if (const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(m))) return p + __builtin_ctz(bits);
+        if (const auto stops = static_cast<unsigned>(_mm256_movemask_epi8(m)))
+            return p + __builtin_ctz(stops);
     }
     return p;
 }
@@ -241,7 +242,7 @@ KORIMBE_PASS_INLINE inline const Byte* findStop(const Byte* p, const Byte* end) 
     if constexpr (Set != kPlain) {
         for (; end - p >= 16; p += 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            if (const auto bits = static_cast<unsigned>(stopBits(x))) return p + __builtin_ctz(bits);
+            if (const auto stops = static_cast<unsigned>(stopBits(x))) return p + __builtin_ctz(stops);
         }
     }
 #endif
