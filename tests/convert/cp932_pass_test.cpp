@@ -17,14 +17,9 @@ namespace {
 
 using testing::assemble;
 using testing::hexDump;
+using testing::kScanPaths;
 using testing::sameBytes;
-
-struct ScanLimit {
-    explicit ScanLimit(ScanPath path) { limitScan(path); }
-    ~ScanLimit() { limitScan(ScanPath::Avx2); }
-};
-
-constexpr ScanPath kPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2};
+using testing::ScanLimit;
 
 // Text dense in what the pass looks at, in runs long enough to fill windows.
 std::string randomText(std::mt19937& rng) {
@@ -124,7 +119,7 @@ TEST(Cp932Pass, EveryScanPathMatchesTheModel) {
         const DocumentForm form = kForms[rng() % 4];
         const std::vector<std::size_t> cuts = randomCuts(rng, input.size());
         const std::string expected = testing::reference::body(input, s, form);
-        for (const ScanPath path : kPaths) {
+        for (const ScanPath path : kScanPaths) {
             const ScanLimit limit(path);
             ASSERT_TRUE(sameBytes(expected, assemble(input, s, form)))
                 << "path " << static_cast<int>(path) << " input " << hexDump(input, 0, 600);
@@ -148,7 +143,7 @@ TEST(Cp932Pass, ScanPathsAgreeWithHttpsLinks) {
             expected = assemble(input, s, form);
         }
         const std::vector<std::size_t> cuts = randomCuts(rng, input.size());
-        for (const ScanPath path : kPaths) {
+        for (const ScanPath path : kScanPaths) {
             const ScanLimit limit(path);
             ASSERT_TRUE(sameBytes(expected, assemble(input, s, form, cuts)))
                 << "path " << static_cast<int>(path) << " input " << hexDump(input, 0, 600);

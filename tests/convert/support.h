@@ -16,11 +16,22 @@
 #include <vector>
 
 #include "convert/conversion.h"
+#include "convert/detail/testing.h"
 #include "convert/line_assembler.h"
 #include "settings/setting.h"
 #include "tests/support/convert_model.h"
 
 namespace korimbe::testing {
+
+// Narrows the passes to one scan path for a scope; every path, for holding
+// each against the model and the others.
+struct ScanLimit {
+    explicit ScanLimit(ScanPath path) { limitScan(path); }
+    ~ScanLimit() { limitScan(ScanPath::Avx2); }
+    ScanLimit(const ScanLimit&) = delete;
+    ScanLimit& operator=(const ScanLimit&) = delete;
+};
+inline constexpr ScanPath kScanPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2};
 
 inline std::string hexDump(std::string_view bytes, std::size_t from, std::size_t count) {
     std::ostringstream os;

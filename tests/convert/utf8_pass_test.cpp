@@ -20,14 +20,9 @@ namespace {
 
 using testing::assemble;
 using testing::hexDump;
+using testing::kScanPaths;
 using testing::sameBytes;
-
-struct ScanLimit {
-    explicit ScanLimit(ScanPath path) { limitScan(path); }
-    ~ScanLimit() { limitScan(ScanPath::Avx2); }
-};
-
-constexpr ScanPath kPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2};
+using testing::ScanLimit;
 
 std::string utf8Of(char32_t c) {
     std::string s;
@@ -168,7 +163,7 @@ TEST(Utf8Pass, EveryScanPathMatchesTheModel) {
         const std::vector<std::size_t> cuts = randomCuts(rng, input.size());
         const std::string utf8 = modelBody(input, s, form);
         const std::string sjis = cp932::encodeWithReferences(utf8);
-        for (const ScanPath path : kPaths) {
+        for (const ScanPath path : kScanPaths) {
             const ScanLimit limit(path);
             SCOPED_TRACE("path " + std::to_string(static_cast<int>(path)) + " input " +
                          hexDump(input, 0, 600));
