@@ -253,12 +253,10 @@ private:
 
 }  // namespace
 
+// Asked each time: the processors a thread may use change with its affinity.
 unsigned RowConverter::defaultWorkers() {
-    static const unsigned workers = [] {
-        const unsigned processors = std::thread::hardware_concurrency();
-        return processors <= 2 ? 0 : std::min(8u, processors - 1);
-    }();
-    return workers;
+    const unsigned processors = processorCount();
+    return processors <= 2 ? 0 : std::min(8u, processors - 1);
 }
 
 bool RowConverter::writeBody(const Setting& rowSetting, DocumentForm form, TextReader& reader,

@@ -38,7 +38,8 @@ public:
     Status convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
                    const ConversionItem& row);
 
-    // One less than the processor count, at most 8.
+    // One less than the processors this thread may run on, at most 8; none
+    // on two or fewer.
     static unsigned defaultWorkers();
 
 private:

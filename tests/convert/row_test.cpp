@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -464,6 +466,33 @@ TEST_F(TempFolder, DescriptorOnTheSourceFileIsRefusedButADeviceIsNot) {
     device.outputDescriptor = nullOut;
     EXPECT_TRUE(convertRow(allOn(), DocumentForm::Divisions, m_folder, device).ok());
     for (const int fd : {appending, reading, nullIn, nullOut}) ::close(fd);
+}
+
+// A thread confined to fewer processors (taskset, a container's cpuset)
+// gets fewer chunk workers, not as many as the machine has.
+TEST(RowConverter, WorkersFollowTheAffinityMask) {
+    cpu_set_t original;
+    ASSERT_EQ(0, ::pthread_getaffinity_np(::pthread_self(), sizeof original, &original));
+    int first = 0;
+    while (!CPU_ISSET(first, &original)) ++first;
+    for (const int wanted : {1, 3, 12}) {
+        cpu_set_t confined;
+        CPU_ZERO(&confined);
+        int count = 0;
+        for (int cpu = first; cpu < CPU_SETSIZE && count < wanted; ++cpu) {
+            if (CPU_ISSET(cpu, &original)) {
+                CPU_SET(cpu, &confined);
+                ++count;
+            }
+        }
+        if (count < wanted) continue;
+        ASSERT_EQ(0, ::pthread_setaffinity_np(::pthread_self(), sizeof confined, &confined));
+        EXPECT_EQ(static_cast<unsigned>(wanted), processorCount());
+        EXPECT_EQ(wanted <= 2 ? 0u : std::min(8u, static_cast<unsigned>(wanted) - 1),
+                  RowConverter::defaultWorkers())
+            << wanted << " processors";
+    }
+    ASSERT_EQ(0, ::pthread_setaffinity_np(::pthread_self(), sizeof original, &original));
 }
 
 TEST(ChooseDocumentForm, ModesAndTheModeMessage) {
