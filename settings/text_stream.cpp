@@ -65,7 +65,50 @@ char* compactLines(char* o, const char* p, const char* end) {
     return o + n;
 }
 
+// The ways of one translation. find: the first CR or 0x1A in [p, end), or
+// end. compact: compactLines up to the first 0x1A at or after p, which end
+// becomes (left alone when there is none). The vector ways look for the
+// 0x1A in the blocks they go through anyway, so that the bytes are read
+// once; the portable way (no find) cuts the bytes at the 0x1A first.
+struct Kernel {
+    const char* (*find)(const char* p, const char* end);
+    char* (*compact)(char* o, const char* p, const char*& end);
+};
+
+const char* endOfText(const char* p, const char* end) {
+    const void* eot = std::memchr(p, kEndOfText, static_cast<std::size_t>(end - p));
+    return eot ? static_cast<const char*>(eot) : end;
+}
+
+const char* findCr(const char* p, const char* end) {
+    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+    return cr ? static_cast<const char*>(cr) : end;
+}
+
+// With the bytes already cut at the 0x1A.
+char* compactCut(char* o, const char* p, const char*& end) { return compactLines(o, p, end); }
+
 #if defined(__SSE2__)
+const char* findSse2(const char* p, const char* end) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i eot = _mm_set1_epi8(kEndOfText);
+    for (; end - p >= 64; p += 64) {
+        __m128i any = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            any = _mm_or_si128(any, _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, eot)));
+        }
+        if (_mm_movemask_epi8(any)) break;
+    }
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, eot))))
+            return p + __builtin_ctz(static_cast<unsigned>(m));
+    }
+    while (p < end && *p != '\r' && *p != kEndOfText) ++p;
+    return p;
+}
+
 // For each k, the bytes of a block before k.
 struct BytesBefore {
     alignas(16) unsigned char mask[17][16];
@@ -82,11 +125,16 @@ inline __m128i withoutByte(__m128i block, int k) {
     return _mm_or_si128(_mm_and_si128(before, block), _mm_andnot_si128(before, _mm_srli_si128(block, 1)));
 }
 
-char* compactSse2(char* o, const char* p, const char* end) {
+char* compactSse2(char* o, const char* p, const char*& end) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i eot = _mm_set1_epi8(kEndOfText);
     while (end - p >= 17) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int m = _mm_movemask_epi8(_mm_cmpeq_epi8(x, eot))) {
+            end = p + __builtin_ctz(static_cast<unsigned>(m));
+            break;
+        }
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
         unsigned pairs = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(next, lf))));
@@ -109,18 +157,36 @@ char* compactSse2(char* o, const char* p, const char* end) {
         o += kept;
         p += 16;
     }
+    // Fewer than 17 bytes are left.
+    end = endOfText(p, end);
     return compactLines(o, p, end);
 }
 #endif
 
 #if KORIMBE_TEXT_MODE_AVX512
+__attribute__((target("avx512bw"))) const char* findAvx512(const char* p, const char* end) {
+    const __m512i cr = _mm512_set1_epi8('\r');
+    const __m512i eot = _mm512_set1_epi8(kEndOfText);
+    for (; end - p >= 64; p += 64) {
+        const __m512i x = _mm512_loadu_si512(p);
+        if (const __mmask64 m = _mm512_cmpeq_epi8_mask(x, cr) | _mm512_cmpeq_epi8_mask(x, eot))
+            return p + __builtin_ctzll(m);
+    }
+    return findSse2(p, end);
+}
+
 // 64 bytes at a time, each block's pairs taken out by one compress.
 __attribute__((target("avx512bw,avx512vbmi2,popcnt"))) char* compactAvx512(char* o, const char* p,
-                                                                           const char* end) {
+                                                                           const char*& end) {
     const __m512i cr = _mm512_set1_epi8('\r');
     const __m512i lf = _mm512_set1_epi8('\n');
+    const __m512i eot = _mm512_set1_epi8(kEndOfText);
     while (end - p >= 65) {
         const __m512i x = _mm512_loadu_si512(p);
+        if (const __mmask64 m = _mm512_cmpeq_epi8_mask(x, eot)) {
+            end = p + __builtin_ctzll(m);
+            break;
+        }
         const __m512i next = _mm512_loadu_si512(p + 1);
         const __mmask64 pairs = _mm512_cmpeq_epi8_mask(x, cr) & _mm512_cmpeq_epi8_mask(next, lf);
         _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(~pairs, x));
@@ -131,22 +197,20 @@ __attribute__((target("avx512bw,avx512vbmi2,popcnt"))) char* compactAvx512(char*
 }
 #endif
 
-using Compact = char* (*)(char*, const char*, const char*);
-
-Compact compactFor(detail::TextModeKernel kernel) {
+Kernel kernelFor(detail::TextModeKernel kernel) {
     switch (kernel) {
         case detail::TextModeKernel::Portable:
-            return compactLines;
+            return {nullptr, compactCut};
 #if defined(__SSE2__)
         case detail::TextModeKernel::Sse2:
-            return compactSse2;
+            return {findSse2, compactSse2};
 #endif
 #if KORIMBE_TEXT_MODE_AVX512
         case detail::TextModeKernel::Avx512:
-            return compactAvx512;
+            return {findAvx512, compactAvx512};
 #endif
         default:
-            return nullptr;
+            return {nullptr, nullptr};
     }
 }
 
@@ -164,35 +228,37 @@ detail::TextModeKernel bestKernel() {
 #endif
 }
 
-std::size_t toTextModeWith(Compact compact, char* bytes, std::size_t size, std::size_t& stop) {
-    const void* eot = size ? std::memchr(bytes, kEndOfText, size) : nullptr;
-    stop = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - bytes) : size;
-    if (stop == 0) return 0;
+std::size_t toTextModeWith(const Kernel& kernel, char* bytes, std::size_t size, std::size_t& stop) {
     char* p = bytes;
-    const char* const end = bytes + stop;
+    const char* end = kernel.find ? bytes + size : endOfText(bytes, bytes + size);
+    const auto find = kernel.find ? kernel.find : findCr;
     // Nothing moves before the first CR LF.
-    for (;;) {
-        p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
-        if (!p) return stop;
+    for (;; ++p) {
+        p = const_cast<char*>(find(p, end));
+        if (p == end || *p == kEndOfText) {
+            stop = static_cast<std::size_t>(p - bytes);
+            return stop;
+        }
         if (p + 1 != end && p[1] == '\n') break;
-        ++p;
     }
     // From there on the bytes are compacted as they are read. A vector loop
     // stores a whole block at o, which never reaches the next block at p.
-    return static_cast<std::size_t>(compact(p, p + 1, end) - bytes);
+    char* const kept = kernel.compact(p, p + 1, end);
+    stop = static_cast<std::size_t>(end - bytes);
+    return static_cast<std::size_t>(kept - bytes);
 }
 
 }  // namespace
 
 std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
-    static const Compact compact = compactFor(bestKernel());
-    return toTextModeWith(compact, bytes, size, stop);
+    static const Kernel kernel = kernelFor(bestKernel());
+    return toTextModeWith(kernel, bytes, size, stop);
 }
 
 namespace detail {
 
 bool runs(TextModeKernel kernel) {
-    if (!compactFor(kernel)) return false;
+    if (!kernelFor(kernel).compact) return false;
 #if KORIMBE_TEXT_MODE_AVX512
     if (kernel == TextModeKernel::Avx512) return bestKernel() == TextModeKernel::Avx512;
 #endif
@@ -200,7 +266,7 @@ bool runs(TextModeKernel kernel) {
 }
 
 std::size_t toTextMode(TextModeKernel kernel, char* bytes, std::size_t size, std::size_t& stop) {
-    return toTextModeWith(compactFor(kernel), bytes, size, stop);
+    return toTextModeWith(kernelFor(kernel), bytes, size, stop);
 }
 
 }  // namespace detail

@@ -176,8 +176,9 @@ TEST(TextReader, AttachedDescriptorsReadLikeFiles) {
 
 // The translation in place, on its own, by each way this machine runs: CR LF
 // pairs at every offset from the first one and across every block boundary
-// of the vector loops, lone CRs beside them, and a 0x1A anywhere. The bytes
-// from the 0x1A on stay as they were.
+// of the vector loops, lone CRs beside them, and a 0x1A anywhere, before the
+// first pair or among the bytes moved after it. The bytes from the 0x1A on
+// stay as they were.
 TEST(ToTextMode, EveryKernelMatchesTheByteModelAtEveryOffset) {
     std::mt19937 random(11);
     const char alphabet[] = {'\r', '\n', 'a', '\r', '\n', '\xFF', '\0'};
@@ -199,6 +200,18 @@ TEST(ToTextMode, EveryKernelMatchesTheByteModelAtEveryOffset) {
             raw.replace(size - 2, 2, "\r\n");
             inputs.push_back(raw);
             raw.back() = '\r';  // a last CR stays: the bytes after it decide
+            inputs.push_back(raw);
+        }
+    }
+    // A 0x1A at every place after a CR LF, where the bytes are being moved,
+    // and right after a CR, which stays.
+    for (std::size_t at = 0; at < 80; ++at) {
+        for (std::size_t eot = at + 2; eot < 150; ++eot) {
+            std::string raw(150, 'x');
+            raw.replace(at, 2, "\r\n");
+            raw[eot] = '\x1A';
+            inputs.push_back(raw);
+            raw[eot - 1] = '\r';
             inputs.push_back(raw);
         }
     }
