@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -46,6 +48,24 @@ inline bool keepProcessors(int count) {
         ++n;
     }
     return CPU_COUNT(&kept) == count && ::sched_setaffinity(0, sizeof kept, &kept) == 0;
+}
+
+// In the forked child: says on standard error why the program was not run,
+// with errno, and ends with 127. Only calls that are safe after a fork.
+[[noreturn]] inline void childFailed(const char* why) {
+    char number[16];
+    char* digits = number + sizeof number;
+    for (int e = errno; digits == number + sizeof number || e > 0; e /= 10)
+        *--digits = static_cast<char>('0' + e % 10);
+    const auto say = [](const char* text, std::size_t size) {
+        [[maybe_unused]] const auto written = ::write(2, text, size);
+    };
+    say("cli runner: ", 12);
+    say(why, std::strlen(why));
+    say(" (errno ", 8);
+    say(digits, static_cast<std::size_t>(number + sizeof number - digits));
+    say(")\n", 2);
+    ::_exit(127);
 }
 
 inline CliOptions inFolder(std::string cwd) {
@@ -92,21 +112,24 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
         if (!options.outputFile.empty()) {
             const int file = ::open(options.outputFile.c_str(), O_WRONLY | O_APPEND);
-            if (file < 0 || ::dup2(file, 1) < 0) ::_exit(127);
+            if (file < 0 || ::dup2(file, 1) < 0) childFailed("cannot open the output file");
             ::close(file);
         }
-        if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(127);
-        if (options.processors > 0 && !keepProcessors(options.processors)) ::_exit(127);
+        if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) childFailed("cannot enter the folder");
+        if (options.processors > 0 && !keepProcessors(options.processors))
+            childFailed("cannot keep to fewer processors");
         // Root ignores file modes; nobody (65534) does not.
-        if (options.withoutRoot && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(127);
+        const bool asNobody = options.withoutRoot && ::geteuid() == 0;
+        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) childFailed("cannot become nobody");
         // A sanitizer report must not pass for the program's own failure status.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             const char* old = ::getenv(name);
             ::setenv(name, ((old ? std::string(old) + ":" : std::string()) + "exitcode=86").c_str(), 1);
         }
         ::execv(argv[0], argv.data());
-        ::_exit(127);
+        childFailed(asNobody ? "nobody cannot run the program: every folder above the build tree must let "
+                               "others search it (a clone under mktemp -d is mode 0700)"
+                             : "cannot run the program");
     }
     ::close(in[0]);
     ::close(out[1]);
