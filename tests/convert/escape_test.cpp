@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "convert/cp932_pass.h"
 #include "convert/detail/testing.h"
 #include "support.h"
 
@@ -59,17 +60,12 @@ TEST(EscapeHtml, Cases) {
     }
 }
 
-TEST(EscapeHtml, IntoAppendsAndViewSkipsUnchangedLines) {
+TEST(EscapeHtml, IntoAppends) {
     std::string out = "kept:";
     EscapeHtmlInto(out, "a<b", "1", "1", "1", "1");
     EXPECT_EQ("kept:a&lt;b", out);
-
-    std::string buffer = "stale";
-    const EscapeFlags all{true, true, true, true};
-    const std::string plain = "no specials here";
-    EXPECT_EQ(plain.data(), escapeLine(plain, all, buffer).data());
-    EXPECT_EQ("x&amp;y", escapeLine("x&y", all, buffer));
-    EXPECT_EQ("x&y", escapeLine("x&y", EscapeFlags{}, buffer));
+    EscapeHtmlInto(out, "", "1", "1", "1", "1");
+    EXPECT_EQ("kept:a&lt;b", out) << "an empty line adds nothing";
 }
 
 // Random lines rich in the bytes that matter, against the literal rendering.
@@ -87,14 +83,17 @@ TEST(EscapeHtml, MatchesReferenceOnRandomLines) {
         const std::string expected = testing::reference::escape(line, q, a, l, g);
         ASSERT_TRUE(sameBytes(expected, EscapeHtml(line, q, a, l, g)))
             << "line " << testing::hexDump(line, 0, line.size()) << " flags " << flags;
-        // In two pieces, cut anywhere (inside a link text start): the same.
+        // In two blocks, cut anywhere (inside a link text start): the same.
+        PassOptions options;
+        options.escape = EscapeFlags::from(q, a, l, g);
+        options.form = {"", "", ""};
         for (std::size_t cut = 0; cut <= line.size(); ++cut) {
-            EscapeStream stream;
-            stream.reset(EscapeFlags::from(q, a, l, g));
+            Cp932Pass pass;
+            pass.configure(options);
             std::string out;
-            stream.append(line.data(), line.data() + cut, false, out);
-            stream.append(line.data() + cut, line.data() + line.size(), false, out);
-            stream.endLine(out);
+            pass.feed(line.data(), line.data() + cut, out);
+            pass.feed(line.data() + cut, line.data() + line.size(), out);
+            pass.finish(out);
             ASSERT_TRUE(sameBytes(expected, out))
                 << "line " << testing::hexDump(line, 0, line.size()) << " cut at " << cut;
         }
