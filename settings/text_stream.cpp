@@ -229,6 +229,8 @@ detail::TextModeKernel bestKernel() {
 }
 
 std::size_t toTextModeWith(const Kernel& kernel, char* bytes, std::size_t size, std::size_t& stop) {
+    stop = 0;
+    if (size == 0) return 0;  // bytes may be null then, which memchr must not see
     char* p = bytes;
     const char* end = kernel.find ? bytes + size : endOfText(bytes, bytes + size);
     const auto find = kernel.find ? kernel.find : findCr;

@@ -220,6 +220,9 @@ TEST(ToTextMode, EveryKernelMatchesTheByteModelAtEveryOffset) {
          {TextModeKernel::Portable, TextModeKernel::Sse2, TextModeKernel::Avx512}) {
         if (!detail::runs(kernel)) continue;
         SCOPED_TRACE(static_cast<int>(kernel));
+        std::size_t none = 99;  // no bytes at all, not even a buffer
+        EXPECT_EQ(0u, detail::toTextMode(kernel, nullptr, 0, none));
+        EXPECT_EQ(0u, none);
         for (const std::string& raw : inputs) {
             std::string bytes = raw;
             std::size_t stop = 0;
