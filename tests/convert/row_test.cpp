@@ -473,6 +473,11 @@ TEST_F(TempFolder, DescriptorOnTheSourceFileIsRefusedButADeviceIsNot) {
 TEST(RowConverter, WorkersFollowTheAffinityMask) {
     cpu_set_t original;
     ASSERT_EQ(0, ::pthread_getaffinity_np(::pthread_self(), sizeof original, &original));
+    // The later tests of this process run on every processor again, whatever fails here.
+    struct Restore {
+        const cpu_set_t& set;
+        ~Restore() { ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set); }
+    } restore{original};
     int first = 0;
     while (!CPU_ISSET(first, &original)) ++first;
     for (const int wanted : {1, 3, 12}) {
@@ -492,7 +497,6 @@ TEST(RowConverter, WorkersFollowTheAffinityMask) {
                   RowConverter::defaultWorkers())
             << wanted << " processors";
     }
-    ASSERT_EQ(0, ::pthread_setaffinity_np(::pthread_self(), sizeof original, &original));
 }
 
 TEST(ChooseDocumentForm, ModesAndTheModeMessage) {
