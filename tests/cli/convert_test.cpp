@@ -386,6 +386,14 @@ TEST_F(ConvertTest, FileFailuresGiveTheSystemsReason) {
     }
     CliOptions asUser;
     asUser.withoutRoot = true;
+    // A copy nobody reaches, wherever the build tree lies (a clone under
+    // mktemp -d is mode 0700).
+    asUser.program = work.file("korimbe-cli");
+    std::filesystem::copy_file(KORIMBE_CLI, asUser.program);
+    std::filesystem::permissions(
+        asUser.program, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                            std::filesystem::perms::others_exec);
     const struct {
         std::string path;
         const char* reason;
