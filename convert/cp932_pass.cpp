@@ -15,7 +15,7 @@ namespace korimbe {
 
 namespace {
 
-using Byte = unsigned char;
+using pass::Byte;
 using pass::copy;
 using pass::everyH;
 using pass::kAvx2;
@@ -625,12 +625,7 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
                             if (--copyLeft == 0) untested = q + 1;
                         } else if (b == '<') {
                             const auto left = static_cast<std::size_t>(end - q);
-                            // A whole link text start is compared at a fixed size.
-                            const bool starts =
-                                q != untested &&
-                                (left >= kLinkStart.size()
-                                     ? std::memcmp(q, kLinkStart.data(), kLinkStart.size()) == 0
-                                     : std::memcmp(q, kLinkStart.data(), left) == 0);
+                            const bool starts = q != untested && pass::startsLinkText(q, end);
                             if (starts && left < kLinkStart.size() && !final) return leave(q);
                             upTo(q);
                             if (starts && left >= kLinkStart.size()) {

@@ -33,6 +33,15 @@ namespace korimbe::pass {
 using Byte = unsigned char;
 
 inline constexpr std::string_view kLinkStart = "<A HREF";
+
+// Whether a link text start begins at q: all of it before end, or as much of
+// it as there is (the rest may come with the next block). Compared at a
+// fixed size where it fits.
+inline bool startsLinkText(const Byte* q, const Byte* end) {
+    const auto left = static_cast<std::size_t>(end - q);
+    return left >= kLinkStart.size() ? std::memcmp(q, kLinkStart.data(), kLinkStart.size()) == 0
+                                     : std::memcmp(q, kLinkStart.data(), left) == 0;
+}
 inline constexpr std::string_view kLinkOpen = "<A HREF = \"";
 inline constexpr std::string_view kLinkMiddle = "\">";
 inline constexpr std::string_view kLinkClose = "</A>";
