@@ -41,6 +41,13 @@ Registry& registry() {
 
 std::atomic<unsigned long> g_sequence{0};
 
+// Once a signal is ending the process, a thread that would open or commit a
+// page waits for that end: gone on to report a failure of its own, it could
+// end the process first, with its own status and message.
+[[noreturn]] void awaitTheEnd() {
+    for (;;) ::pause();
+}
+
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -87,7 +94,10 @@ bool PageFile::open(const std::string& outputPath) {
                  std::string(kSuffix);
     Registry& r = registry();
     std::unique_lock lock(r.mutex);
-    if (r.ending) return false;
+    if (r.ending) {
+        lock.unlock();
+        awaitTheEnd();
+    }
     // The new page keeps the old one's permission bits and owner.
     const int fd = detail::createNewFile(temporary, exists ? &old : nullptr);
     if (fd < 0) {
@@ -116,14 +126,17 @@ bool PageFile::commit() {
     }
     if (m_temporary.empty()) return true;
     Registry& r = registry();
+    bool ending = false;
     {
         std::lock_guard lock(r.mutex);
-        if (!r.ending && ::rename(m_temporary.c_str(), m_path.c_str()) == 0) {
+        ending = r.ending;
+        if (!ending && ::rename(m_temporary.c_str(), m_path.c_str()) == 0) {
             r.open.erase(m_temporary);
             m_temporary.clear();
             return true;
         }
     }
+    if (ending) awaitTheEnd();
     discard();
     return false;
 }

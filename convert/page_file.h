@@ -20,7 +20,8 @@ public:
     PageFile(const PageFile&) = delete;
     PageFile& operator=(const PageFile&) = delete;
 
-    // False when the page, or its temporary file, cannot be created.
+    // False when the page, or its temporary file, cannot be created. Does not
+    // return once a signal is ending the process (abandonAllPages).
     bool open(const std::string& outputPath);
     // Writes the page straight to an open descriptor (standard output), which
     // the page then owns: nothing to commit, and nothing to take back.
@@ -29,8 +30,8 @@ public:
     // Closes the writer; false if any write failed.
     bool close();
     // Gives the temporary file the page's name; false (and the temporary
-    // file removed) when it cannot, or once the process is being ended by a
-    // signal. A page written in place has nothing to do.
+    // file removed) when it cannot. Does not return once a signal is ending
+    // the process. A page written in place has nothing to do.
     bool commit();
     // Removes the temporary file.
     void discard();
@@ -47,9 +48,11 @@ private:
 void removeStalePages(const std::vector<std::string>& outputPaths);
 
 // Removes every temporary file of a page this process is writing, and lets no
-// page be committed afterwards; for a process about to end on a signal.
-// Runs onRemoved while no commit can start. Not for a signal handler: it
-// takes a lock.
+// page be opened or committed afterwards: a thread that tries waits for the
+// end instead, so that no row reports a failure of its own and ends the
+// process before the signal does. For a process about to end on a signal;
+// the caller ends it. Runs onRemoved while no commit can start. Not for a
+// signal handler: it takes a lock.
 void abandonAllPages(void (*onRemoved)(int context), int context);
 
 }  // namespace korimbe

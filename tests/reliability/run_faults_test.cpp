@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "child_answer.h"
 #include "convert/conversion.h"
+#include "convert/page_file.h"
 #include "convert/row_converter.h"
 #include "settings/messages.h"
 #include "store_fixtures.h"
@@ -142,6 +144,41 @@ TEST_F(RunFaults, OutputFolderWithoutWritePermission) {
     fs::permissions(dir.path(), fs::perms::all);
     expectStoppedAtSecondRow(got, msg::cannotOpen(dir.file("b.html")));
     EXPECT_FALSE(fs::exists(dir.file("b.html")));
+}
+
+// Once a signal is ending the process (abandonAllPages has run), a thread
+// that opens or commits a page waits for the end. Gone on to report a
+// failure of its own, it could end the process first with its own status
+// and message: an interrupted run then said a page could not be written
+// and exited 1 instead of 130.
+TEST(PageFileEnding, OpenAndCommitWaitForTheSignalsEnd) {
+    for (const bool committing : {true, false}) {
+        SCOPED_TRACE(committing ? "commit" : "open");
+        TempDir dir;
+        int ready[2];
+        ASSERT_EQ(0, ::pipe(ready));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            PageFile page;
+            if (committing && !page.open(dir.file("page.html"))) ::_exit(20);
+            if (committing) page.writer().write("x\n");
+            abandonAllPages([](int) {}, 0);
+            [[maybe_unused]] const auto told = ::write(ready[1], "r", 1);
+            const bool went = committing ? page.commit() : page.open(dir.file("page.html"));
+            ::_exit(went ? 10 : 11);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+        ::close(ready[0]);
+        ::usleep(300 * 1000);
+        int status = 0;
+        EXPECT_EQ(0, ::waitpid(pid, &status, WNOHANG)) << "the call returned: status " << status;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_TRUE(fs::is_empty(dir.path())) << "no page and no temporary file";
+    }
 }
 
 }  // namespace
