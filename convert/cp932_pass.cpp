@@ -41,9 +41,9 @@ std::atomic<ScanPath> g_widest{ScanPath::Avx2};
 
 // What the 64 bytes of a window hold, one bit per byte.
 struct Classes {
-    std::uint64_t lineFeed = 0;
-    std::uint64_t h = 0;        // an 'h' before "ttp:", or "ttps" with https links
-    std::uint64_t special = 0;  // " & < >
+    std::uint64_t breaks = 0;     // line feeds, and with escaping " & < >
+    std::uint64_t h = 0;          // an 'h' before "ttp:", or "ttps" with https links
+    std::uint64_t beforeA = 0;    // with escaping: one of breaks before an 'A' (maybe a link text start)
     std::uint64_t lead = 0;     // may be the first byte of a double-byte character
     std::uint64_t kana = 0;     // a half-width katakana, if it stands alone
     std::uint64_t mark = 0;     // 0x81 before 0x4A or 0x4B: a full-width sound mark, if it is a first byte
@@ -86,12 +86,12 @@ inline void classifyPlain(const Byte* w, Byte alt, Classes& c) {
     for (int i = 0; i < 64; ++i) {
         const unsigned k = kClasses.of[w[i]];
         const auto bit = [&](unsigned mask) { return static_cast<std::uint64_t>((k & mask) != 0) << i; };
-        c.lineFeed |= bit(kLineFeed);
+        c.breaks |= bit(Escape ? kLineFeed | kSpecial : kLineFeed);
         if constexpr (Links)
             c.h |= static_cast<std::uint64_t>((k & kH) && w[i + 1] == 't' && w[i + 2] == 't' &&
                                               w[i + 3] == 'p' && (w[i + 4] == ':' || w[i + 4] == alt))
                    << i;
-        if constexpr (Escape) c.special |= bit(kSpecial);
+        if constexpr (Escape) c.beforeA |= bit(kLineFeed | kSpecial) & static_cast<std::uint64_t>(w[i + 1] == 'A') << i;
         if constexpr (Links || Widen) c.lead |= bit(kLead);
         if constexpr (Widen) {
             c.kana |= bit(kKana);
@@ -105,7 +105,14 @@ template <bool Links, bool Escape, bool Widen>
 inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
     for (int k = 0; k < 4; ++k) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k));
-        c.lineFeed |= bits(equal(x, '\n'), k);
+        __m128i breaks = equal(x, '\n');
+        if constexpr (Escape) {
+            breaks = _mm_or_si128(_mm_or_si128(breaks, _mm_or_si128(equal(x, '"'), equal(x, '&'))),
+                                  _mm_or_si128(equal(x, '<'), equal(x, '>')));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 1));
+            c.beforeA |= bits(_mm_and_si128(breaks, equal(next, 'A')), k);
+        }
+        c.breaks |= bits(breaks, k);
         if constexpr (Links) {
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 1));
             const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 2));
@@ -116,11 +123,6 @@ inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
                                                     _mm_and_si128(equal(third, 't'), equal(fourth, 'p'))),
                                       scheme),
                         k);
-        }
-        if constexpr (Escape) {
-            c.special |= bits(_mm_or_si128(_mm_or_si128(equal(x, '"'), equal(x, '&')),
-                                           _mm_or_si128(equal(x, '<'), equal(x, '>'))),
-                              k);
         }
         if constexpr (Links || Widen)
             c.lead |=
@@ -138,10 +140,23 @@ inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
 #if defined(KORIMBE_PASS_AVX2)
 template <bool Links, bool Escape, bool Widen>
 __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt, Classes& c) {
+    // Each byte of a break at the place of its low four bits; at the others
+    // a byte whose low bits differ, so it matches nothing (a byte with the
+    // top bit set looks up zero).
+    const __m256i kBreakBytes = _mm256_setr_epi8(1, 0, '"', 2, 5, 4, '&', 6, 9, 8, '\n', 10, '<', 12, '>', 14, 1, 0,
+                                                 '"', 2, 5, 4, '&', 6, 9, 8, '\n', 10, '<', 12, '>', 14);
     for (int k = 0; k < 2; ++k) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 1));
-        c.lineFeed |= bits(equal(x, '\n'), k);
+        if constexpr (Escape) {
+            // The four specials and the line feed differ in their low four
+            // bits: one lookup by those finds them all.
+            const __m256i breaks = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(kBreakBytes, x), x);
+            c.breaks |= bits(breaks, k);
+            c.beforeA |= bits(_mm256_and_si256(breaks, equal(next, 'A')), k);
+        } else {
+            c.breaks |= bits(equal(x, '\n'), k);
+        }
         if constexpr (Links) {
             const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 2));
             const __m256i fourth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 3));
@@ -152,11 +167,6 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt
                                                   _mm256_and_si256(equal(third, 't'), equal(fourth, 'p'))),
                                  scheme),
                 k);
-        }
-        if constexpr (Escape) {
-            c.special |= bits(_mm256_or_si256(_mm256_or_si256(equal(x, '"'), equal(x, '&')),
-                                              _mm256_or_si256(equal(x, '<'), equal(x, '>'))),
-                              k);
         }
         if constexpr (Links || Widen) {
             c.lead |=
@@ -495,10 +505,17 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
             limit = m_buffer.limit;
         }
     };
+    // Without a branch where events of several kinds come in no order a
+    // predictor could follow; with line feeds alone the branch predicts.
     const auto startLine = [&]() KORIMBE_PASS_INLINE {
-        if (started) return;
+        if constexpr (Escape || Widen) {
+            std::memcpy(o, m_prefix.bytes, sizeof m_prefix.bytes);
+            o += m_prefix.size & (0 - static_cast<std::size_t>(!started));
+        } else {
+            if (started) return;
+            o = put(o, m_prefix);
+        }
         started = true;
-        o = put(o, m_prefix);
     };
     // Whether the character before q, written last, is a katakana taking a mark.
     const auto markableBefore = [&](const Byte* q) KORIMBE_PASS_INLINE {
@@ -574,9 +591,18 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
             if (ahead < base + 64) c.h |= everyH(w) & (ahead > base ? ~0ULL << (ahead - base) : ~0ULL);
         }
         if constexpr (kPairs) second = secondBytes(c.lead, carry);
-        std::uint64_t events = c.lineFeed | c.special;
+        std::uint64_t events = c.breaks;
         if constexpr (kPairs) events |= (c.h | c.kana | c.mark) & ~second;
         events &= valid;
+        // Line feeds and the specials that start nothing are written the
+        // same way, without a branch on which they are: they are most of the
+        // events and come in no order a predictor could follow.
+        std::uint64_t simple = 0;
+        if constexpr (Escape) {
+            simple = c.breaks & ~c.beforeA;
+            // The last byte of a block may need the next block's.
+            if (avail <= 64) simple &= ~(1ULL << (avail - 1));
+        }
         const Byte* windowEnd = avail < 64 ? end : base + 64;
         // A first byte at the very end waits for its second.
         bool holdLast = false;
@@ -596,7 +622,22 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
         for (;;) {
             if (!events) break;
             const Byte* const q = base + __builtin_ctzll(events);
+            const std::uint64_t bit = events & (0 - events);
             events &= events - 1;
+            if (Escape && (simple & bit) && !copyLeft) {
+                // Bitwise, so that no branch is left to mispredict.
+                const unsigned lineFeed = *q == '\n';
+                const unsigned opens = !started & ((q != p) | (lineFeed ^ 1));
+                std::memcpy(o, m_prefix.bytes, sizeof m_prefix.bytes);
+                o += m_prefix.size & (0 - static_cast<std::size_t>(opens));
+                const unsigned open = started | opens;
+                o = copy(o, p, q, end);
+                o = put(o, m_forms[*q & (0U - (open | (lineFeed ^ 1)))]);
+                started = open & (lineFeed ^ 1);
+                markable = false;
+                p = lastEnd = q + 1;
+                continue;
+            }
             // Each case is empty in the loops whose option is off.
             // NOLINTBEGIN(bugprone-branch-clone)
             switch (*q) {
@@ -635,11 +676,11 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
                                 markable = false;
                                 continue;
                             }
-                            o = put(o, m_entities[static_cast<Byte>(b)]);
+                            o = put(o, m_forms[static_cast<Byte>(b)]);
                         } else {
                             // As it stands where its flag is off: one write either way.
                             upTo(q);
-                            o = put(o, m_entities[static_cast<Byte>(b)]);
+                            o = put(o, m_forms[static_cast<Byte>(b)]);
                         }
                         markable = false;
                         p = lastEnd = q + 1;
@@ -787,11 +828,13 @@ void Cp932Pass::configure(const PassOptions& options) {
     m_links = options.links;
     m_https = options.links && options.https;
     m_widen = options.widen;
-    m_entities = {};
-    m_entities['"'] = pass::padded(m_escape.quote ? "&quot;" : "\"");
-    m_entities['&'] = pass::padded(m_escape.amp ? "&amp;" : "&");
-    m_entities['<'] = pass::padded(m_escape.lt ? "&lt;" : "<");
-    m_entities['>'] = pass::padded(m_escape.gt ? "&gt;" : ">");
+    m_forms = {};
+    m_forms[0] = pass::padded(options.form.empty);
+    m_forms['\n'] = pass::padded(options.form.suffix);
+    m_forms['"'] = pass::padded(m_escape.quote ? "&quot;" : "\"");
+    m_forms['&'] = pass::padded(m_escape.amp ? "&amp;" : "&");
+    m_forms['<'] = pass::padded(m_escape.lt ? "&lt;" : "<");
+    m_forms['>'] = pass::padded(m_escape.gt ? "&gt;" : ">");
     m_prefix = pass::padded(options.form.prefix);
     m_suffix = pass::padded(options.form.suffix);
     m_empty = pass::padded(options.form.empty);

@@ -77,7 +77,9 @@ private:
     bool m_https = false;
     bool m_widen = false;
     pass::Form m_prefix, m_suffix, m_empty;
-    std::array<pass::Form, 64> m_entities;  // what each of " & < > is written as
+    // What each of " & < > is written as, a line feed ending a line that
+    // holds a byte ('\n') and one that holds none (0).
+    std::array<pass::Form, 64> m_forms;
     std::size_t m_window = 0;               // the output room one window of 64 bytes may need
 
     std::string* m_out = nullptr;  // where the block being fed goes
