@@ -41,12 +41,13 @@ std::atomic<ScanPath> g_widest{ScanPath::Avx2};
 
 // What the 64 bytes of a window hold, one bit per byte.
 struct Classes {
-    std::uint64_t breaks = 0;     // line feeds, and with escaping " & < >
-    std::uint64_t h = 0;          // an 'h' before "ttp:", or "ttps" with https links
-    std::uint64_t beforeA = 0;    // with escaping: one of breaks before an 'A' (maybe a link text start)
+    std::uint64_t breaks = 0;   // line feeds, and with escaping " & < >
+    std::uint64_t beforeA = 0;  // with escaping: one of breaks before an 'A' (maybe a link text start)
     std::uint64_t lead = 0;     // may be the first byte of a double-byte character
-    std::uint64_t kana = 0;     // a half-width katakana, if it stands alone
-    std::uint64_t mark = 0;     // 0x81 before 0x4A or 0x4B: a full-width sound mark, if it is a first byte
+    // Events where they are a character's first byte: an 'h' before "ttp:"
+    // (or "ttps" with https links), a half-width katakana, and 0x81 before
+    // 0x4A or 0x4B (a full-width sound mark).
+    std::uint64_t firsts = 0;
 };
 
 // The classes of one byte, for the plain path.
@@ -88,14 +89,14 @@ inline void classifyPlain(const Byte* w, Byte alt, Classes& c) {
         const auto bit = [&](unsigned mask) { return static_cast<std::uint64_t>((k & mask) != 0) << i; };
         c.breaks |= bit(Escape ? kLineFeed | kSpecial : kLineFeed);
         if constexpr (Links)
-            c.h |= static_cast<std::uint64_t>((k & kH) && w[i + 1] == 't' && w[i + 2] == 't' &&
+            c.firsts |= static_cast<std::uint64_t>((k & kH) && w[i + 1] == 't' && w[i + 2] == 't' &&
                                               w[i + 3] == 'p' && (w[i + 4] == ':' || w[i + 4] == alt))
                    << i;
         if constexpr (Escape) c.beforeA |= bit(kLineFeed | kSpecial) & static_cast<std::uint64_t>(w[i + 1] == 'A') << i;
         if constexpr (Links || Widen) c.lead |= bit(kLead);
         if constexpr (Widen) {
-            c.kana |= bit(kKana);
-            c.mark |= static_cast<std::uint64_t>((k & kMark81) && (kClasses.of[w[i + 1]] & kMarkTrail)) << i;
+            c.firsts |= bit(kKana);
+            c.firsts |= static_cast<std::uint64_t>((k & kMark81) && (kClasses.of[w[i + 1]] & kMarkTrail)) << i;
         }
     }
 }
@@ -119,7 +120,7 @@ inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
             const __m128i fourth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 3));
             const __m128i fifth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 4));
             const __m128i scheme = _mm_or_si128(equal(fifth, ':'), equal(fifth, static_cast<char>(alt)));
-            c.h |= bits(_mm_and_si128(_mm_and_si128(_mm_and_si128(equal(x, 'h'), equal(next, 't')),
+            c.firsts |= bits(_mm_and_si128(_mm_and_si128(_mm_and_si128(equal(x, 'h'), equal(next, 't')),
                                                     _mm_and_si128(equal(third, 't'), equal(fourth, 'p'))),
                                       scheme),
                         k);
@@ -128,10 +129,10 @@ inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
             c.lead |=
                 bits(_mm_or_si128(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])), k);
         if constexpr (Widen) {
-            c.kana |= bits(within(x, cp932::kHalfWidthKana), k);
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 1));
-            c.mark |= bits(
-                _mm_and_si128(equal(x, '\x81'), equal(_mm_and_si128(next, _mm_set1_epi8('\xFE')), 0x4A)), k);
+            const __m128i mark =
+                _mm_and_si128(equal(x, '\x81'), equal(_mm_and_si128(next, _mm_set1_epi8('\xFE')), 0x4A));
+            c.firsts |= bits(_mm_or_si128(within(x, cp932::kHalfWidthKana), mark), k);
         }
     }
 }
@@ -157,27 +158,26 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt
         } else {
             c.breaks |= bits(equal(x, '\n'), k);
         }
+        __m256i firsts = _mm256_setzero_si256();
         if constexpr (Links) {
             const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 2));
             const __m256i fourth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 3));
             const __m256i fifth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 4));
             const __m256i scheme = _mm256_or_si256(equal(fifth, ':'), equal(fifth, static_cast<char>(alt)));
-            c.h |= bits(
-                _mm256_and_si256(_mm256_and_si256(_mm256_and_si256(equal(x, 'h'), equal(next, 't')),
-                                                  _mm256_and_si256(equal(third, 't'), equal(fourth, 'p'))),
-                                 scheme),
-                k);
+            firsts = _mm256_and_si256(_mm256_and_si256(_mm256_and_si256(equal(x, 'h'), equal(next, 't')),
+                                                       _mm256_and_si256(equal(third, 't'), equal(fourth, 'p'))),
+                                      scheme);
         }
         if constexpr (Links || Widen) {
             c.lead |=
                 bits(_mm256_or_si256(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])), k);
         }
         if constexpr (Widen) {
-            c.kana |= bits(within(x, cp932::kHalfWidthKana), k);
-            c.mark |= bits(_mm256_and_si256(equal(x, '\x81'),
-                                            equal(_mm256_and_si256(next, _mm256_set1_epi8('\xFE')), 0x4A)),
-                           k);
+            const __m256i mark =
+                _mm256_and_si256(equal(x, '\x81'), equal(_mm256_and_si256(next, _mm256_set1_epi8('\xFE')), 0x4A));
+            firsts = _mm256_or_si256(firsts, _mm256_or_si256(within(x, cp932::kHalfWidthKana), mark));
         }
+        if constexpr (Links || Widen) c.firsts |= bits(firsts, k);
     }
 }
 #endif
@@ -588,11 +588,11 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
         classify<Set, Links, Escape, Widen>(w, alt, c);
         if constexpr (Links) {
             // Near the end every 'h' counts, as the bytes after it may come later.
-            if (ahead < base + 64) c.h |= everyH(w) & (ahead > base ? ~0ULL << (ahead - base) : ~0ULL);
+            if (ahead < base + 64) c.firsts |= everyH(w) & (ahead > base ? ~0ULL << (ahead - base) : ~0ULL);
         }
         if constexpr (kPairs) second = secondBytes(c.lead, carry);
         std::uint64_t events = c.breaks;
-        if constexpr (kPairs) events |= (c.h | c.kana | c.mark) & ~second;
+        if constexpr (kPairs) events |= c.firsts & ~second;
         events &= valid;
         // Line feeds and the specials that start nothing are written the
         // same way, without a branch on which they are: they are most of the
