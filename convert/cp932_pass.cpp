@@ -577,12 +577,10 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
         const auto avail = static_cast<std::size_t>(end - base);
         alignas(16) Byte padded[96];
         const Byte* w = base;
-        std::uint64_t valid = ~0ULL;
         if (avail < 68) {
             std::memset(padded, 0, sizeof padded);
             std::memcpy(padded, base, avail);
             w = padded;
-            if (avail < 64) valid = (1ULL << avail) - 1;
         }
         Classes c;
         classify<Set, Links, Escape, Widen>(w, alt, c);
@@ -593,22 +591,24 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
         if constexpr (kPairs) second = secondBytes(c.lead, carry);
         std::uint64_t events = c.breaks;
         if constexpr (kPairs) events |= c.firsts & ~second;
-        events &= valid;
         // Line feeds and the specials that start nothing are written the
         // same way, without a branch on which they are: they are most of the
         // events and come in no order a predictor could follow.
         std::uint64_t simple = 0;
-        if constexpr (Escape) {
-            simple = c.breaks & ~c.beforeA;
-            // The last byte of a block may need the next block's.
-            if (avail <= 64) simple &= ~(1ULL << (avail - 1));
-        }
-        const Byte* windowEnd = avail < 64 ? end : base + 64;
-        // A first byte at the very end waits for its second.
+        if constexpr (Escape) simple = c.breaks & ~c.beforeA;
+        const Byte* windowEnd = base + 64;
         bool holdLast = false;
-        if constexpr (kPairs) {
-            holdLast = !final && avail <= 64 && (((c.lead & ~second) >> (avail - 1)) & 1);
-            if (holdLast) windowEnd = end - 1;
+        if (avail <= 64) {
+            // The block ends in this window.
+            windowEnd = end;
+            if (avail < 64) events &= (1ULL << avail) - 1;
+            // Its last byte may need the next block's.
+            simple &= ~(1ULL << (avail - 1));
+            // A first byte at the very end waits for its second.
+            if constexpr (kPairs) {
+                holdLast = !final && (((c.lead & ~second) >> (avail - 1)) & 1);
+                if (holdLast) windowEnd = end - 1;
+            }
         }
         room(m_window);
 
