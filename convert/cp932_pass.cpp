@@ -19,6 +19,7 @@ using pass::Byte;
 using pass::copy;
 using pass::everyH;
 using pass::kAvx2;
+using pass::kAvx512;
 using pass::kLinkClose;
 using pass::kLinkMiddle;
 using pass::kLinkOpen;
@@ -37,7 +38,7 @@ using pass::equal;
 using pass::within;
 #endif
 
-std::atomic<ScanPath> g_widest{ScanPath::Avx2};
+std::atomic<ScanPath> g_widest{ScanPath::Avx512};
 
 // What the 64 bytes of a window hold, one bit per byte.
 struct Classes {
@@ -90,13 +91,15 @@ inline void classifyPlain(const Byte* w, Byte alt, Classes& c) {
         c.breaks |= bit(Escape ? kLineFeed | kSpecial : kLineFeed);
         if constexpr (Links)
             c.firsts |= static_cast<std::uint64_t>((k & kH) && w[i + 1] == 't' && w[i + 2] == 't' &&
-                                              w[i + 3] == 'p' && (w[i + 4] == ':' || w[i + 4] == alt))
-                   << i;
-        if constexpr (Escape) c.beforeA |= bit(kLineFeed | kSpecial) & static_cast<std::uint64_t>(w[i + 1] == 'A') << i;
+                                                   w[i + 3] == 'p' && (w[i + 4] == ':' || w[i + 4] == alt))
+                        << i;
+        if constexpr (Escape)
+            c.beforeA |= bit(kLineFeed | kSpecial) & static_cast<std::uint64_t>(w[i + 1] == 'A') << i;
         if constexpr (Links || Widen) c.lead |= bit(kLead);
         if constexpr (Widen) {
             c.firsts |= bit(kKana);
-            c.firsts |= static_cast<std::uint64_t>((k & kMark81) && (kClasses.of[w[i + 1]] & kMarkTrail)) << i;
+            c.firsts |= static_cast<std::uint64_t>((k & kMark81) && (kClasses.of[w[i + 1]] & kMarkTrail))
+                        << i;
         }
     }
 }
@@ -120,10 +123,11 @@ inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
             const __m128i fourth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 3));
             const __m128i fifth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * k + 4));
             const __m128i scheme = _mm_or_si128(equal(fifth, ':'), equal(fifth, static_cast<char>(alt)));
-            c.firsts |= bits(_mm_and_si128(_mm_and_si128(_mm_and_si128(equal(x, 'h'), equal(next, 't')),
-                                                    _mm_and_si128(equal(third, 't'), equal(fourth, 'p'))),
-                                      scheme),
-                        k);
+            c.firsts |=
+                bits(_mm_and_si128(_mm_and_si128(_mm_and_si128(equal(x, 'h'), equal(next, 't')),
+                                                 _mm_and_si128(equal(third, 't'), equal(fourth, 'p'))),
+                                   scheme),
+                     k);
         }
         if constexpr (Links || Widen)
             c.lead |=
@@ -139,19 +143,29 @@ inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
 #endif
 
 #if defined(KORIMBE_PASS_AVX2)
+// The line feed and the four specials differ in their low four bits, so one
+// lookup by those finds them all: each byte at the place of its low bits, at
+// the others a byte whose low bits differ, so that it matches nothing (and
+// a byte with the top bit set looks up zero). Once for each 16-byte lane of
+// a register.
+struct BreakLookup {
+    alignas(64) std::array<char, 64> bytes{};
+    constexpr BreakLookup() {
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i % 16) ^ 1);
+        for (std::size_t lane = 0; lane < bytes.size(); lane += 16) {
+            for (const char b : {'\n', '"', '&', '<', '>'}) bytes[lane + (b & 15)] = b;
+        }
+    }
+};
+constexpr BreakLookup kBreaks;
+
 template <bool Links, bool Escape, bool Widen>
 __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt, Classes& c) {
-    // Each byte of a break at the place of its low four bits; at the others
-    // a byte whose low bits differ, so it matches nothing (a byte with the
-    // top bit set looks up zero).
-    const __m256i kBreakBytes = _mm256_setr_epi8(1, 0, '"', 2, 5, 4, '&', 6, 9, 8, '\n', 10, '<', 12, '>', 14, 1, 0,
-                                                 '"', 2, 5, 4, '&', 6, 9, 8, '\n', 10, '<', 12, '>', 14);
+    const __m256i kBreakBytes = _mm256_load_si256(reinterpret_cast<const __m256i*>(kBreaks.bytes.data()));
     for (int k = 0; k < 2; ++k) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 1));
         if constexpr (Escape) {
-            // The four specials and the line feed differ in their low four
-            // bits: one lookup by those finds them all.
             const __m256i breaks = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(kBreakBytes, x), x);
             c.breaks |= bits(breaks, k);
             c.beforeA |= bits(_mm256_and_si256(breaks, equal(next, 'A')), k);
@@ -164,17 +178,18 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt
             const __m256i fourth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 3));
             const __m256i fifth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * k + 4));
             const __m256i scheme = _mm256_or_si256(equal(fifth, ':'), equal(fifth, static_cast<char>(alt)));
-            firsts = _mm256_and_si256(_mm256_and_si256(_mm256_and_si256(equal(x, 'h'), equal(next, 't')),
-                                                       _mm256_and_si256(equal(third, 't'), equal(fourth, 'p'))),
-                                      scheme);
+            firsts =
+                _mm256_and_si256(_mm256_and_si256(_mm256_and_si256(equal(x, 'h'), equal(next, 't')),
+                                                  _mm256_and_si256(equal(third, 't'), equal(fourth, 'p'))),
+                                 scheme);
         }
         if constexpr (Links || Widen) {
             c.lead |=
                 bits(_mm256_or_si256(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])), k);
         }
         if constexpr (Widen) {
-            const __m256i mark =
-                _mm256_and_si256(equal(x, '\x81'), equal(_mm256_and_si256(next, _mm256_set1_epi8('\xFE')), 0x4A));
+            const __m256i mark = _mm256_and_si256(
+                equal(x, '\x81'), equal(_mm256_and_si256(next, _mm256_set1_epi8('\xFE')), 0x4A));
             firsts = _mm256_or_si256(firsts, _mm256_or_si256(within(x, cp932::kHalfWidthKana), mark));
         }
         if constexpr (Links || Widen) c.firsts |= bits(firsts, k);
@@ -182,9 +197,53 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt
 }
 #endif
 
+#if defined(KORIMBE_PASS_AVX2)
+// With AVX-512 one register holds the window and the comparisons give its
+// masks directly, an and of them in one step.
+#define KORIMBE_AVX512_INLINE __attribute__((target("avx512bw"), always_inline)) inline
+KORIMBE_AVX512_INLINE __mmask64 equal(__m512i x, char c) {
+    return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c));
+}
+KORIMBE_AVX512_INLINE __mmask64 equal(__mmask64 m, __m512i x, char c) {
+    return _mm512_mask_cmpeq_epi8_mask(m, x, _mm512_set1_epi8(c));
+}
+template <typename Span>
+KORIMBE_AVX512_INLINE __mmask64 within(__m512i x, Span span) {
+    const __m512i shifted = _mm512_sub_epi8(x, _mm512_set1_epi8(static_cast<char>(span.first)));
+    return _mm512_cmple_epu8_mask(shifted, _mm512_set1_epi8(static_cast<char>(span.last - span.first)));
+}
+
+template <bool Links, bool Escape, bool Widen>
+__attribute__((target("avx512bw"))) inline void classifyAvx512(const Byte* w, Byte alt, Classes& c) {
+    const __m512i x = _mm512_loadu_si512(w);
+    const __m512i next = _mm512_loadu_si512(w + 1);
+    if constexpr (Escape) {
+        const __m512i breakBytes = _mm512_load_si512(kBreaks.bytes.data());
+        c.breaks = _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(breakBytes, x), x);
+        c.beforeA = equal(c.breaks, next, 'A');
+    } else {
+        c.breaks = equal(x, '\n');
+    }
+    if constexpr (Links) {
+        const __mmask64 ttp = equal(equal(equal(equal(x, 'h'), next, 't'), _mm512_loadu_si512(w + 2), 't'),
+                                    _mm512_loadu_si512(w + 3), 'p');
+        const __m512i fifth = _mm512_loadu_si512(w + 4);
+        c.firsts = equal(ttp, fifth, ':') | equal(ttp, fifth, static_cast<char>(alt));
+    }
+    if constexpr (Links || Widen)
+        c.lead = within(x, cp932::kLeadRanges[0]) | within(x, cp932::kLeadRanges[1]);
+    if constexpr (Widen) {
+        const __mmask64 mark = _mm512_mask_cmpeq_epi8_mask(
+            equal(x, '\x81'), _mm512_and_si512(next, _mm512_set1_epi8('\xFE')), _mm512_set1_epi8(0x4A));
+        c.firsts |= within(x, cp932::kHalfWidthKana) | mark;
+    }
+}
+#endif
+
 template <int Set, bool Links, bool Escape, bool Widen>
 KORIMBE_PASS_INLINE inline void classify(const Byte* w, Byte alt, Classes& c) {
 #if defined(KORIMBE_PASS_AVX2)
+    if constexpr (Set == kAvx512) return classifyAvx512<Links, Escape, Widen>(w, alt, c);
     if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, alt, c);
 #endif
 #if defined(__SSE2__)
@@ -246,7 +305,7 @@ __attribute__((target("avx2"))) inline const Byte* findStopAvx2(const Byte* p, c
 template <int Set>
 KORIMBE_PASS_INLINE inline const Byte* findStop(const Byte* p, const Byte* end) {
 #if defined(KORIMBE_PASS_AVX2)
-    if constexpr (Set == kAvx2) p = findStopAvx2(p, end);
+    if constexpr (Set >= kAvx2) p = findStopAvx2(p, end);
 #endif
 #if defined(__SSE2__)
     if constexpr (Set != kPlain) {
@@ -627,7 +686,7 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
             if (Escape && (simple & bit) && !copyLeft) {
                 // Bitwise, so that no branch is left to mispredict.
                 const unsigned lineFeed = *q == '\n';
-                const unsigned opens = !started & ((q != p) | (lineFeed ^ 1));
+                const unsigned opens = (started ^ 1U) & ((q != p) | (lineFeed ^ 1U));
                 std::memcpy(o, m_prefix.bytes, sizeof m_prefix.bytes);
                 o += m_prefix.size & (0 - static_cast<std::size_t>(opens));
                 const unsigned open = started | opens;
@@ -786,6 +845,11 @@ template <bool Links, bool Escape, bool Widen>
 __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2(const Byte* p, const Byte* end, bool final) {
     return loop<kAvx2, Links, Escape, Widen>(p, end, final);
 }
+template <bool Links, bool Escape, bool Widen>
+__attribute__((target("avx512bw"))) const Byte* Cp932Pass::runAvx512(const Byte* p, const Byte* end,
+                                                                     bool final) {
+    return loop<kAvx512, Links, Escape, Widen>(p, end, final);
+}
 // Named one by one: a template with its own target is not made where only
 // its address is taken.
 #define KORIMBE_RUN_AVX2(l, e, w)                                                                 \
@@ -800,11 +864,31 @@ KORIMBE_RUN_AVX2(true, false, true)
 KORIMBE_RUN_AVX2(true, true, false)
 KORIMBE_RUN_AVX2(true, true, true)
 #undef KORIMBE_RUN_AVX2
+#define KORIMBE_RUN_AVX512(l, e, w)                                                         \
+    template __attribute__((target("avx512bw"))) const Byte* Cp932Pass::runAvx512<l, e, w>( \
+        const Byte*, const Byte*, bool);
+KORIMBE_RUN_AVX512(false, false, false)
+KORIMBE_RUN_AVX512(false, false, true)
+KORIMBE_RUN_AVX512(false, true, false)
+KORIMBE_RUN_AVX512(false, true, true)
+KORIMBE_RUN_AVX512(true, false, false)
+KORIMBE_RUN_AVX512(true, false, true)
+KORIMBE_RUN_AVX512(true, true, false)
+KORIMBE_RUN_AVX512(true, true, true)
+#undef KORIMBE_RUN_AVX512
 #endif
 
 template <int Set>
 Cp932Pass::Run Cp932Pass::runFor(std::size_t options) {
 #if defined(KORIMBE_PASS_AVX2)
+    if constexpr (Set == kAvx512) {
+        static constexpr Run kRuns[8] = {
+            &Cp932Pass::runAvx512<false, false, false>, &Cp932Pass::runAvx512<false, false, true>,
+            &Cp932Pass::runAvx512<false, true, false>,  &Cp932Pass::runAvx512<false, true, true>,
+            &Cp932Pass::runAvx512<true, false, false>,  &Cp932Pass::runAvx512<true, false, true>,
+            &Cp932Pass::runAvx512<true, true, false>,   &Cp932Pass::runAvx512<true, true, true>};
+        return kRuns[options];
+    }
     if constexpr (Set == kAvx2) {
         static constexpr Run kRuns[8] = {
             &Cp932Pass::runAvx2<false, false, false>, &Cp932Pass::runAvx2<false, false, true>,
@@ -851,6 +935,7 @@ void Cp932Pass::configure(const PassOptions& options) {
 #endif
 #if defined(KORIMBE_PASS_AVX2)
     if (widest >= ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
+    if (widest >= ScanPath::Avx512 && __builtin_cpu_supports("avx512bw")) m_run = runFor<kAvx512>(index);
 #endif
     reset();
 }

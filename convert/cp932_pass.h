@@ -49,8 +49,9 @@ public:
 private:
     using Byte = unsigned char;
     using Run = const Byte* (Cp932Pass::*)(const Byte*, const Byte*, bool);
-    // The loop, for each set of instructions (0 plain, 1 SSE2, 2 AVX2) and
-    // each combination of options, so that what is off costs nothing.
+    // The loop, for each set of instructions (0 plain, 1 SSE2, 2 AVX2,
+    // 3 AVX-512) and each combination of options, so that what is off costs
+    // nothing.
     template <int Set, bool Links, bool Escape, bool Widen>
     const Byte* loop(const Byte* p, const Byte* end, bool final);
     template <int Set, bool Links, bool Escape, bool Widen>
@@ -58,6 +59,8 @@ private:
 #if defined(__x86_64__) && defined(__GNUC__)
     template <bool Links, bool Escape, bool Widen>
     __attribute__((target("avx2"))) const Byte* runAvx2(const Byte* p, const Byte* end, bool final);
+    template <bool Links, bool Escape, bool Widen>
+    __attribute__((target("avx512bw"))) const Byte* runAvx512(const Byte* p, const Byte* end, bool final);
 #endif
     template <int Set>
     static Run runFor(std::size_t options);
@@ -80,7 +83,7 @@ private:
     // What each of " & < > is written as, a line feed ending a line that
     // holds a byte ('\n') and one that holds none (0).
     std::array<pass::Form, 64> m_forms;
-    std::size_t m_window = 0;               // the output room one window of 64 bytes may need
+    std::size_t m_window = 0;  // the output room one window of 64 bytes may need
 
     std::string* m_out = nullptr;  // where the block being fed goes
     pass::Buffer m_buffer;

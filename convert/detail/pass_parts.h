@@ -220,6 +220,7 @@ struct Tail {
 inline constexpr int kPlain = 0;
 inline constexpr int kSse2 = 1;
 inline constexpr int kAvx2 = 2;
+inline constexpr int kAvx512 = 3;
 
 // The widest set of instructions the passes may use (tests narrow it to hold
 // each path against the others); what the processor has decides within it.

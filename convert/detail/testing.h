@@ -29,7 +29,7 @@ std::string_view widenLine(std::string_view line, std::string& buffer);
 // The widest instructions the passes configured from now on classify bytes
 // with (the machine's best by default), so that tests can hold every path
 // against the others and against the model.
-enum class ScanPath { Plain, Sse2, Avx2 };
+enum class ScanPath { Plain, Sse2, Avx2, Avx512 };
 void limitScan(ScanPath widest);
 
 }  // namespace korimbe

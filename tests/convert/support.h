@@ -27,11 +27,11 @@ namespace korimbe::testing {
 // each against the model and the others.
 struct ScanLimit {
     explicit ScanLimit(ScanPath path) { limitScan(path); }
-    ~ScanLimit() { limitScan(ScanPath::Avx2); }
+    ~ScanLimit() { limitScan(ScanPath::Avx512); }
     ScanLimit(const ScanLimit&) = delete;
     ScanLimit& operator=(const ScanLimit&) = delete;
 };
-inline constexpr ScanPath kScanPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2};
+inline constexpr ScanPath kScanPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2, ScanPath::Avx512};
 
 inline std::string hexDump(std::string_view bytes, std::size_t from, std::size_t count) {
     std::ostringstream os;
