@@ -801,14 +801,16 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
                     if constexpr (Widen) {
                         // A run of half-width katakana: none of them is a
                         // second byte, nor the byte after one.
-                        const bool joins = markableBefore(q);
-                        upTo(q);
                         const Byte* r = q;
                         if (*r >= 0xDE) {
                             // A mark first: it may join the character before.
+                            const bool joins = markableBefore(q);
+                            upTo(q);
                             o = putMark(o, *r == 0xDE ? 1 : 2, joins);
                             markable = false;
                             ++r;
+                        } else {
+                            upTo(q);
                         }
                         r = widenRun(o, r, windowEnd, markable);
                         skipTo(r);
