@@ -564,17 +564,24 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
             limit = m_buffer.limit;
         }
     };
+    // Opens the line when `when` (0 or 1) and it has not begun, without a
+    // branch: the opening is written and kept only then.
+    const auto openIf = [&](unsigned when) KORIMBE_PASS_INLINE {
+        std::memcpy(o, m_prefix.bytes, sizeof m_prefix.bytes);
+        const unsigned opens = when & (started ^ 1U);
+        o += m_prefix.size & (0 - static_cast<std::size_t>(opens));
+        started = (started | opens) != 0U;
+    };
     // Without a branch where events of several kinds come in no order a
     // predictor could follow; with line feeds alone the branch predicts.
     const auto startLine = [&]() KORIMBE_PASS_INLINE {
         if constexpr (Escape || Widen) {
-            std::memcpy(o, m_prefix.bytes, sizeof m_prefix.bytes);
-            o += m_prefix.size & (0 - static_cast<std::size_t>(!started));
+            openIf(1);
         } else {
             if (started) return;
             o = put(o, m_prefix);
+            started = true;
         }
-        started = true;
     };
     // Whether the character before q, written last, is a katakana taking a mark.
     const auto markableBefore = [&](const Byte* q) KORIMBE_PASS_INLINE {
@@ -684,15 +691,13 @@ KORIMBE_PASS_INLINE inline const Byte* Cp932Pass::loop(const Byte* p, const Byte
             const std::uint64_t bit = events & (0 - events);
             events &= events - 1;
             if (Escape && (simple & bit) && !copyLeft) {
-                // Bitwise, so that no branch is left to mispredict.
+                // Bitwise, so that no branch is left to mispredict: a line
+                // feed alone opens no line, and ends it.
                 const unsigned lineFeed = *q == '\n';
-                const unsigned opens = (started ^ 1U) & ((q != p) | (lineFeed ^ 1U));
-                std::memcpy(o, m_prefix.bytes, sizeof m_prefix.bytes);
-                o += m_prefix.size & (0 - static_cast<std::size_t>(opens));
-                const unsigned open = started | opens;
+                openIf((q != p) | (lineFeed ^ 1U));
                 o = copy(o, p, q, end);
-                o = put(o, m_forms[*q & (0U - (open | (lineFeed ^ 1)))]);
-                started = open & (lineFeed ^ 1);
+                o = put(o, m_forms[*q & (0U - (started | (lineFeed ^ 1U)))]);
+                started = (started & (lineFeed ^ 1U)) != 0U;
                 markable = false;
                 p = lastEnd = q + 1;
                 continue;
@@ -854,30 +859,20 @@ __attribute__((target("avx512bw"))) const Byte* Cp932Pass::runAvx512(const Byte*
 }
 // Named one by one: a template with its own target is not made where only
 // its address is taken.
-#define KORIMBE_RUN_AVX2(l, e, w)                                                                 \
-    template __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2<l, e, w>(const Byte*, \
-                                                                                     const Byte*, bool);
-KORIMBE_RUN_AVX2(false, false, false)
-KORIMBE_RUN_AVX2(false, false, true)
-KORIMBE_RUN_AVX2(false, true, false)
-KORIMBE_RUN_AVX2(false, true, true)
-KORIMBE_RUN_AVX2(true, false, false)
-KORIMBE_RUN_AVX2(true, false, true)
-KORIMBE_RUN_AVX2(true, true, false)
-KORIMBE_RUN_AVX2(true, true, true)
-#undef KORIMBE_RUN_AVX2
-#define KORIMBE_RUN_AVX512(l, e, w)                                                         \
-    template __attribute__((target("avx512bw"))) const Byte* Cp932Pass::runAvx512<l, e, w>( \
+#define KORIMBE_RUN_WIDE(l, e, w)                                                                        \
+    template __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2<l, e, w>(const Byte*,        \
+                                                                                     const Byte*, bool); \
+    template __attribute__((target("avx512bw"))) const Byte* Cp932Pass::runAvx512<l, e, w>(              \
         const Byte*, const Byte*, bool);
-KORIMBE_RUN_AVX512(false, false, false)
-KORIMBE_RUN_AVX512(false, false, true)
-KORIMBE_RUN_AVX512(false, true, false)
-KORIMBE_RUN_AVX512(false, true, true)
-KORIMBE_RUN_AVX512(true, false, false)
-KORIMBE_RUN_AVX512(true, false, true)
-KORIMBE_RUN_AVX512(true, true, false)
-KORIMBE_RUN_AVX512(true, true, true)
-#undef KORIMBE_RUN_AVX512
+KORIMBE_RUN_WIDE(false, false, false)
+KORIMBE_RUN_WIDE(false, false, true)
+KORIMBE_RUN_WIDE(false, true, false)
+KORIMBE_RUN_WIDE(false, true, true)
+KORIMBE_RUN_WIDE(true, false, false)
+KORIMBE_RUN_WIDE(true, false, true)
+KORIMBE_RUN_WIDE(true, true, false)
+KORIMBE_RUN_WIDE(true, true, true)
+#undef KORIMBE_RUN_WIDE
 #endif
 
 template <int Set>
