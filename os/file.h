@@ -1,0 +1,51 @@
+// Open files for the streams of the core. A descriptor is a C runtime file
+// descriptor (on Windows one of the CRT, as _open_osfhandle makes), so that
+// standard input and output and the files made here are handled alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "os/error.h"
+
+namespace korimbe::os {
+
+using Descriptor = int;
+
+// Opens path for reading, in binary.
+Expected<Descriptor> openForReading(const std::string& path);
+
+// A stdio stream over path, opened in binary with mode "rb", "wb" or "ab";
+// no stdio buffer is set up differently from fopen's.
+Expected<std::FILE*> openStream(const std::string& path, const char* mode);
+
+// A stdio stream over descriptor, which it then owns; on failure the
+// descriptor is closed.
+Expected<std::FILE*> streamOf(Descriptor descriptor, const char* mode);
+
+// A second descriptor for what descriptor has open, not inherited by
+// programs this process starts.
+Expected<Descriptor> duplicate(Descriptor descriptor);
+
+void close(Descriptor descriptor);
+
+// Reads up to size bytes; 0 at the end. Retries a read cut short by a signal.
+Expected<std::size_t> read(Descriptor descriptor, char* bytes, std::size_t size);
+// Writes all size bytes, retrying short writes.
+Outcome writeAll(Descriptor descriptor, const char* bytes, std::size_t size);
+
+// Pushes what was written to the device. A pipe or a character device that
+// cannot be synchronised counts as synchronised.
+Outcome sync(Descriptor descriptor);
+Outcome sync(std::FILE* stream);
+
+// True when descriptor (or the stream's) has a folder open: a folder opens
+// for reading on some systems, but is no file to read.
+Expected<bool> isFolder(Descriptor descriptor);
+Expected<bool> isFolder(std::FILE* stream);
+
+// Removes the file path (no folder); a missing file is an ENOENT error.
+Outcome removeFile(const std::string& path);
+
+}  // namespace korimbe::os

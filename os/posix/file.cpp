@@ -1,0 +1,85 @@
+#include "os/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace korimbe::os {
+
+Expected<Descriptor> openForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    return fd;
+}
+
+Expected<std::FILE*> openStream(const std::string& path, const char* mode) {
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (!file) return lastError();
+    return file;
+}
+
+Expected<std::FILE*> streamOf(Descriptor descriptor, const char* mode) {
+    std::FILE* file = ::fdopen(descriptor, mode);
+    if (!file) {
+        Error error = lastError();
+        ::close(descriptor);
+        errno = error.code;
+        return error;
+    }
+    return file;
+}
+
+Expected<Descriptor> duplicate(Descriptor descriptor) {
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return lastError();
+    return copy;
+}
+
+void close(Descriptor descriptor) { ::close(descriptor); }
+
+Expected<std::size_t> read(Descriptor descriptor, char* bytes, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(descriptor, bytes, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return lastError();
+    }
+}
+
+Outcome writeAll(Descriptor descriptor, const char* bytes, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t w = ::write(descriptor, bytes + done, size - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    return {};
+}
+
+Outcome sync(Descriptor descriptor) {
+    if (::fsync(descriptor) == 0) return {};
+    // Pipes and character devices cannot be synchronised; that is no failure
+    // of the data written to them.
+    if (errno == EINVAL || errno == ENOTSUP) return {};
+    return lastError();
+}
+
+Outcome sync(std::FILE* stream) { return sync(::fileno(stream)); }
+
+Expected<bool> isFolder(Descriptor descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) return lastError();
+    return S_ISDIR(info.st_mode);
+}
+
+Expected<bool> isFolder(std::FILE* stream) { return isFolder(::fileno(stream)); }
+
+Outcome removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return lastError();
+    return {};
+}
+
+}  // namespace korimbe::os
