@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/corpus.h"
+#include "bench/prose_corpus.h"
 #include "convert/conversion.h"
 #include "convert/line_assembler.h"
 #include "convert/row_converter.h"
@@ -20,27 +21,31 @@ namespace {
 constexpr std::size_t kCorpusBytes = 32u << 20;
 constexpr std::size_t kBlock = 64 * 1024;
 
-const std::string& rawCorpus() {
-    static const std::string corpus = [] {
-        std::string text;
-        bench::CorpusGenerator(1).append(text, kCorpusBytes);
-        return text;
-    }();
-    return corpus;
+template <class Generator>
+std::string generate() {
+    std::string text;
+    Generator(1).append(text, kCorpusBytes);
+    return text;
 }
 
 // What the text-mode reader hands over: CR LF as LF.
+std::string translated(const std::string& raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+        out += raw[i];
+    }
+    return out;
+}
+
+const std::string& rawCorpus() {
+    static const std::string corpus = generate<bench::CorpusGenerator>();
+    return corpus;
+}
+
 const std::string& translatedCorpus() {
-    static const std::string text = [] {
-        std::string out;
-        const std::string& raw = rawCorpus();
-        out.reserve(raw.size());
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-            out += raw[i];
-        }
-        return out;
-    }();
+    static const std::string text = translated(rawCorpus());
     return text;
 }
 
@@ -48,6 +53,13 @@ const std::string& translatedCorpus() {
 const std::string& utf8Corpus() {
     static const std::string text = cp932::decode(translatedCorpus()).utf8;
     return text;
+}
+
+// The corpus of short lines, translated, in code page 932 or UTF-8.
+const std::string& proseCorpus(bool utf8) {
+    static const std::string text = translated(generate<bench::ProseCorpusGenerator>());
+    static const std::string inUtf8 = cp932::decode(text).utf8;
+    return utf8 ? inUtf8 : text;
 }
 
 Setting makeSetting(const char* mode, bool on) {
@@ -109,6 +121,40 @@ BENCHMARK_CAPTURE(Assemble, utf8_mode1_all_on, "1", true, "2", "2")->Unit(benchm
 BENCHMARK_CAPTURE(Assemble, utf8_mode1_all_off, "1", false, "2", "2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Assemble, utf8_to_sjis_mode1_all_on, "1", true, "2", "1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Assemble, sjis_to_utf8_mode1_all_on, "1", true, "1", "2")->Unit(benchmark::kMillisecond);
+
+// The corpus of short lines with https links, in code page 932 or UTF-8
+// (the page in the source's encoding). Bytes processed count the code page
+// 932 form, as above.
+void Prose(benchmark::State& state, bool on, bool utf8) {
+    const std::string& text = proseCorpus(utf8);
+    Setting setting = makeSetting("1", on);
+    const std::string encoding(utf8 ? "2" : "1");
+    setting.inputEncoding = encoding;
+    setting.outputEncoding = encoding;
+    setting.linkHttps = setting.linkUrls;
+    LineAssembler lines;
+    std::string out;
+    std::size_t produced = 0;
+    for (auto _ : state) {
+        lines.configure(setting, DocumentForm::StyleSheet);
+        for (std::size_t at = 0; at < text.size(); at += kBlock) {
+            lines.feed(std::string_view(text).substr(at, kBlock), out);
+            produced += out.size();
+            benchmark::DoNotOptimize(out.data());
+            out.clear();
+        }
+        lines.finish(out);
+        produced += out.size();
+        out.clear();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * proseCorpus(false).size()));
+    state.counters["out/in"] =
+        static_cast<double>(produced) / static_cast<double>(state.iterations() * text.size());
+}
+
+BENCHMARK_CAPTURE(Prose, mode1_all_on, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Prose, mode1_all_off, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Prose, utf8_mode1_all_on, true, true)->Unit(benchmark::kMillisecond);
 
 // One option at a time, to see what each costs over the bare loop.
 void AssembleOnly(benchmark::State& state, int which) {

@@ -8,7 +8,15 @@
 #   3. CPU per byte: the engine in memory on one thread, every option on and
 #      every option off, and the large file on one processor (taskset -c 0)
 #      beside cat on one processor;
-#   4. one line of 256 MiB beside the same bytes with their line breaks.
+#   4. one line of 256 MiB beside the same bytes with their line breaks;
+#   5. the same on a second corpus of short lines, denser in events
+#      (korimbe-corpus --prose), https links on too: the large file on all
+#      processors and on one beside cat, its UTF-8 form beside it, the engine
+#      in memory;
+#   6. many small files (10,000 of 4 KiB, 1,000 of 200 KiB, of the second
+#      corpus): the default command beside korimbe-bench-floor, which only
+#      reads each source, writes a staged page of 1.3 times its bytes and
+#      renames it in list order, on all processors.
 # Files live on tmpfs (/dev/shm) unless KORIMBE_BENCH_WORK names a folder.
 # Every timing is the median of KORIMBE_BENCH_RUNS paired runs (default 5): in
 # each run the commands of a target run one after the other, and a ratio is
@@ -16,7 +24,7 @@
 # Then the window's Create and korimbe-cli's default beside -j P for the
 # 1,000 files (bench/rows.sh).
 #
-# Usage: bench/run.sh [--quick]   (--quick: 64 MiB, 100 files, a 32 MiB line)
+# Usage: bench/run.sh [--quick]   (--quick: 64 MiB, a tenth of the files, a 32 MiB line)
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
@@ -44,8 +52,8 @@ else
 fi
 mkdir -p "$work/settings" "$work/out" "$work/one" "$work/many"
 
-large_mib=512 files=1000 line_mib=256
-[ $quick = 1 ] && large_mib=64 files=100 line_mib=32
+large_mib=512 files=1000 line_mib=256 small_files=10000 medium_files=1000
+[ $quick = 1 ] && large_mib=64 files=100 line_mib=32 small_files=1000 medium_files=100
 large=$work/corpus-$large_mib.txt
 lines=$work/lines-$line_mib.txt
 line=$work/line-$line_mib.txt
@@ -61,6 +69,26 @@ if [ ! -f "$work/many/f$((files - 1)).txt" ]; then
 fi
 many=()
 for ((i = 0; i < files; i++)); do many+=("$work/many/f$i.txt"); done
+
+# The second corpus, and its text in UTF-8.
+prose=$work/prose-$large_mib.txt
+prose_utf8=$work/prose-$large_mib-utf8.txt
+[ -f "$prose" ] || "$bin/korimbe-corpus" --prose "$large_mib" "$prose"
+[ -f "$prose_utf8" ] || iconv -f CP932 -t UTF-8 "$prose" >"$prose_utf8"
+split_prose() {  # name count bytes: the names of count files of the second corpus
+  local folder=$work/$1 count=$2 size=$3
+  if [ ! -f "$folder/f$(printf %05d $((count - 1))).txt" ]; then
+    rm -rf "$folder" && mkdir -p "$folder"
+    "$bin/korimbe-corpus" --prose $(((count * size + 1048575) / 1048576)) "$work/$1.txt" 3
+    head -c $((count * size)) "$work/$1.txt" | split -b "$size" -d -a 5 --additional-suffix=.txt - "$folder/f"
+    rm "$work/$1.txt"
+  fi
+  mkdir -p "$work/$1-page" "$work/$1-floor"
+}
+split_prose small "$small_files" 4096
+split_prose medium "$medium_files" 204800
+small=("$work"/small/f*.txt)
+medium=("$work"/medium/f*.txt)
 
 # Settings "bench1": mode 1, every option on; "bench1off": every option off.
 write_record() {  # name mode flag
@@ -78,8 +106,13 @@ write_record() {  # name mode flag
   write_record bench1off 1 0
 } >"$work/settings/korim2.ini"
 printf 'bench1\r\nbench1off\r\n' >"$work/settings/korim1.ini"
+# "prose1": the same with https links; "prose8": that, UTF-8 in and out.
+all_on=(mode=1 escapeQuote=1 escapeAmp=1 escapeLt=1 escapeGt=1 linkUrls=1 widenKana=1 linkHttps=1)
+"$cli" --settings-dir "$work/settings" settings set prose1 "${all_on[@]}" >/dev/null
+"$cli" --settings-dir "$work/settings" settings set prose8 "${all_on[@]}" inputEncoding=utf8 outputEncoding=utf8 >/dev/null
 
-convert() { "$cli" convert --settings-dir "$work/settings" -s bench1 -o "$work/out" -q "$@"; }
+with() { local setting=$1 out=$2; shift 2; "$cli" convert --settings-dir "$work/settings" -s "$setting" -o "$out" -q "$@"; }
+convert() { with bench1 "$work/out" "$@"; }
 copy() { cat "$1" >"$work/out/cat.out"; }
 one_processor() { taskset -c 0 "$@"; }
 
@@ -102,7 +135,7 @@ ratio() {
 }
 
 echo "Load before the runs: $(cut -d' ' -f1-3 /proc/loadavg) ($processors processors)"
-cat "$large" "$lines" "$line" "${many[@]}" >/dev/null
+cat "$large" "$lines" "$line" "${many[@]}" "$prose" "$prose_utf8" "${small[@]}" "${medium[@]}" >/dev/null
 for ((r = 0; r < runs; r++)); do
   time_once cat copy "$large"
   time_once large convert "$large"
@@ -114,6 +147,15 @@ for ((r = 0; r < runs; r++)); do
   time_once line convert "$line"
   time_once many convert "${many[@]}"
   time_once manyj convert -j "$processors" "${many[@]}"
+  time_once pcat copy "$prose"
+  time_once prose with prose1 "$work/out" "$prose"
+  time_once prose8 with prose8 "$work/out" "$prose_utf8"
+  time_once pcat1 one_processor bash -c 'cat "$1" >"$2"' - "$prose" "$work/one/cat.out"
+  time_once prose1 one_processor "$cli" convert --settings-dir "$work/settings" -s prose1 -o "$work/one" -q "$prose"
+  time_once small_floor "$bin/korimbe-bench-floor" "$work/small-floor" "${small[@]}"
+  time_once small with prose1 "$work/small-page" "${small[@]}"
+  time_once medium_floor "$bin/korimbe-bench-floor" "$work/medium-floor" "${medium[@]}"
+  time_once medium with prose1 "$work/medium-page" "${medium[@]}"
 done
 peak() {  # file: peak resident memory of korimbe-cli in MiB
   /usr/bin/time -v "$cli" convert --settings-dir "$work/settings" -s bench1 -o "$work/out" -q "$1" 2>&1 >/dev/null |
@@ -123,13 +165,16 @@ large_peak=$(peak "$large")
 line_peak=$(peak "$line")
 echo "Load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# name MiB/s, one a line, the median of three repetitions
 engine=$("$bin/korimbe-bench-engine" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  --benchmark_filter='^Assemble/mode1_all_(on|off)$' --benchmark_format=csv 2>/dev/null |
-  awk -F, '/_median/ { printf "%s %.0f\n", ($1 ~ /all_on/ ? "on" : "off"), $6 / 1048576 }')
-engine_on=$(awk '$1 == "on" { print $2 }' <<<"$engine")
-engine_off=$(awk '$1 == "off" { print $2 }' <<<"$engine")
+  --benchmark_filter='^(Assemble|Prose)/mode1_all_(on|off)$|^Prose/utf8_mode1_all_on$' --benchmark_format=csv 2>/dev/null |
+  awk -F, '/_median/ { gsub(/"|_median/, "", $1); printf "%s %.0f\n", $1, $6 / 1048576 }')
+engine_of() { awk -v name="$1" '$1 == name { print $2 }' <<<"$engine"; }
+engine_on=$(engine_of Assemble/mode1_all_on)
+engine_off=$(engine_of Assemble/mode1_all_off)
 
 rm -f "$work/out"/* "$work/one"/*
+rm -rf "$work"/{small,medium}-{page,floor}
 size_mib=$(awk -v b="$(stat -c %s "$large")" 'BEGIN { printf "%.0f", b / 1048576 }')
 echo
 echo "korimbe-cli convert, mode 1, every option on; median of $runs paired runs on $(df --output=fstype "$work" | tail -1)"
@@ -145,6 +190,24 @@ printf '%-44s %-22s %-30s %s\n' "   one $size_mib MiB file, one processor" "$(ra
   "cat on one processor: $(ms cat1)" "<= 2 x cat"
 printf '%-44s %-22s %-30s %s\n' "4. one line of $line_mib MiB" "$(ratio line lines) x ($(ms line))" \
   "with its line breaks: $(ms lines)" "<= 1.5 x"
+
+echo
+echo "The second corpus (short lines, half-width katakana, http and https addresses), every option on, https links on"
+printf '%-44s %-22s %-30s %s\n' "target" "figure" "beside" "goal"
+printf '%-44s %-22s %-30s %s\n' "5. one $size_mib MiB file" "$(ratio prose pcat) x cat ($(ms prose))" \
+  "cat FILE > OUT: $(ms pcat)" "<= 1.2 x cat"
+printf '%-44s %-22s %-30s %s\n' "   one $size_mib MiB file, one processor" "$(ratio prose1 pcat1) x cat ($(ms prose1))" \
+  "cat on one processor: $(ms pcat1)" "<= 2 x cat"
+printf '%-44s %-22s %-30s %s\n' "   the same text in UTF-8, UTF-8 page" "$(ratio prose8 prose) x ($(ms prose8))" \
+  "the code page 932 file" "<= 1.3 x"
+printf '%-44s %-22s %-30s %s\n' "   engine in memory, one thread, all on" "$(engine_of Prose/mode1_all_on) MiB/s" "" ">= 1024 MiB/s"
+printf '%-44s %-22s %-30s %s\n' "   engine in memory, one thread, all off" "$(engine_of Prose/mode1_all_off) MiB/s" "" ">= 4096 MiB/s"
+printf '%-44s %-22s %-30s %s\n' "   engine, the text in UTF-8, all on" "$(engine_of Prose/utf8_mode1_all_on) MiB/s" \
+  "(MiB of the code page 932 text)" ">= 1 / 1.3 of all on"
+printf '%-44s %-22s %-30s %s\n' "6. $small_files files of 4 KiB, default" "$(ratio small small_floor) x floor ($(ms small))" \
+  "korimbe-bench-floor: $(ms small_floor)" "<= 1.5 x floor"
+printf '%-44s %-22s %-30s %s\n' "   $medium_files files of 200 KiB, default" "$(ratio medium medium_floor) x floor ($(ms medium))" \
+  "korimbe-bench-floor: $(ms medium_floor)" "<= 1.5 x floor"
 
 if [ -n "$cli" ] && [ -x "$bin/korimbe-bench-window" ]; then
   echo
