@@ -56,6 +56,19 @@ install(FILES ${data}/desktop/korimbe.desktop DESTINATION ${CMAKE_INSTALL_DATADI
 install(FILES ${data}/desktop/org.korimbe.korimbe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${data}/icons/korimbe.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${made}/man/korimbe.1.gz ${made}/man/korimbe-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# A stripped install drops the compiler's notes too, as Debian's own strip does.
+install(CODE "set(KORIMBE_OBJCOPY \"${CMAKE_OBJCOPY}\")")
+install(CODE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program korimbe korimbe-cli)
+      set(file "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/${program}")
+      if(EXISTS "${file}")
+        execute_process(COMMAND "${KORIMBE_OBJCOPY}" --remove-section=.comment --remove-section=.note "${file}"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()
+    endforeach()
+  endif()
+]])
 install(FILES ${data}/debian/copyright ${made}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korimbe)
 
 # The Debian package: korimbe_<version>_<arch>.deb, its dependencies found by
@@ -71,7 +84,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Korimbe turns plain-text files into HTML 4.01 Transitional pages, many at a\n"
     "time, with named settings: a style sheet built from a font, colours and\n"
     "layout, or plain pages marked with line breaks, paragraphs or divisions.\n"
-    "Texts are handled as code page 932 (Shift_JIS) bytes and never recoded.\n"
+    "Sources are read as Shift_JIS (code page 932), as UTF-8, or chosen per\n"
+    "file, and pages are written in Shift_JIS or UTF-8.\n"
     "The package holds the window program and the command line korimbe-cli.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
@@ -80,6 +94,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic")
+# The fonts the installed settings name (IPAPGothic, IPAPMincho).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic, fonts-ipafont-mincho")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -59,6 +59,18 @@ for size in 16 24 32 48 64 128 256; do
 done
 check "no settings files beside the programs" test -z "$(find "$bin" -name 'korim*.ini')"
 check "dependencies from dpkg-shlibdeps" grep -q 'libqt6widgets6' <(dpkg-deb -f "$deb" Depends)
+check "recommends the fonts of the installed settings" \
+  grep -q 'fonts-ipafont-gothic.*fonts-ipafont-mincho' <(dpkg-deb -f "$deb" Recommends)
+
+# ---- hardening: what Debian's build flags leave in a binary
+for program in korimbe korimbe-cli; do
+  elf=$bin/$program
+  check "$program: position independent" grep -q 'DYN' <(readelf -hW "$elf" | grep 'Type:')
+  check "$program: read-only relocations" grep -q 'GNU_RELRO' <(readelf -lW "$elf")
+  check "$program: bound at load (BIND_NOW)" grep -qE 'BIND_NOW|FLAGS_1.*NOW' <(readelf -dW "$elf")
+  check "$program: stack protector" grep -q '__stack_chk_fail' <(readelf --dyn-syms -W "$elf")
+  check "$program: fortified calls" grep -qE '__[a-z0-9_]+_chk@' <(readelf --dyn-syms -W "$elf" | grep -v __stack_chk_fail)
+done
 
 # ---- as an ordinary user, against the installed defaults
 user_dir=$home/.config/korimbe/
@@ -84,6 +96,8 @@ for page in korimbe korimbe-cli; do
     >'$man_out' 2>'$man_out.err' && ! [ -s '$man_out.err' ] && grep -q '^NAME' '$man_out'"
 done
 check "lintian reports no error" lintian --fail-on error "$deb"
+lintian -I -E --pedantic "$deb" >"$work/lintian.txt" 2>/dev/null || true
+check "lintian reports no hardening tag" bash -c "! grep 'hardening' '$work/lintian.txt'"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures package check(s) failed" >&2
