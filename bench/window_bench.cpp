@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     dlg.Create();
     dlg.show();
     auto* combo = dlg.item<plat::ComboBox>(1010);
-    combo->setCurSel(combo->findStringExact(name));
+    combo->setCurSel(combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     if (combo->curSel() < 0) {
         std::fprintf(stderr, "no setting %s in %skorim1.ini\n", argv[first + 1], settings.c_str());
         return 1;

@@ -64,9 +64,6 @@ struct DialogTemplate {
 const DialogTemplate* findDialog(int id);
 // The settings sheet's pages and its save-name dialog (sheet_templates.cpp).
 const std::vector<DialogTemplate>& sheetTemplates();
-// Adds a template at run time (tests build dialogs of their own); it takes
-// the place of a built-in one with the same number.
-void addDialog(DialogTemplate dialog);
 
 // String resource, UTF-8; empty when there is none.
 QString loadString(int id);

@@ -1,12 +1,15 @@
 #include "ui/dialog_save.h"
 
+#include "res/ids.h"
 #include "res/templates.h"
 #include "settings/store.h"
 #include "ui/platform/message_box.h"
 
+namespace ids = res::ids::save;
+
 CmydlgSave::CmydlgSave(QWidget* parent) : CDialog(res::kSaveDialog, parent) {}
 
-void CmydlgSave::DoDataExchange(plat::DataExchange& dx) { dx.text(1045, m_settingName); }
+void CmydlgSave::DoDataExchange(plat::DataExchange& dx) { dx.text(ids::kSettingName, m_settingName); }
 
 void CmydlgSave::OnOK() {
     if (!UpdateData(true)) return;

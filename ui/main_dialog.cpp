@@ -10,6 +10,7 @@
 
 #include "convert/file_title.h"
 #include "cp932/qt/cp932_qt.h"
+#include "res/ids.h"
 #include "res/templates.h"
 #include "settings/name_list.h"
 #include "settings/program_folder.h"
@@ -25,6 +26,8 @@
 #include "ui/preview.h"
 #include "ui/small_dialogs.h"
 
+namespace ids = res::ids::main;
+
 namespace {
 
 // Source paths and output names are file names of this platform: bytes for
@@ -33,7 +36,9 @@ std::string fileNameBytes(const QString& name) { return QFile::encodeName(name).
 QString fileNameText(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 
 // The controls a Create run disables and enables, in this order.
-constexpr int kRunControls[] = {1007, 1016, 1006, 1009, 1044, 1011, 2, 1005, 1010};
+constexpr int kRunControls[] = {ids::kAddFiles,       ids::kRemoveFromList, ids::kCreate,
+                                ids::kChangeSettings, ids::kEditItems,      ids::kDeleteSetting,
+                                res::ids::kCancel,    ids::kFileList,       ids::kSettingList};
 
 // The control that had the focus gets it back when the command has enabled
 // it again: disabling it sent the focus to the next control, the output folder box.
@@ -119,36 +124,36 @@ CMainDlg::CMainDlg(const WindowFolders& folders, QWidget* parent)
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
     m_hIcon = res::loadIcon(res::kAppIcon);
 
-    onCommand(1007, [this] { AddFiles(); });
-    onCommand(1016, [this] { RemoveFromList(); });
-    onCommand(1006, [this] { OnCreate(); });
-    onCommand(1009, [this] { OnChangeSettings(); });
-    onCommand(1044, [this] { EditItems(); });
-    onCommand(1011, [this] { OnDeleteSetting(); });
+    onCommand(ids::kAddFiles, [this] { AddFiles(); });
+    onCommand(ids::kRemoveFromList, [this] { RemoveFromList(); });
+    onCommand(ids::kCreate, [this] { OnCreate(); });
+    onCommand(ids::kChangeSettings, [this] { OnChangeSettings(); });
+    onCommand(ids::kEditItems, [this] { EditItems(); });
+    onCommand(ids::kDeleteSetting, [this] { OnDeleteSetting(); });
 
-    auto* list = item<plat::ListView>(1005);
+    auto* list = item<plat::ListView>(ids::kFileList);
     connect(list, &plat::ListView::listDoubleClicked, this, [this] { EditItems(); });
     connect(list, &plat::ListView::filesDropped, this, &CMainDlg::AddDroppedFiles);
     connect(list, &plat::ListView::deletePressed, this, [this] {
-        if (isItemEnabled(1016)) RemoveFromList();
+        if (isItemEnabled(ids::kRemoveFromList)) RemoveFromList();
     });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &CMainDlg::showListMenu);
 }
 
 void CMainDlg::DoDataExchange(plat::DataExchange& dx) {
-    dx.control(1002, m_progress);
-    dx.control(1011, m_deleteButton);
-    dx.control(2, m_cancelButton);
-    dx.control(1009, m_changeButton);
-    dx.control(1007, m_addButton);
-    dx.control(1044, m_editButton);
-    dx.control(1010, m_settingCombo);
-    dx.control(1006, m_createButton);
-    dx.control(1016, m_removeButton);
-    dx.control(1005, m_fileList);
-    dx.text(1008, m_outputFolder);
-    dx.comboText(1010, m_currentSettingName);
+    dx.control(ids::kProgress, m_progress);
+    dx.control(ids::kDeleteSetting, m_deleteButton);
+    dx.control(res::ids::kCancel, m_cancelButton);
+    dx.control(ids::kChangeSettings, m_changeButton);
+    dx.control(ids::kAddFiles, m_addButton);
+    dx.control(ids::kEditItems, m_editButton);
+    dx.control(ids::kSettingList, m_settingCombo);
+    dx.control(ids::kCreate, m_createButton);
+    dx.control(ids::kRemoveFromList, m_removeButton);
+    dx.control(ids::kFileList, m_fileList);
+    dx.text(ids::kOutputFolder, m_outputFolder);
+    dx.comboText(ids::kSettingList, m_currentSettingName);
 }
 
 bool CMainDlg::OnInitDialog() {
@@ -169,10 +174,10 @@ bool CMainDlg::OnInitDialog() {
     const QString about = res::loadString(res::kAboutString);
     if (!about.isEmpty()) {
         m_aboutAction = new QAction(about, this);
-        m_aboutAction->setObjectName(QStringLiteral("16"));
+        m_aboutAction->setObjectName(QString::number(ids::kAbout));
         m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
         m_aboutAction->setShortcutContext(Qt::WindowShortcut);
-        connect(m_aboutAction, &QAction::triggered, this, [this] { OnSysCommand(16); });
+        connect(m_aboutAction, &QAction::triggered, this, [this] { OnSysCommand(ids::kAbout); });
         addAction(m_aboutAction);
     }
 
@@ -202,7 +207,7 @@ bool CMainDlg::OnInitDialog() {
 }
 
 void CMainDlg::OnSysCommand(int id) {
-    if ((id & 0xFFF0) == 16) {
+    if ((id & 0xFFF0) == ids::kAbout) {
         CAboutDlg dlg;
         dlg.DoModal();
     }
@@ -250,7 +255,7 @@ void CMainDlg::AddFiles() {
 }
 
 void CMainDlg::AddDroppedFiles(const QStringList& paths) {
-    if (!isItemEnabled(1007)) return;  // not during a run
+    if (!isItemEnabled(ids::kAddFiles)) return;  // not during a run
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) continue;
@@ -284,7 +289,7 @@ void CMainDlg::EditItems() {
         dlg.m_sourcePath = m_fileList->text(i, 0);
         dlg.m_outputName = m_fileList->text(i, 1);
         dlg.m_pageTitle = m_fileList->text(i, 2);
-        if (dlg.DoModal() == 1015) {
+        if (dlg.DoModal() == res::ids::edit::kOk) {
             m_fileList->setText(i, 1, dlg.m_outputName);
             m_fileList->setText(i, 2, dlg.m_pageTitle);
             m_fileList->updateRow(i);
@@ -348,7 +353,7 @@ void CMainDlg::showListMenu(const QPoint& pos) {
     QTreeWidgetItem* item = m_fileList->itemAt(pos);
     m_previewRow = item ? m_fileList->indexOfTopLevelItem(item) : -1;
     if (m_previewRow >= 0) {
-        m_previewAction->setEnabled(isItemEnabled(1005));
+        m_previewAction->setEnabled(isItemEnabled(ids::kFileList));
         menu.addAction(m_previewAction);
         menu.addSeparator();
     }

@@ -7,10 +7,13 @@
 #include <cstdio>
 
 #include "cp932/qt/cp932_qt.h"
+#include "res/ids.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
 #include "ui/platform/choosers.h"
 #include "ui/platform/message_box.h"
+
+namespace ids = res::ids::design;
 
 QFont CmypageDesign::s_fontRecord;
 bool CmypageDesign::s_fontFirstUse = true;
@@ -42,25 +45,25 @@ QColor colorFromText(std::string_view text) {
 std::string sizeText(int tenths) { return std::to_string(tenths / 10); }
 
 CmypageDesign::CmypageDesign() : CSettingPage(res::kDesignPage, korimbe::SettingPage::Design) {
-    m_textSwatch = item<QLabel>(1033);
-    m_backSwatch = item<QLabel>(1034);
+    m_textSwatch = item<QLabel>(ids::kTextSwatch);
+    m_backSwatch = item<QLabel>(ids::kBackSwatch);
     for (QLabel* swatch : {m_textSwatch, m_backSwatch}) swatch->installEventFilter(this);
-    onCommand(1020, [this] { OnColor(m_values.textColor); });
-    onCommand(1021, [this] { OnColor(m_values.backColor); });
-    onCommand(1027, [this] { OnFont(); });
+    onCommand(ids::kTextColorButton, [this] { OnColor(m_values.textColor); });
+    onCommand(ids::kBackColorButton, [this] { OnColor(m_values.backColor); });
+    onCommand(ids::kChangeFont, [this] { OnFont(); });
 }
 
 void CmypageDesign::DoDataExchange(plat::DataExchange& dx) {
-    dx.control(1024, m_fontNameEdit);
-    dx.control(1025, m_fontStyleEdit);
-    dx.control(1026, m_fontSizeEdit);
-    dx.control(1022, m_textColorEdit);
-    dx.control(1023, m_backColorEdit);
-    dx.text(1024, m_values.fontName);
-    dx.text(1025, m_values.fontStyle);
-    dx.text(1026, m_values.fontSize);
-    dx.text(1022, m_values.textColor);
-    dx.text(1023, m_values.backColor);
+    dx.control(ids::kFontName, m_fontNameEdit);
+    dx.control(ids::kFontStyle, m_fontStyleEdit);
+    dx.control(ids::kFontSize, m_fontSizeEdit);
+    dx.control(ids::kTextColor, m_textColorEdit);
+    dx.control(ids::kBackColor, m_backColorEdit);
+    dx.text(ids::kFontName, m_values.fontName);
+    dx.text(ids::kFontStyle, m_values.fontStyle);
+    dx.text(ids::kFontSize, m_values.fontSize);
+    dx.text(ids::kTextColor, m_values.textColor);
+    dx.text(ids::kBackColor, m_values.backColor);
 }
 
 bool CmypageDesign::OnInitDialog() {

@@ -1,26 +1,29 @@
 #include "ui/page_encoding.h"
 
+#include "res/ids.h"
 #include "ui/platform/controls.h"
+
+namespace ids = res::ids::encoding;
 
 using korimbe::Setting;
 
 namespace {
 
-constexpr int kCharsetBox = 1054;
+constexpr int kCharsetBox = ids::kDeclareCharset;
 
 }  // namespace
 
 CmypageEncoding::CmypageEncoding() : CSettingPage(res::kEncodingPage, korimbe::SettingPage::Encoding) {
     // Record order.
     setChoiceControls({
-        {&Setting::inputEncoding, {1052}, true},
-        {&Setting::outputEncoding, {1053}, true},
+        {&Setting::inputEncoding, {ids::kInput}, true},
+        {&Setting::outputEncoding, {ids::kOutput}, true},
         {&Setting::declareCharset, {kCharsetBox}},
-        {&Setting::linkHttps, {1055}},
+        {&Setting::linkHttps, {ids::kLinkHttps}},
     });
     // A list shows no entry until a value is loaded or chosen, like the
     // unchecked buttons of an unset option.
-    for (int list : {1052, 1053}) item<plat::ComboBox>(list)->setCurSel(-1);
+    for (int list : {ids::kInput, ids::kOutput}) item<plat::ComboBox>(list)->setCurSel(-1);
     bindChoiceClicks([this](const korimbe::FieldInfo& field, int) {
         if (field.member == &Setting::outputEncoding) showCharsetBox();
     });

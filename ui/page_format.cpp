@@ -2,39 +2,43 @@
 
 #include <QLineEdit>
 
+#include "res/ids.h"
 #include "settings/settings_file.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
+
+namespace ids = res::ids::format;
 
 bool CmypageKakkou::s_upDownInit = true;
 
 CmypageKakkou::CmypageKakkou() : CSettingPage(res::kFormatPage, korimbe::SettingPage::Format) {
     // One button per alignment, in the order of the alignment's values.
-    setChoiceControls({{&korimbe::Setting::textAlign, {1035, 1036, 1019, 1020}}});
+    setChoiceControls({{&korimbe::Setting::textAlign,
+                        {ids::kAlignLeft, ids::kAlignCentre, ids::kAlignCentreIndent, ids::kAlignRight}}});
     bindChoiceClicks();
 }
 
 void CmypageKakkou::DoDataExchange(plat::DataExchange& dx) {
-    dx.control(1037, m_marginTopEdit);
-    dx.control(1039, m_marginLeftEdit);
-    dx.control(1040, m_marginRightEdit);
-    dx.control(1038, m_marginBottomEdit);
-    dx.control(1043, m_marginTopArrows);
-    dx.control(1044, m_marginLeftArrows);
-    dx.control(1045, m_marginRightArrows);
-    dx.control(1046, m_marginBottomArrows);
-    dx.control(1041, m_lineSpacingList);
-    dx.control(1047, m_lineSpacingUnitList);
-    dx.control(1042, m_letterSpacingList);
-    dx.control(1048, m_letterSpacingUnitList);
-    dx.text(1037, m_values.marginTop);
-    dx.text(1039, m_values.marginLeft);
-    dx.text(1040, m_values.marginRight);
-    dx.text(1038, m_values.marginBottom);
-    dx.comboText(1041, m_values.lineSpacing);
-    dx.comboText(1042, m_values.letterSpacing);
-    dx.comboText(1047, m_values.lineSpacingUnit);
-    dx.comboText(1048, m_values.letterSpacingUnit);
+    dx.control(ids::kMarginTop, m_marginTopEdit);
+    dx.control(ids::kMarginLeft, m_marginLeftEdit);
+    dx.control(ids::kMarginRight, m_marginRightEdit);
+    dx.control(ids::kMarginBottom, m_marginBottomEdit);
+    dx.control(ids::kMarginTopArrows, m_marginTopArrows);
+    dx.control(ids::kMarginLeftArrows, m_marginLeftArrows);
+    dx.control(ids::kMarginRightArrows, m_marginRightArrows);
+    dx.control(ids::kMarginBottomArrows, m_marginBottomArrows);
+    dx.control(ids::kLineSpacing, m_lineSpacingList);
+    dx.control(ids::kLineSpacingUnit, m_lineSpacingUnitList);
+    dx.control(ids::kLetterSpacing, m_letterSpacingList);
+    dx.control(ids::kLetterSpacingUnit, m_letterSpacingUnitList);
+    dx.text(ids::kMarginTop, m_values.marginTop);
+    dx.text(ids::kMarginLeft, m_values.marginLeft);
+    dx.text(ids::kMarginRight, m_values.marginRight);
+    dx.text(ids::kMarginBottom, m_values.marginBottom);
+    dx.comboText(ids::kLineSpacing, m_values.lineSpacing);
+    dx.comboText(ids::kLetterSpacing, m_values.letterSpacing);
+    dx.comboText(ids::kLineSpacingUnit, m_values.lineSpacingUnit);
+    dx.comboText(ids::kLetterSpacingUnit, m_values.letterSpacingUnit);
 }
 
 bool CmypageKakkou::OnInitDialog() {
@@ -61,10 +65,10 @@ bool CmypageKakkou::CanApply() {
     const struct {
         korimbe::SettingMember field;
         int edit;
-    } margins[] = {{&Setting::marginTop, 1037},
-                   {&Setting::marginLeft, 1039},
-                   {&Setting::marginRight, 1040},
-                   {&Setting::marginBottom, 1038}};
+    } margins[] = {{&Setting::marginTop, ids::kMarginTop},
+                   {&Setting::marginLeft, ids::kMarginLeft},
+                   {&Setting::marginRight, ids::kMarginRight},
+                   {&Setting::marginBottom, ids::kMarginBottom}};
     for (const auto& m : margins) {
         const std::string& text = m_values.*m.field;
         // Empty is fine: the command saves the stored value for it.

@@ -3,25 +3,28 @@
 #include <QCheckBox>
 
 #include "cp932/qt/cp932_qt.h"
+#include "res/ids.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
 #include "ui/messages.h"
 #include "ui/platform/message_box.h"
+
+namespace ids = res::ids::mode;
 
 using korimbe::Setting;
 
 CmypageMode::CmypageMode() : CSettingPage(res::kModePage, korimbe::SettingPage::Mode) {
     // Record order. The mode buttons stand in the order of the mode's values.
     setChoiceControls({
-        {&Setting::mode, {1017, 1018, 1020, 1021}},
-        {&Setting::extension, {1046, 1047}},
-        {&Setting::upperCaseExtension, {1048}},
-        {&Setting::escapeQuote, {1023}},
-        {&Setting::escapeAmp, {1022}},
-        {&Setting::escapeLt, {1024}},
-        {&Setting::escapeGt, {1025}},
-        {&Setting::linkUrls, {1027}},
-        {&Setting::widenKana, {1026}},
+        {&Setting::mode, {ids::kStyleSheet, ids::kLineBreaks, ids::kParagraphs, ids::kDivisions}},
+        {&Setting::extension, {ids::kHtml, ids::kHtm}},
+        {&Setting::upperCaseExtension, {ids::kUpperCase}},
+        {&Setting::escapeQuote, {ids::kEscapeQuote}},
+        {&Setting::escapeAmp, {ids::kEscapeAmp}},
+        {&Setting::escapeLt, {ids::kEscapeLt}},
+        {&Setting::escapeGt, {ids::kEscapeGt}},
+        {&Setting::linkUrls, {ids::kLinkUrls}},
+        {&Setting::widenKana, {ids::kWidenKana}},
     });
     // The radio buttons are reached with the arrow keys, not with Tab.
     for (const ChoiceControls& c : choiceControls()) {
@@ -37,13 +40,13 @@ CmypageMode::CmypageMode() : CSettingPage(res::kModePage, korimbe::SettingPage::
 }
 
 void CmypageMode::DoDataExchange(plat::DataExchange& dx) {
-    dx.control(1027, m_linkBox);
-    dx.control(1023, m_quoteBox);
-    dx.control(1048, m_upperBox);
-    dx.control(1024, m_ltBox);
-    dx.control(1026, m_widenBox);
-    dx.control(1025, m_gtBox);
-    dx.control(1022, m_ampBox);
+    dx.control(ids::kLinkUrls, m_linkBox);
+    dx.control(ids::kEscapeQuote, m_quoteBox);
+    dx.control(ids::kUpperCase, m_upperBox);
+    dx.control(ids::kEscapeLt, m_ltBox);
+    dx.control(ids::kWidenKana, m_widenBox);
+    dx.control(ids::kEscapeGt, m_gtBox);
+    dx.control(ids::kEscapeAmp, m_ampBox);
 }
 
 bool CmypageMode::OnInitDialog() {

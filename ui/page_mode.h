@@ -13,13 +13,13 @@ class CmypageMode : public CSettingPage {
 public:
     CmypageMode();
 
-    QCheckBox* m_linkBox = nullptr;   // 1027
-    QCheckBox* m_quoteBox = nullptr;  // 1023
-    QCheckBox* m_upperBox = nullptr;  // 1048
-    QCheckBox* m_ltBox = nullptr;     // 1024
-    QCheckBox* m_widenBox = nullptr;  // 1026
-    QCheckBox* m_gtBox = nullptr;     // 1025
-    QCheckBox* m_ampBox = nullptr;    // 1022
+    QCheckBox* m_linkBox = nullptr;
+    QCheckBox* m_quoteBox = nullptr;
+    QCheckBox* m_upperBox = nullptr;
+    QCheckBox* m_ltBox = nullptr;
+    QCheckBox* m_widenBox = nullptr;
+    QCheckBox* m_gtBox = nullptr;
+    QCheckBox* m_ampBox = nullptr;
 
 protected:
     void DoDataExchange(plat::DataExchange& dx) override;

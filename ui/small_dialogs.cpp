@@ -3,23 +3,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "res/ids.h"
 #include "res/templates.h"
 #include "ui/messages.h"
 #include "ui/platform/message_box.h"
 
+namespace ids = res::ids::edit;
+
 CmydlgEdit::CmydlgEdit(QWidget* parent) : CDialog(res::kEditDialog, parent) {
-    onCommand(1015, [this] { OnButtonOk(); });
-    onCommand(1016, [this] { OnButtonCancel(); });
+    onCommand(ids::kOk, [this] { OnButtonOk(); });
+    onCommand(ids::kCancel, [this] { OnButtonCancel(); });
 }
 
 void CmydlgEdit::DoDataExchange(plat::DataExchange& dx) {
-    dx.control(1015, m_okButton);
-    dx.control(1016, m_cancelButton);
-    dx.control(1014, m_titleEdit);
-    dx.control(1013, m_nameEdit);
-    dx.text(1013, m_outputName);
-    dx.text(1014, m_pageTitle);
-    dx.text(1017, m_sourcePath);
+    dx.control(ids::kOk, m_okButton);
+    dx.control(ids::kCancel, m_cancelButton);
+    dx.control(ids::kPageTitle, m_titleEdit);
+    dx.control(ids::kOutputName, m_nameEdit);
+    dx.text(ids::kOutputName, m_outputName);
+    dx.text(ids::kPageTitle, m_pageTitle);
+    dx.text(ids::kSourcePath, m_sourcePath);
 }
 
 void CmydlgEdit::OnButtonOk() {
@@ -28,10 +31,10 @@ void CmydlgEdit::OnButtonOk() {
         plat::messageBox(ui::msg::enterOutputName());
         return;
     }
-    EndDialog(1015);
+    EndDialog(ids::kOk);
 }
 
-void CmydlgEdit::OnButtonCancel() { EndDialog(1016); }
+void CmydlgEdit::OnButtonCancel() { EndDialog(ids::kCancel); }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(res::kAboutDialog, parent) {}
 

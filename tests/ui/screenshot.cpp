@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "cp932/qt/cp932_qt.h"
+#include "list_testing.h"
 #include "picture.h"
 #include "res/templates.h"
 #include "settings/messages.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
                          QStringLiteral("/home/hanako/文書/議事録 第3回.txt"),
                          QStringLiteral("/home/hanako/文書/readme.txt")});
     auto* list = dlg.item<plat::ListView>(1005);
-    list->setRowSelected(1, true);
+    setRowSelected(list, 1, true);
     CmydlgEdit edit;
     edit.m_sourcePath = list->text(1, 0);
     edit.m_outputName = list->text(1, 1);

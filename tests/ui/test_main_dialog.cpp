@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "cp932/qt/cp932_qt.h"
+#include "list_testing.h"
 #include "modal_test.h"
 #include "settings/name_list.h"
 #include "settings/settings_file.h"
@@ -177,7 +178,7 @@ class MainDialogTest : public QObject {
     }
     plat::ListView* list() { return m_dlg->item<plat::ListView>(1005); }
     plat::ComboBox* combo() { return m_dlg->item<plat::ComboBox>(1010); }
-    void select(const QString& name) { combo()->setCurSel(combo()->findStringExact(name)); }
+    void select(const QString& name) { combo()->setCurSel(entryIndex(combo(), name)); }
     QString addFile(const char* name) {
         const QString path = m_dir->filePath(QString::fromUtf8(name));
         answerChooser(path);
@@ -327,7 +328,7 @@ private slots:
         makeSettings(*m_dir, {kDefault}, {});
         CMainDlg& d = open();
         for (const char* f : {"4.txt", "3.txt", "2.txt", "1.txt", "0.txt"}) addFile(f);
-        for (int r : {0, 1, 3}) list()->setRowSelected(r, true);
+        selectRows(list(), {0, 1, 3});
         d.clickButton(1016);
         QCOMPARE(list()->rowCount(), 2);
         QCOMPARE(list()->text(0, 2), QStringLiteral("2"));
@@ -337,8 +338,8 @@ private slots:
         d.clickButton(1016);  // nothing selected: nothing happens
         QCOMPARE(list()->rowCount(), 2);
 
-        list()->setRowSelected(0, true);
-        list()->setRowSelected(1, true);
+        setRowSelected(list(), 0, true);
+        setRowSelected(list(), 1, true);
         list()->setFocus();
         QTest::keyClick(list(), Qt::Key_Delete);
         QCOMPARE(list()->rowCount(), 0);
@@ -350,8 +351,8 @@ private slots:
         CMainDlg& d = open();
         for (const char* f : {"2.txt", "1.txt", "0.txt"}) addFile(f);
         const QStringList before1 = row(list(), 1);
-        list()->setRowSelected(1, true);
-        list()->setRowSelected(2, true);
+        setRowSelected(list(), 1, true);
+        setRowSelected(list(), 2, true);
         QStringList shownPaths;
         ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
             shownPaths << e.itemText(1017);
@@ -511,7 +512,7 @@ private slots:
         writeFile(m_dir->filePath("out/s2.html"), "the old third page");
         for (const char* name : {"s2.txt", "見つからない.txt", "s0.txt"}) addFile(name);
         d.setItemText(1008, m_dir->path() + "/out/");
-        list()->setRowSelected(1, true);
+        setRowSelected(list(), 1, true);
         select(QStringLiteral("コリンベDEFAULT"));
         QList<QStringList> rowsBefore;
         for (int r = 0; r < 3; ++r)
@@ -528,7 +529,7 @@ private slots:
         QVERIFY(list()->isRowSelected(1));
         QVERIFY(!list()->isRowSelected(0) && !list()->isRowSelected(2));
         QCOMPARE(d.itemText(1008), m_dir->path() + "/out/");
-        QCOMPARE(combo()->curSel(), combo()->findStringExact(QStringLiteral("コリンベDEFAULT")));
+        QCOMPARE(combo()->curSel(), entryIndex(combo(), QStringLiteral("コリンベDEFAULT")));
         for (int id : kRunControls) QVERIFY(d.isItemEnabled(id));
         QCOMPARE(d.item<plat::ProgressBar>(1002)->pos(), 0);
         QVERIFY(readFile(m_dir->filePath("out/s0.html")).endsWith("</HTML>\r\n"));

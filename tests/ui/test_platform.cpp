@@ -30,48 +30,47 @@ namespace {
 constexpr int kProbe = 9001;     // no default button
 constexpr int kProbeDef = 9002;  // default button 1003
 
-void addProbeTemplates() {
-    using res::Kind;
-    res::addDialog({kProbe,
-                    "probe",
-                    200,
-                    100,
-                    "ＭＳ Ｐゴシック",
-                    9,
-                    {
-                        {1001, Kind::Edit, "", 10, 10, 80, 14},
-                        {1002, Kind::ComboBox, "", 10, 30, 80, 60, 0, {"mm", "cm", "PT", "pt"}},
-                        {1003, Kind::CheckBox, "check", 10, 50, 60, 10},
-                        {1004, Kind::RadioButton, "r0", 100, 10, 40, 10, res::kGroup},
-                        {1005, Kind::RadioButton, "r1", 100, 22, 40, 10},
-                        {1006, Kind::RadioButton, "s0", 100, 40, 40, 10, res::kGroup},
-                        {1007, Kind::RadioButton, "s1", 100, 52, 40, 10},
-                        {2, Kind::PushButton, "cancel", 100, 70, 40, 14},
-                        {-1, Kind::Static, "&label && more", 10, 70, 60, 10},
-                    }});
-    res::addDialog({kProbeDef,
-                    "probe with default",
-                    100,
-                    50,
-                    "ＭＳ Ｐゴシック",
-                    9,
-                    {
-                        {1001, Kind::Edit, "", 10, 10, 80, 14},
-                        {1003, Kind::DefPushButton, "go", 10, 30, 40, 14},
-                    }});
-}
+using res::Kind;
+
+const res::DialogTemplate kProbeTemplate{
+    kProbe,
+    "probe",
+    200,
+    100,
+    "ＭＳ Ｐゴシック",
+    9,
+    {
+        {1001, Kind::Edit, "", 10, 10, 80, 14},
+        {1002, Kind::ComboBox, "", 10, 30, 80, 60, 0, {"mm", "cm", "PT", "pt"}},
+        {1003, Kind::CheckBox, "check", 10, 50, 60, 10},
+        {1004, Kind::RadioButton, "r0", 100, 10, 40, 10, res::kGroup},
+        {1005, Kind::RadioButton, "r1", 100, 22, 40, 10},
+        {1006, Kind::RadioButton, "s0", 100, 40, 40, 10, res::kGroup},
+        {1007, Kind::RadioButton, "s1", 100, 52, 40, 10},
+        {2, Kind::PushButton, "cancel", 100, 70, 40, 14},
+        {-1, Kind::Static, "&label && more", 10, 70, 60, 10},
+    }};
+const res::DialogTemplate kProbeDefTemplate{kProbeDef,
+                                            "probe with default",
+                                            100,
+                                            50,
+                                            "ＭＳ Ｐゴシック",
+                                            9,
+                                            {
+                                                {1001, Kind::Edit, "", 10, 10, 80, 14},
+                                                {1003, Kind::DefPushButton, "go", 10, 30, 40, 14},
+                                            }};
 
 class Probe : public CDialog {
 public:
-    explicit Probe(int id = kProbe) : CDialog(id) {
+    explicit Probe(const res::DialogTemplate& t = kProbeTemplate) : CDialog(t) {
         onCommand(1003, [this] { commands << 1003; });
     }
     std::string text;
     QString combo;
     std::string comboBytes;
     int checked = 0;
-    int radioA = -1;
-    int radioB = -1;
+    int r0 = 0, r1 = 0, s0 = 0, s1 = 0;
     int okCalls = 0;
     QList<int> commands;
 
@@ -82,8 +81,10 @@ protected:
         dx.comboText(1002, combo);
         dx.comboText(1002, comboBytes);
         dx.check(1003, checked);
-        dx.radio(1004, radioA);
-        dx.radio(1006, radioB);
+        dx.check(1004, r0);
+        dx.check(1005, r1);
+        dx.check(1006, s0);
+        dx.check(1007, s1);
     }
     void OnOK() override { ++okCalls; }
 };
@@ -93,7 +94,6 @@ protected:
 class PlatformTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { addProbeTemplates(); }
     void init() { KORIMBE_START_PROMPTS(); }
     void cleanup() { KORIMBE_FINISH_PROMPTS(); }
 
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(plain.okCalls, 1);
         QVERIFY(plain.isVisible());
 
-        Probe withDefault(kProbeDef);
+        Probe withDefault(kProbeDefTemplate);
         withDefault.Create();
         withDefault.show();
         QTest::keyClick(withDefault.item(1001), Qt::Key_Enter);
@@ -174,8 +174,7 @@ private slots:
         d.text = "\x83\x65\x83\x4C\x83\x58\x83\x67";  // テキスト
         d.combo = QStringLiteral("P");                // first entry beginning with p, any case
         d.checked = 1;
-        d.radioA = 1;
-        d.radioB = -1;
+        d.r1 = 1;
         d.Create();
         QCOMPARE(d.itemText(1001), QStringLiteral("テキスト"));
         auto* combo = d.item<ComboBox>(1002);
@@ -192,8 +191,8 @@ private slots:
         QCOMPARE(d.text, std::string("\xB6\xC5"));
         QCOMPARE(d.combo, QStringLiteral("cm"));
         QCOMPARE(d.comboBytes, std::string("cm"));
-        QCOMPARE(d.radioA, 0);
-        QCOMPARE(d.radioB, 1);  // the groups are independent
+        // The groups are independent.
+        QCOMPARE(QList<int>({d.r0, d.r1, d.s0, d.s1}), QList<int>({1, 0, 0, 1}));
 
         combo->setCurSel(-1);
         QVERIFY(d.UpdateData(true));

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "list_testing.h"
 #include "modal_test.h"
 #include "settings/messages.h"
 #include "sheet_fixture.h"
@@ -41,7 +42,7 @@ public:
     Host(std::string folder, const QStringList& names, const QString& selected)
         : m_folder(std::move(folder)), m_combo(true) {
         for (const QString& n : names) m_combo.insertString(-1, n, QByteArray::fromStdString(cp(n)));
-        m_combo.setCurSel(m_combo.findStringExact(selected));
+        m_combo.setCurSel(entryIndex(&m_combo, selected));
     }
     bool fetchData() override {
         m_name = comboEntryBytes(m_combo, m_combo.curSel());

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "list_testing.h"
 #include "modal_test.h"
 #include "sheet_fixture.h"
 #include "ui/dialog_save.h"
@@ -65,7 +66,7 @@ private slots:
 
     void newSettingIsSelectedAndUsedByTheNextCreate() {
         CMainDlg& d = open();
-        combo()->setCurSel(combo()->findStringExact(QStringLiteral("A")));
+        combo()->setCurSel(entryIndex(combo(), QStringLiteral("A")));
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
             QCOMPARE(s.m_pageMode.m_settingName, std::string("A"));
             QCOMPARE(s.m_pageKakkou.m_settingName, std::string("A"));
@@ -132,8 +133,8 @@ private slots:
         const QByteArray firstLine = QByteArray::fromStdString(cp(QStringLiteral("一行目")));
 
         // From the list, with the selected setting "A" as the file holds it: the style-sheet page.
-        combo()->setCurSel(combo()->findStringExact(QStringLiteral("A")));
-        d.item<plat::ListView>(1005)->setRowSelected(0, true);
+        combo()->setCurSel(entryIndex(combo(), QStringLiteral("A")));
+        setRowSelected(d.item<plat::ListView>(1005), 0, true);
         d.previewAction()->trigger();
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened[0].isLocalFile());
@@ -161,7 +162,7 @@ private slots:
         QVERIFY(!d.openFolderAction()->isEnabled());
 
         // Without a selected row the sheet offers no preview.
-        d.item<plat::ListView>(1005)->setRowSelected(0, false);
+        setRowSelected(d.item<plat::ListView>(1005), 0, false);
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
             QVERIFY(!s.findChild<QPushButton*>(QStringLiteral("preview")));
             s.clickButton(2);
@@ -187,7 +188,7 @@ private slots:
 
     void replacedSettingStaysSelectedAndCancelKeepsEverything() {
         CMainDlg& d = open();
-        combo()->setCurSel(combo()->findStringExact(QStringLiteral("A")));
+        combo()->setCurSel(entryIndex(combo(), QStringLiteral("A")));
         const QByteArray before = m_folder->bytes("korim2.ini");
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) { s.clickButton(2); });
         d.clickButton(1009);

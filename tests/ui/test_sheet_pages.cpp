@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "list_testing.h"
 #include "modal_test.h"
 #include "sheet_fixture.h"
 #include "ui/dialog_save.h"
@@ -446,7 +447,7 @@ private slots:
             QCOMPARE(lineUnits->currentText(), QStringLiteral("pt"));
             QCOMPARE(lineUnits->entryText(9), QStringLiteral("倍"));
             QCOMPARE(letterUnits->count(), 9);
-            QCOMPARE(letterUnits->findStringExact(QStringLiteral("倍")), -1);
+            QCOMPARE(entryIndex(letterUnits, QStringLiteral("倍")), -1);
             sheet.clickButton(2);
         });
     }

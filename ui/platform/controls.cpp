@@ -120,12 +120,6 @@ int ComboBox::selectString(const QString& prefix) {
     return -1;
 }
 
-int ComboBox::findStringExact(const QString& text) const {
-    for (int i = 0; i < count(); ++i)
-        if (QString::compare(itemText(i), text, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
-
 QString ComboBox::entryText(int index) const {
     return index >= 0 && index < count() ? itemText(index) : QString();
 }
@@ -205,10 +199,6 @@ void ListView::setText(int row, int column, const QString& text) {
 
 bool ListView::isRowSelected(int row) const {
     return row >= 0 && row < rowCount() && topLevelItem(row)->isSelected();
-}
-
-void ListView::setRowSelected(int row, bool selected) {
-    if (row >= 0 && row < rowCount()) topLevelItem(row)->setSelected(selected);
 }
 
 void ListView::updateRow(int row) {

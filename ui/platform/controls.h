@@ -36,7 +36,6 @@ public:
     // Selects the first entry that begins with prefix, letter case ignored;
     // returns its index, or -1 with the selection unchanged (also for an empty prefix).
     int selectString(const QString& prefix);
-    int findStringExact(const QString& text) const;
 
     QString entryText(int index) const;      // empty beyond the entries
     QByteArray entryBytes(int index) const;  // the raw bytes, empty when none were given
@@ -79,7 +78,6 @@ public:
     QString text(int row, int column) const;  // empty for a row or column that does not exist
     void setText(int row, int column, const QString& text);
     bool isRowSelected(int row) const;
-    void setRowSelected(int row, bool selected);
     void updateRow(int row);  // redraws the row now
 
 signals:

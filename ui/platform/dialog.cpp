@@ -146,23 +146,6 @@ void DataExchange::check(int id, int& member) {
         m_dialog.checkButton(id, member);
 }
 
-void DataExchange::radio(int firstId, int& member) {
-    if (m_failed) return;
-    auto* first = qobject_cast<QAbstractButton*>(find(firstId));
-    QButtonGroup* group = first ? first->group() : nullptr;
-    if (!group) qFatal("control %d starts no radio group", firstId);
-    const QList<QAbstractButton*> buttons = group->buttons();
-    if (m_save) {
-        member = -1;
-        for (int i = 0; i < buttons.size(); ++i)
-            if (buttons[i]->isChecked()) member = static_cast<int>(i);
-        return;
-    }
-    group->setExclusive(false);
-    for (int i = 0; i < buttons.size(); ++i) buttons[i]->setChecked(i == member);
-    group->setExclusive(true);
-}
-
 void DataExchange::fail(int id, const QString& message) {
     if (m_failed) return;
     m_failed = true;
@@ -209,10 +192,12 @@ static const res::DialogTemplate& templateFor(int id) {
     return *t;
 }
 
-CDialog::CDialog(int templateId, QWidget* parent)
+CDialog::CDialog(int templateId, QWidget* parent) : CDialog(templateFor(templateId), parent) {}
+
+CDialog::CDialog(const res::DialogTemplate& dialogTemplate, QWidget* parent)
     : ModalDialog(parent),
-      m_templateId(templateId),
-      m_template(&templateFor(templateId)),
+      m_templateId(dialogTemplate.id),
+      m_template(&dialogTemplate),
       m_units(dialogFont(m_template->fontFace, m_template->pointSize)) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);

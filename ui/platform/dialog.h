@@ -106,9 +106,6 @@ public:
     void comboText(int id, std::string& member);
     // Check box: 0 clear, 1 checked.
     void check(int id, int& member);
-    // Radio group that starts at firstId: index of the checked button in the
-    // group, -1 when none is checked.
-    void radio(int firstId, int& member);
 
     // Ends the run with a message (for a dialog's own checks).
     void fail(int id, const QString& message);
@@ -125,6 +122,8 @@ class CDialog : public ModalDialog {
     Q_OBJECT
 public:
     explicit CDialog(int templateId, QWidget* parent = nullptr);
+    // From a template of the caller's, which must outlive the dialog.
+    explicit CDialog(const res::DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
     ~CDialog() override;
 
     // Shows the dialog modally; returns the value given to EndDialog.

@@ -43,8 +43,6 @@ void messageBox(const QString& text) {
     box.exec();
 }
 
-void messageBoxCp932(const std::string& bytes) { messageBox(korimbe::fromCp932(bytes)); }
-
 QString failureText(const korimbe::Failure& failure) {
     const std::string_view path = failure.path();
     return korimbe::fromCp932(std::string(failure.textBeforePath())) +
@@ -63,8 +61,6 @@ void fatal(const QString& text) {
     }
     std::exit(1);
 }
-
-void fatalCp932(const std::string& bytes) { fatal(korimbe::fromCp932(bytes)); }
 
 void fatal(const korimbe::Failure& failure) { fatal(failureText(failure)); }
 

@@ -1,7 +1,7 @@
 // Message boxes with one OK button and the application's title as caption.
 //
 //   plat::messageBox(QStringLiteral("変換後のファイル名を入力してください"));
-//   if (!status) plat::fatalCp932(status.message());  // shows it, then exit(1)
+//   if (!status) plat::fatal(status.failure());  // shows it, then exit(1)
 //
 // The fatal form also writes the text to standard error, so a run without a
 // display (or a test's child process) still tells why it ended.
@@ -36,7 +36,6 @@ private:
 QString applicationTitle();
 
 void messageBox(const QString& text);
-void messageBoxCp932(const std::string& bytes);
 // A failure's message: the path it names as the file system's text, the rest
 // from cp932.
 QString failureText(const korimbe::Failure& failure);
@@ -44,7 +43,6 @@ void messageBox(const korimbe::Failure& failure);
 
 // Shows the text (nothing when it is empty) and ends the process with exit status 1.
 [[noreturn]] void fatal(const QString& text);
-[[noreturn]] void fatalCp932(const std::string& bytes);
 [[noreturn]] void fatal(const korimbe::Failure& failure);
 
 }  // namespace plat

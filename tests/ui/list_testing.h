@@ -1,0 +1,25 @@
+// Choosing rows and entries through the widgets' own selection, as clicks
+// and the arrow keys do.
+#pragma once
+
+#include <QItemSelectionModel>
+#include <initializer_list>
+
+#include "ui/platform/controls.h"
+
+inline void setRowSelected(plat::ListView* list, int row, bool selected = true) {
+    const QModelIndex index = list->model()->index(row, 0);
+    list->selectionModel()->select(
+        index,
+        (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+}
+
+// Exactly these rows selected afterwards.
+inline void selectRows(plat::ListView* list, std::initializer_list<int> rows) {
+    list->clearSelection();
+    for (int row : rows) setRowSelected(list, row);
+}
+
+inline int entryIndex(const plat::ComboBox* combo, const QString& text) {
+    return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
