@@ -2,6 +2,7 @@
 // with one named setting.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -59,6 +60,11 @@ struct RunOptions {
     // commits pages and reports, and gets waiting() calls (a window that
     // must repaint while it runs).
     bool offCallingThread = false;
+    // Set from another thread (or from waiting()) to stop the run: no row
+    // starts or is committed after it, and a row being converted stops at its
+    // next chunk, its page removed. Pages committed before it stay.
+    const std::atomic<bool>* stop = nullptr;
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 };
 
 // The processors this process may run on (its affinity mask, so that a

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -106,9 +107,10 @@ public:
 
     // first is the source's first chunk, swapped into the pipeline; chunks
     // gives the rest.
-    void run(Chunk& first, ChunkReader& chunks) {
+    void run(Chunk& first, ChunkReader& chunks, const std::function<bool()>& stopped) {
         std::size_t issued = 0;
-        while (!m_writeFailed.load(std::memory_order_relaxed) && !outOfMemory() && !textEnded()) {
+        while (!m_writeFailed.load(std::memory_order_relaxed) && !outOfMemory() && !textEnded() &&
+               !stopped()) {
             Slot& slot = acquire(issued);
             if (issued == 0) {
                 std::swap(slot.chunk, first);
@@ -287,7 +289,7 @@ bool RowConverter::writeBody(const Setting& rowSetting, DocumentForm form, TextR
     if (m_chunk.end != ChunkEnd::Source && m_workers > 0) {
         ChunkPipeline pipeline(setting, form, m_workers, writer);
         if (pipeline.usable()) {
-            pipeline.run(m_chunk, chunks);
+            pipeline.run(m_chunk, chunks, [this] { return stopped(); });
             pipeline.keep(m_chunk);
             if (pipeline.outOfMemory()) throw std::bad_alloc();
             return pipeline.textEnded();
@@ -300,7 +302,8 @@ bool RowConverter::writeBody(const Setting& rowSetting, DocumentForm form, TextR
         const bool ended = convertChunk(m_chunk, m_lines, setting, form, lineForm, m_out, skip, unskipped);
         writer.writeRaw(std::string_view(m_out).substr(skip));
         if (ended) return true;
-        if (writer.failed() || m_chunk.end == ChunkEnd::Source || !chunks.next(m_chunk)) return false;
+        if (writer.failed() || m_chunk.end == ChunkEnd::Source || stopped() || !chunks.next(m_chunk))
+            return false;
     }
 }
 
@@ -357,8 +360,9 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     }
     if (m_chunk.capacity > std::max(kKeepCapacity, m_chunkSize)) m_chunk.release();
 
-    if (written && !readFailed) return success();
+    if (written && !readFailed && !stopped()) return success();
     page.discard();
+    if (stopped()) return msg::readFailure(row.sourcePath, ECANCELED);
     return written ? msg::readFailure(row.sourcePath, reader.error())
                    : msg::writeFailure(outputPath, writer.error());
 }

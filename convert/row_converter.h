@@ -2,6 +2,7 @@
 // converter per thread; convertRow makes a fresh one for each call.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "convert/chunk_reader.h"
@@ -38,6 +39,10 @@ public:
     Status convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
                    const ConversionItem& row);
 
+    // Reading stops at the next chunk once stop is set; the row then fails
+    // and leaves no page.
+    void setStop(const std::atomic<bool>* stop) { m_stop = stop; }
+
     // One less than the processors this thread may run on, at most 8; none
     // on two or fewer.
     static unsigned defaultWorkers();
@@ -46,6 +51,9 @@ private:
     // True when the text ended at a 0x1A.
     bool writeBody(const Setting& setting, DocumentForm form, TextReader& reader, TextWriter& writer);
 
+    bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
+
+    const std::atomic<bool>* m_stop = nullptr;
     unsigned m_workers;
     std::size_t m_chunkSize;
     LineAssembler m_lines;

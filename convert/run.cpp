@@ -146,8 +146,9 @@ public:
             Slot& slot = m_slots[i];
             {
                 std::unique_lock lock(m_mutex);
-                waiting.until(lock, m_changed, [&] { return slot.done; });
+                waiting.until(lock, m_changed, [&] { return slot.done || m_options.stopped(); });
             }
+            if (m_options.stopped()) break;
             waiting.ifDue();
             const Status result = commit(slot, i);
             {
@@ -194,7 +195,9 @@ private:
 
     void convertInTurn(unsigned rowWorkers) {
         RowConverter converter(rowWorkers);  // its buffers stay from row to row
+        converter.setStop(m_options.stop);
         for (;;) {
+            if (m_options.stopped()) return;
             const std::size_t i = m_next.fetch_add(1);
             if (i >= m_slots.size() || i > m_lastToStart.load()) return;
             if (!waitForDependency(i)) return;
@@ -259,8 +262,10 @@ std::vector<RowFailure> convertInOrder(const Setting& setting, DocumentForm form
     std::vector<RowFailure> failures;
     // Alone, a row may spread a large source over the engine's workers.
     RowConverter converter(workersPerRow(1));
-    for (std::size_t i = 0; i < count; ++i) {
+    converter.setStop(options.stop);
+    for (std::size_t i = 0; i < count && !options.stopped(); ++i) {
         const Status result = converter.convert(setting, form, outputFolder, rows[i]);
+        if (!result && options.stopped()) break;  // stopped, not failed
         progress.rowSettled(i, result);
         if (result) {
             progress.stepDone();

@@ -413,5 +413,51 @@ TEST_F(Run, AfterAFailureTheCallerIsCalledUntilTheStartedRowsFinish) {
     EXPECT_EQ(std::vector<std::string>{"0 failed"}, progress.settled);
 }
 
+// A stop after the first page: the later rows leave neither a page nor a
+// temporary file, however the rows are run.
+TEST_F(Run, AStopKeepsTheCommittedPagesAndWritesNoLaterOne) {
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    RunOptions inOrder, alone, parallel{3, false};
+    alone.offCallingThread = true;
+    for (RunOptions options : {inOrder, alone, parallel}) {
+        SCOPED_TRACE("jobs " + std::to_string(options.jobs) + (options.offCallingThread ? " off" : ""));
+        for (const char* page : {"a.html", "b.html", "c.html"}) fs::remove(m_folder + page);
+        std::atomic<bool> stop{false};
+        options.stop = &stop;
+        struct Stopper : Recorder {
+            std::atomic<bool>* stop = nullptr;
+            void stepDone() override {
+                Recorder::stepDone();
+                *stop = true;
+            }
+        } progress;
+        progress.stop = &stop;
+        const std::vector<RowFailure> failures = convertRows(
+            m_setting, DocumentForm::LineBreaks, m_folder,
+            {row("a.txt", "a.html"), row("b.txt", "b.html"), row("c.txt", "c.html")}, options, progress);
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(std::vector<std::string>{"step"}, progress.events);
+        std::vector<std::string> pages;
+        for (const auto& entry : fs::directory_iterator(m_folder))
+            if (entry.path().filename().string().find(".html") != std::string::npos)
+                pages.push_back(entry.path().filename().string());
+        EXPECT_EQ(std::vector<std::string>{"a.html"}, pages);
+    }
+}
+
+// A long row stops within itself and leaves no page.
+TEST_F(Run, AStoppedRowFailsAndLeavesNoPage) {
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    writeFile(m_folder + "long.txt", std::string(64 * 1024, 'x') + "\n");
+    for (unsigned workers : {0u, 2u}) {
+        RowConverter converter(workers, 1024);
+        std::atomic<bool> stop{true};
+        converter.setStop(&stop);
+        EXPECT_FALSE(
+            converter.convert(m_setting, DocumentForm::LineBreaks, m_folder, row("long.txt", "long.html")));
+        EXPECT_FALSE(fs::exists(m_folder + "long.html"));
+    }
+}
+
 }  // namespace
 }  // namespace korimbe
