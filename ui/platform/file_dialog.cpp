@@ -1,6 +1,7 @@
 #include "ui/platform/file_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -22,15 +23,16 @@ QString FileOpenDialog::fileTitleOf(const QString& path) {
     return name;
 }
 
-QString FileOpenDialog::fileTitle() const { return fileTitleOf(m_path); }
+QString FileOpenDialog::fileTitle() const { return fileTitleOf(pathName()); }
 
-void FileOpenDialog::choose(const QString& path) {
-    m_path = QFileInfo(path).absoluteFilePath();
-    m_result = 1;
+void FileOpenDialog::choose(const QStringList& paths) {
+    m_paths.clear();
+    for (const QString& path : paths) m_paths << QFileInfo(path).absoluteFilePath();
+    m_result = m_paths.isEmpty() ? 2 : 1;
 }
 
 void FileOpenDialog::cancel() {
-    m_path.clear();
+    m_paths.clear();
     m_result = 2;
 }
 
@@ -40,7 +42,7 @@ QString FileOpenDialog::promptDescription() const {
 
 int FileOpenDialog::DoModal() {
     m_result = 2;
-    m_path.clear();
+    m_paths.clear();
     if (ModalHook::active()) {
         ModalHook::answer(*this);
         return m_result;
@@ -56,10 +58,42 @@ int FileOpenDialog::DoModal() {
     QWidget* parent = m_parent ? m_parent : QApplication::activeWindow();
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(m_multi ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
+    if (dialog.exec() == QDialog::Accepted) choose(dialog.selectedFiles());
+    return m_result;
+}
+
+QString withTrailingSeparator(const QString& folder) {
+    QString path = QDir::toNativeSeparators(folder);
+    if (!path.endsWith(QDir::separator())) path += QDir::separator();
+    return path;
+}
+
+void FolderDialog::choose(const QString& folder) {
+    m_path = withTrailingSeparator(QFileInfo(folder).absoluteFilePath());
+    m_result = 1;
+}
+
+void FolderDialog::cancel() {
+    m_path.clear();
+    m_result = 2;
+}
+
+int FolderDialog::DoModal() {
+    cancel();
+    if (ModalHook::active()) {
+        ModalHook::answer(*this);
+        return m_result;
+    }
+    QWidget* parent = m_parent ? m_parent : QApplication::activeWindow();
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!m_start.isEmpty() && QFileInfo(m_start).isDir()) dialog.setDirectory(m_start);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         choose(dialog.selectedFiles().first());
     return m_result;

@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +43,28 @@ void messageBox(const QString& text) {
         return;
     }
     box.exec();
+}
+
+QuestionAnswer askYesNo(const QString& text, const QString& checkText) {
+    QuestionPrompt prompt(text, checkText);
+    if (ModalHook::active()) {
+        ModalHook::answer(prompt);
+        return {prompt.yes(), prompt.checked()};
+    }
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    QCheckBox* check = nullptr;
+    if (!checkText.isEmpty()) {
+        check = new QCheckBox(checkText, &box);
+        box.setCheckBox(check);
+    }
+    box.exec();
+    return {box.clickedButton() == yes, check && check->isChecked()};
 }
 
 QString failureText(const korimbe::Failure& failure) {

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <string>
+#include <utility>
 
 #include "ui/platform/modal_hook.h"
 
@@ -31,6 +32,38 @@ public:
 private:
     QMessageBox& m_box;
 };
+
+// A question with the buttons はい and いいえ (the default), and an
+// optional check box under it, as a ModalHook answer sees it.
+class QuestionPrompt : public Prompt {
+public:
+    QuestionPrompt(QString text, QString checkText) : m_text(std::move(text)), m_checkText(std::move(checkText)) {}
+    QString text() const { return m_text; }
+    QString checkText() const { return m_checkText; }
+    // Answers for tests; checked only counts when there is a check box.
+    void answer(bool yes, bool checked = false) {
+        m_yes = yes;
+        m_checked = checked && !m_checkText.isEmpty();
+    }
+    bool yes() const { return m_yes; }
+    bool checked() const { return m_checked; }
+
+    QString promptDescription() const override { return QStringLiteral("question \"%1\"").arg(m_text); }
+    void answerByDefault() override { answer(false); }
+
+private:
+    QString m_text;
+    QString m_checkText;
+    bool m_yes = false;
+    bool m_checked = false;
+};
+
+struct QuestionAnswer {
+    bool yes;
+    bool checked;  // the check box, false without one
+};
+// checkText empty: no check box.
+QuestionAnswer askYesNo(const QString& text, const QString& checkText = {});
 
 // The program file's name without its extension ("korimbe").
 QString applicationTitle();
