@@ -1,6 +1,5 @@
 #include "cli/progress_bar.h"
 
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+
+#include "os/read_count.h"
 
 namespace korimbe::cli {
 
@@ -37,25 +38,7 @@ bool dumbTerminal() {
     return term && std::strcmp(term, "dumb") == 0;
 }
 
-// The bytes this process has read so far (the kernel's "rchar"), and the
-// size of the answer, which is itself a read.
-struct ReadCount {
-    std::uint64_t bytes;
-    std::uint64_t answer;
-};
-
-std::optional<ReadCount> processReads() {
-    const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    char text[512];
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (n <= 0) return std::nullopt;
-    text[n] = '\0';
-    const char* field = std::strstr(text, "rchar:");
-    if (!field) return std::nullopt;
-    return ReadCount{std::strtoull(field + 6, nullptr, 10), static_cast<std::uint64_t>(n)};
-}
+std::optional<os::ReadCount> processReads() { return os::bytesReadSoFar(); }
 
 }  // namespace
 

@@ -5,11 +5,10 @@
 
 namespace korimbe {
 
-// Blocks both signals in the calling thread, and so in every thread started
-// after it, and takes them on a thread of its own with sigwait: what runs
-// then is ordinary code, not a signal handler, so it may lock and print.
-// Call first thing in main, before any thread exists. announce(signal)
-// reports the interruption once the files are gone.
+// Takes both signals on a thread of its own (os/interrupt.h): what runs then
+// is ordinary code, not a signal handler, so it may lock and print. Call
+// first thing in main, before any thread exists. announce(signal) reports
+// the interruption once the files are gone.
 void endOnInterrupt(void (*announce)(int signal));
 
 }  // namespace korimbe

@@ -1,11 +1,5 @@
 #include "convert/page_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -14,7 +8,13 @@
 #include <set>
 #include <string_view>
 
-#include "settings/new_file.h"
+#include "os/file.h"
+#include "os/file_identity.h"
+#include "os/interrupt.h"
+#include "os/new_file.h"
+#include "os/path.h"
+#include "os/replace_file.h"
+#include "os/temporary_files.h"
 
 namespace korimbe {
 
@@ -44,18 +44,10 @@ std::atomic<unsigned long> g_sequence{0};
 // Once a signal is ending the process, a thread that would open or commit a
 // page waits for that end: gone on to report a failure of its own, it could
 // end the process first, with its own status and message.
-[[noreturn]] void awaitTheEnd() {
-    for (;;) ::pause();
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+[[noreturn]] void awaitTheEnd() { os::waitForTheEnd(); }
 
 std::string pagePart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return path.substr(slash == std::string::npos ? 0 : slash + 1, kPagePart);
+    return std::string(os::fileNameOf(path).substr(0, kPagePart));
 }
 
 // The page part and the process of a temporary name, or false for another name.
@@ -74,8 +66,6 @@ bool parseTemporary(std::string_view name, std::string_view& page, long& pid) {
     return true;
 }
 
-bool processGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
 }  // namespace
 
 PageFile::~PageFile() { discard(); }
@@ -83,14 +73,14 @@ PageFile::~PageFile() { discard(); }
 bool PageFile::open(const std::string& outputPath) {
     discard();
     m_path = outputPath;
-    struct stat old {};
-    const bool exists = ::lstat(outputPath.c_str(), &old) == 0;
-    if (exists && (S_ISLNK(old.st_mode) || !S_ISREG(old.st_mode))) return m_writer.open(outputPath);
+    const os::Expected<os::FileStatus> old = os::linkStatusOf(outputPath);
+    const bool exists = old.ok();
+    if (exists && old.value().type != os::FileType::Regular) return m_writer.open(outputPath);
 
-    std::string temporary = folderOf(outputPath);
+    std::string temporary = os::folderOf(outputPath);
     temporary += kPrefix;
     temporary += pagePart(outputPath);
-    temporary += '.' + std::to_string(::getpid()) + '.' + std::to_string(g_sequence.fetch_add(1)) +
+    temporary += '.' + std::to_string(os::processId()) + '.' + std::to_string(g_sequence.fetch_add(1)) +
                  std::string(kSuffix);
     Registry& r = registry();
     std::unique_lock lock(r.mutex);
@@ -99,16 +89,17 @@ bool PageFile::open(const std::string& outputPath) {
         awaitTheEnd();
     }
     // The new page keeps the old one's permission bits and owner.
-    const int fd = detail::createNewFile(temporary, exists ? &old : nullptr);
-    if (fd < 0) {
+    const os::Expected<os::Descriptor> fd =
+        os::createNewFile(temporary, exists ? &old.value().ownership : nullptr);
+    if (!fd) {
         // A folder that takes no new file may still hold a page that may be
         // rewritten: that one is written in place, as it always was.
         lock.unlock();
-        return exists && errno == EACCES && m_writer.open(outputPath);
+        return exists && fd.error().code == EACCES && m_writer.open(outputPath);
     }
     r.open.insert(temporary);
     m_temporary = std::move(temporary);
-    return m_writer.attach(fd);
+    return m_writer.attach(fd.value());
 }
 
 bool PageFile::attach(int descriptor) {
@@ -130,7 +121,7 @@ bool PageFile::commit() {
     {
         std::lock_guard lock(r.mutex);
         ending = r.ending;
-        if (!ending && ::rename(m_temporary.c_str(), m_path.c_str()) == 0) {
+        if (!ending && os::replaceFile(m_temporary, m_path)) {
             r.open.erase(m_temporary);
             m_temporary.clear();
             return true;
@@ -146,30 +137,27 @@ void PageFile::discard() {
     if (m_temporary.empty()) return;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    if (r.open.erase(m_temporary) > 0) ::unlink(m_temporary.c_str());
+    if (r.open.erase(m_temporary) > 0) (void)os::removeFile(m_temporary);
     m_temporary.clear();
 }
 
 void removeStalePages(const std::vector<std::string>& outputPaths) {
     std::map<std::string, std::set<std::string>> pagesByFolder;
-    for (const std::string& path : outputPaths) pagesByFolder[folderOf(path)].insert(pagePart(path));
-    const long self = ::getpid();
+    for (const std::string& path : outputPaths) pagesByFolder[os::folderOf(path)].insert(pagePart(path));
+    const long self = os::processId();
     for (const auto& [folder, pages] : pagesByFolder) {
-        DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-        if (!listing) continue;
-        while (const dirent* entry = ::readdir(listing)) {
+        (void)os::listFolder(folder, [&, &folder = folder, &pages = pages](std::string_view name) {
             std::string_view page;
             long pid = 0;
-            if (!parseTemporary(entry->d_name, page, pid) || !pages.contains(std::string(page))) continue;
-            const std::string path = folder + entry->d_name;
+            if (!parseTemporary(name, page, pid) || !pages.contains(std::string(page))) return;
+            const std::string path = os::join(folder, name);
             Registry& r = registry();
             std::lock_guard lock(r.mutex);
             // A file of this process that it is not writing was left by an
             // earlier process of the same number.
-            const bool stale = pid == self ? !r.open.contains(path) : processGone(pid);
-            if (stale) ::unlink(path.c_str());
-        }
-        ::closedir(listing);
+            const bool stale = pid == self ? !r.open.contains(path) : os::processGone(pid);
+            if (stale) (void)os::removeFile(path);
+        });
     }
 }
 
@@ -177,7 +165,7 @@ void abandonAllPages(void (*onRemoved)(int context), int context) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.ending = true;
-    for (const std::string& path : r.open) ::unlink(path.c_str());
+    for (const std::string& path : r.open) (void)os::removeFile(path);
     r.open.clear();
     onRemoved(context);
 }

@@ -1,8 +1,5 @@
 #include "convert/row_converter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -21,6 +18,9 @@
 #include "convert/document.h"
 #include "convert/encoding.h"
 #include "convert/messages.h"
+#include "os/file.h"
+#include "os/file_identity.h"
+#include "os/path.h"
 #include "settings/messages.h"
 #include "settings/text_stream.h"
 
@@ -33,33 +33,31 @@ constexpr std::size_t kKeepCapacity = 1024 * 1024;
 
 bool isRegularFile(const std::string& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return std::filesystem::is_regular_file(os::toFilesystemPath(path), error);
 }
 
 // Device and inode of what a row reads or writes; false for nothing there yet.
-bool identify(int descriptor, const std::string& path, struct stat& info) {
-    return descriptor >= 0 ? ::fstat(descriptor, &info) == 0 : ::stat(path.c_str(), &info) == 0;
+os::Expected<os::FileStatus> identify(int descriptor, const std::string& path) {
+    return descriptor >= 0 ? os::statusOf(descriptor) : os::statusOf(path);
 }
 
 // Whether writing the row's page would destroy its source, or read back what
 // it writes (standard output appended to the source). A terminal that is
 // both read and written holds nothing to destroy.
 bool sameFile(const ConversionItem& row, const std::string& outputPath) {
-    struct stat source {
-    }, output{};
-    if (!identify(row.sourceDescriptor, row.sourcePath, source) ||
-        !identify(row.outputDescriptor, outputPath, output))
-        return false;
-    if (source.st_dev != output.st_dev || source.st_ino != output.st_ino) return false;
-    return (row.sourceDescriptor < 0 && row.outputDescriptor < 0) || S_ISREG(source.st_mode);
+    const os::Expected<os::FileStatus> source = identify(row.sourceDescriptor, row.sourcePath);
+    const os::Expected<os::FileStatus> output = identify(row.outputDescriptor, outputPath);
+    if (!source || !output || source.value().identity != output.value().identity) return false;
+    return (row.sourceDescriptor < 0 && row.outputDescriptor < 0) ||
+           source.value().type == os::FileType::Regular;
 }
 
 // Streams close what they read or write: they get a copy of the caller's
 // descriptor. False, errno telling why, when it cannot be opened.
 template <class Stream>
 bool attachCopy(Stream& stream, int descriptor) {
-    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    return copy >= 0 && stream.attach(copy);
+    const os::Expected<os::Descriptor> copy = os::duplicate(descriptor);
+    return copy && stream.attach(copy.value());
 }
 
 // Chunks converted on worker threads and written in source order by a

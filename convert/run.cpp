@@ -1,6 +1,3 @@
-#include <sched.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -15,6 +12,9 @@
 #include "convert/conversion.h"
 #include "convert/page_file.h"
 #include "convert/row_converter.h"
+#include "os/file_identity.h"
+#include "os/path.h"
+#include "os/processors.h"
 #include "settings/settings_file.h"
 
 namespace korimbe {
@@ -24,21 +24,23 @@ namespace {
 constexpr long kNone = -1;
 constexpr std::chrono::milliseconds kWaitingInterval{50};
 
-std::string inodeKey(const struct stat& info) {
-    return "i" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+std::string inodeKey(const os::FileStatus& info) {
+    return "i" + std::to_string(info.identity.device) + ":" + std::to_string(info.identity.file);
 }
 
 // What tells two spellings of one file apart from two files: device and inode
 // of what exists, the canonical path of what does not exist yet. A descriptor
 // (standard input redirected from a page, say) is the file it has open.
 std::string fileKey(int descriptor, const std::string& path) {
-    struct stat info {};
-    if (descriptor >= 0)
-        return ::fstat(descriptor, &info) == 0 ? inodeKey(info) : "d" + std::to_string(descriptor);
-    if (::stat(path.c_str(), &info) == 0) return inodeKey(info);
+    if (descriptor >= 0) {
+        const os::Expected<os::FileStatus> info = os::statusOf(descriptor);
+        return info ? inodeKey(info.value()) : "d" + std::to_string(descriptor);
+    }
+    if (const os::Expected<os::FileStatus> info = os::statusOf(path)) return inodeKey(info.value());
     std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    return "p" + (error ? path : canonical.string());
+    const std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(os::toFilesystemPath(path), error);
+    return "p" + (error ? path : os::fromFilesystemPath(canonical));
 }
 
 // For each row, the last earlier row that must be settled before it starts:
@@ -291,26 +293,7 @@ std::string outputPathOf(const std::string& outputFolder, const ConversionItem& 
     return row.outputDescriptor >= 0 ? row.outputName : outputFolder + row.outputName;
 }
 
-unsigned processorCount() {
-#ifdef __linux__
-    // A mask larger than the default set is needed on machines of more than
-    // 1,024 processors: sched_getaffinity says EINVAL while it is too small.
-    for (int size = CPU_SETSIZE; size <= 1 << 20; size *= 4) {
-        cpu_set_t* set = CPU_ALLOC(size);
-        if (!set) break;
-        const std::size_t bytes = CPU_ALLOC_SIZE(size);
-        CPU_ZERO_S(bytes, set);
-        const bool got = ::sched_getaffinity(0, bytes, set) == 0;
-        const int error = errno;
-        const int count = got ? CPU_COUNT_S(bytes, set) : 0;
-        CPU_FREE(set);
-        if (got) return count > 0 ? static_cast<unsigned>(count) : 1;
-        if (error != EINVAL) break;
-    }
-#endif
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors > 0 ? processors : 1;
-}
+unsigned processorCount() { return os::processorCount(); }
 
 int stepSizeFor(std::size_t rows) { return rows == 0 ? 0 : static_cast<int>(100 / rows); }
 

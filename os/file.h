@@ -28,7 +28,9 @@ Expected<std::FILE*> streamOf(Descriptor descriptor, const char* mode);
 // programs this process starts.
 Expected<Descriptor> duplicate(Descriptor descriptor);
 
-void close(Descriptor descriptor);
+// Closes descriptor; fails when the system reports an error of a write not
+// yet on the device (the descriptor is closed all the same).
+Outcome close(Descriptor descriptor);
 
 // Reads up to size bytes; 0 at the end. Retries a read cut short by a signal.
 Expected<std::size_t> read(Descriptor descriptor, char* bytes, std::size_t size);

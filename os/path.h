@@ -13,7 +13,11 @@
 namespace korimbe::os {
 
 // The separator a folder made here ends with.
-extern const char kSeparator;
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
 
 bool isSeparator(char c);
 

@@ -1,15 +1,14 @@
 #include "settings/crash_point.h"
 
 #ifdef KORIMBE_CRASH_POINTS
-#include <signal.h>
-#include <unistd.h>
+#include "os/temporary_files.h"
 
 namespace korimbe::detail {
 
 CrashStep g_crashAt = CrashStep::None;
 
 void crashPoint(CrashStep step) {
-    if (step == g_crashAt) ::kill(::getpid(), SIGKILL);
+    if (step == g_crashAt) os::killThisProcess();
 }
 
 std::size_t writeBytes(const char* data, std::size_t size, std::FILE* file) {

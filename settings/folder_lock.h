@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
+#include "os/folder_lock.h"
 #include "settings/result.h"
 
 namespace korimbe {
@@ -16,9 +18,6 @@ inline constexpr std::chrono::milliseconds kLockTimeout{10000};
 class FolderLock {
 public:
     FolderLock() = default;
-    ~FolderLock();
-    FolderLock(FolderLock&& other) noexcept;
-    FolderLock& operator=(FolderLock&& other) noexcept;
 
     // Waits up to timeout for the lock of folder (ending with a separator;
     // empty for the current folder). Fails with the update error of
@@ -28,8 +27,8 @@ public:
                                       std::chrono::milliseconds timeout = kLockTimeout);
 
 private:
-    explicit FolderLock(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    explicit FolderLock(os::FolderLock lock) : m_lock(std::move(lock)) {}
+    os::FolderLock m_lock;
 };
 
 }  // namespace korimbe

@@ -8,7 +8,7 @@ namespace korimbe {
 // the current working directory when it cannot be determined.
 std::string programFolder();
 
-// The platform's path separator as text ("/" here).
+// The platform's path separator as text ("/" on POSIX).
 extern const char kPathSeparator[];
 
 }  // namespace korimbe

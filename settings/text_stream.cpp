@@ -1,17 +1,10 @@
 #include "settings/text_stream.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "os/file.h"
 #include "settings/crash_point.h"
 
 #if defined(__SSE2__)
@@ -33,16 +26,7 @@ namespace {
 constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 constexpr char kEndOfText = '\x1A';
 
-bool syncToDevice(std::FILE* file) {
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    if (::fsync(::fileno(file)) == 0) return true;
-    // Pipes and character devices cannot be synchronised; that is no failure
-    // of the data written to them.
-    return errno == EINVAL || errno == ENOTSUP;
-#endif
-}
+bool syncToDevice(std::FILE* file) { return os::sync(file).ok(); }
 
 // Moves [p, end) down to o (below p), each CR LF as LF, and returns where
 // the bytes end. A CR that is the last byte stays. Each stretch up to the
@@ -279,26 +263,21 @@ TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const std::string& path) {
     close();
-    return start(std::fopen(path.c_str(), "rb"));
+    const os::Expected<std::FILE*> file = os::openStream(path, "rb");
+    return start(file ? file.value() : nullptr);
 }
 
 bool TextReader::attach(int descriptor) {
     close();
-    std::FILE* file = ::fdopen(descriptor, "rb");
-    if (!file) {
-        const int error = errno;
-        ::close(descriptor);
-        errno = error;
-    }
-    return start(file);
+    const os::Expected<std::FILE*> file = os::streamOf(descriptor, "rb");
+    return start(file ? file.value() : nullptr);
 }
 
 bool TextReader::start(std::FILE* file) {
     if (!file) return false;
     // A directory opens for reading here but can never deliver a line.
-    struct stat info {};
-    if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (const os::Expected<bool> folder = os::isFolder(file); !folder || folder.value()) {
+        const int error = folder ? EISDIR : folder.error().code;
         std::fclose(file);
         errno = error;  // the caller's reason
         return false;
@@ -426,13 +405,13 @@ TextWriter::~TextWriter() {
 }
 
 bool TextWriter::open(const std::string& path, Mode mode) {
-    return start(std::fopen(path.c_str(), mode == Mode::Append ? "ab" : "wb"));
+    const os::Expected<std::FILE*> file = os::openStream(path, mode == Mode::Append ? "ab" : "wb");
+    return start(file ? file.value() : nullptr);
 }
 
 bool TextWriter::attach(int descriptor) {
-    std::FILE* file = ::fdopen(descriptor, "wb");
-    if (!file) ::close(descriptor);
-    return start(file);
+    const os::Expected<std::FILE*> file = os::streamOf(descriptor, "wb");
+    return start(file ? file.value() : nullptr);
 }
 
 bool TextWriter::start(std::FILE* file) {

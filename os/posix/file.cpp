@@ -37,7 +37,10 @@ Expected<Descriptor> duplicate(Descriptor descriptor) {
     return copy;
 }
 
-void close(Descriptor descriptor) { ::close(descriptor); }
+Outcome close(Descriptor descriptor) {
+    if (::close(descriptor) != 0) return lastError();
+    return {};
+}
 
 Expected<std::size_t> read(Descriptor descriptor, char* bytes, std::size_t size) {
     for (;;) {

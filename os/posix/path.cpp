@@ -2,8 +2,6 @@
 
 namespace korimbe::os {
 
-const char kSeparator = '/';
-
 bool isSeparator(char c) { return c == '/'; }
 
 std::size_t lastSeparator(std::string_view path) { return path.rfind('/'); }
