@@ -35,6 +35,30 @@ PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian man-db)
 # scripts/fuzz and scripts/lint: clang with its libFuzzer runtime, the format and static checkers.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 LINT_PACKAGES=(clang-format clang-tidy cppcheck)
+# scripts/test-windows and scripts/package-windows: the cross compiler with the
+# posix thread model (GCC 12's win32 model has no std::thread), Wine to run
+# what it builds, GoogleTest's sources, the icon's writer, the installer's
+# compiler and the archiver.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest librsvg2-bin icoutils nsis zip)
+
+# fresh_wine_prefix DIR: an empty Wine prefix at DIR, made without a display;
+# WINEPREFIX and WINEDEBUG are exported for what follows.
+fresh_wine_prefix() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  DISPLAY='' wineboot -i >/dev/null 2>&1
+  wineserver -w
+}
+
+# wine_keep_running: one server and Wine's own services for the whole run
+# (every test is a program of its own, and starting them for each costs more
+# than the test), started apart from our output: a service that inherited a
+# pipe would hold it open, and its reader would wait for the end forever.
+wine_keep_running() {
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
 
 # configure_and_build DIR [cmake options...]
 configure_and_build() {
