@@ -55,6 +55,10 @@ install(FILES ${data}/korim1.ini ${data}/korim2.ini ${data}/korim3.ini DESTINATI
 install(FILES ${data}/desktop/korimbe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${data}/desktop/org.korimbe.korimbe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${data}/icons/korimbe.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(program korimbe korimbe-cli)
+  install(FILES ${data}/completion/${program}.bash RENAME ${program}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+endforeach()
 install(FILES ${made}/man/korimbe.1.gz ${made}/man/korimbe-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # A stripped install drops the compiler's notes too, as Debian's own strip does.
 install(CODE "set(KORIMBE_OBJCOPY \"${CMAKE_OBJCOPY}\")")

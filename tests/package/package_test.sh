@@ -50,7 +50,8 @@ defaults=$root/usr/share/korimbe
 # ---- installed files
 for f in usr/bin/korimbe usr/bin/korimbe-cli usr/share/korimbe/korim1.ini usr/share/korimbe/korim2.ini usr/share/korimbe/korim3.ini \
          usr/share/applications/korimbe.desktop usr/share/icons/hicolor/scalable/apps/korimbe.svg \
-         usr/share/man/man1/korimbe.1.gz usr/share/man/man1/korimbe-cli.1.gz usr/share/doc/korimbe/copyright; do
+         usr/share/man/man1/korimbe.1.gz usr/share/man/man1/korimbe-cli.1.gz usr/share/doc/korimbe/copyright \
+         usr/share/bash-completion/completions/korimbe usr/share/bash-completion/completions/korimbe-cli; do
   [ -f "$root/$f" ] || fail "missing /$f"
 done
 for size in 16 24 32 48 64 128 256; do
