@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "convert/interrupt.h"
+#include "cp932/isa.h"
 
 using namespace korimbe::cli;
 
@@ -52,6 +53,10 @@ int standardOutputWritten(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto error = korimbe::isa::useEnvironment()) {
+        std::fprintf(stderr, "korimbe-cli: %s\n", error->c_str());
+        return kExitUsage;
+    }
     // Before any thread exists, so that every thread leaves the signals to it.
     korimbe::endOnInterrupt(announceInterruption);
     QCoreApplication app(argc, argv);

@@ -32,13 +32,11 @@ using pass::kSse2;
 using pass::load32;
 using pass::put;
 using pass::putText;
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
 using pass::bits;
 using pass::equal;
 using pass::within;
 #endif
-
-std::atomic<ScanPath> g_widest{ScanPath::Avx512};
 
 // What the 64 bytes of a window hold, one bit per byte.
 struct Classes {
@@ -104,7 +102,7 @@ inline void classifyPlain(const Byte* w, Byte alt, Classes& c) {
     }
 }
 
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
 template <bool Links, bool Escape, bool Widen>
 inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
     for (int k = 0; k < 4; ++k) {
@@ -142,7 +140,7 @@ inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
 }
 #endif
 
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
 // The line feed and the four specials differ in their low four bits, so one
 // lookup by those finds them all: each byte at the place of its low bits, at
 // the others a byte whose low bits differ, so that it matches nothing (and
@@ -197,7 +195,7 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt
 }
 #endif
 
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
 // With AVX-512 one register holds the window and the comparisons give its
 // masks directly, an and of them in one step.
 #define KORIMBE_AVX512_INLINE __attribute__((target("avx512bw"), always_inline)) inline
@@ -242,11 +240,11 @@ __attribute__((target("avx512bw"))) inline void classifyAvx512(const Byte* w, By
 
 template <int Set, bool Links, bool Escape, bool Widen>
 KORIMBE_PASS_INLINE inline void classify(const Byte* w, Byte alt, Classes& c) {
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
     if constexpr (Set == kAvx512) return classifyAvx512<Links, Escape, Widen>(w, alt, c);
     if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, alt, c);
 #endif
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
     if constexpr (Set == kSse2) return classifySse2<Links, Escape, Widen>(w, alt, c);
 #endif
     classifyPlain<Links, Escape, Widen>(w, alt, c);
@@ -279,7 +277,7 @@ struct StopTable {
 };
 constexpr StopTable kStops;
 
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
 inline int stopBits(__m128i x) {
     __m128i m = _mm_or_si128(
         equal(x, '\n'), _mm_or_si128(within(x, cp932::kLeadRanges[0]), within(x, cp932::kLeadRanges[1])));
@@ -287,7 +285,7 @@ inline int stopBits(__m128i x) {
     return _mm_movemask_epi8(m);
 }
 #endif
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
 __attribute__((target("avx2"))) inline const Byte* findStopAvx2(const Byte* p, const Byte* end) {
     for (; end - p >= 32; p += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -304,10 +302,10 @@ __attribute__((target("avx2"))) inline const Byte* findStopAvx2(const Byte* p, c
 // The end of an address that goes on from p: the first byte that stops it.
 template <int Set>
 KORIMBE_PASS_INLINE inline const Byte* findStop(const Byte* p, const Byte* end) {
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
     if constexpr (Set >= kAvx2) p = findStopAvx2(p, end);
 #endif
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
     if constexpr (Set != kPlain) {
         for (; end - p >= 16; p += 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -407,10 +405,6 @@ inline char* putWide(char* o, Byte c, bool& markable) {
 }
 
 }  // namespace
-
-void limitScan(ScanPath widest) { g_widest.store(widest); }
-
-ScanPath pass::widestScan() { return g_widest.load(); }
 
 Cp932Pass::Cp932Pass() { configure({}); }
 
@@ -847,7 +841,7 @@ const Byte* Cp932Pass::run(const Byte* p, const Byte* end, bool final) {
     return loop<Set, Links, Escape, Widen>(p, end, final);
 }
 
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
 template <bool Links, bool Escape, bool Widen>
 __attribute__((target("avx2"))) const Byte* Cp932Pass::runAvx2(const Byte* p, const Byte* end, bool final) {
     return loop<kAvx2, Links, Escape, Widen>(p, end, final);
@@ -877,7 +871,7 @@ KORIMBE_RUN_WIDE(true, true, true)
 
 template <int Set>
 Cp932Pass::Run Cp932Pass::runFor(std::size_t options) {
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
     if constexpr (Set == kAvx512) {
         static constexpr Run kRuns[8] = {
             &Cp932Pass::runAvx512<false, false, false>, &Cp932Pass::runAvx512<false, false, true>,
@@ -925,14 +919,14 @@ void Cp932Pass::configure(const PassOptions& options) {
     m_window = 64 * perByte + kSlack;
 
     const std::size_t index = (m_links ? 4 : 0) + (m_escapeOn ? 2 : 0) + (m_widen ? 1 : 0);
-    [[maybe_unused]] const ScanPath widest = pass::widestScan();
     m_run = runFor<kPlain>(index);
-#if defined(__SSE2__)
-    if (widest != ScanPath::Plain) m_run = runFor<kSse2>(index);
+#if defined(KORIMBE_ISA_SSE2)
+    const isa::Level level = isa::current();
+    if (level >= isa::Level::Sse2) m_run = runFor<kSse2>(index);
 #endif
-#if defined(KORIMBE_PASS_AVX2)
-    if (widest >= ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
-    if (widest >= ScanPath::Avx512 && __builtin_cpu_supports("avx512bw")) m_run = runFor<kAvx512>(index);
+#if defined(KORIMBE_ISA_WIDE)
+    if (level >= isa::Level::Avx2) m_run = runFor<kAvx2>(index);
+    if (level >= isa::Level::Avx512) m_run = runFor<kAvx512>(index);
 #endif
     reset();
 }

@@ -56,7 +56,7 @@ private:
     const Byte* loop(const Byte* p, const Byte* end, bool final);
     template <int Set, bool Links, bool Escape, bool Widen>
     const Byte* run(const Byte* p, const Byte* end, bool final);
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(KORIMBE_ISA_WIDE)
     template <bool Links, bool Escape, bool Widen>
     __attribute__((target("avx2"))) const Byte* runAvx2(const Byte* p, const Byte* end, bool final);
     template <bool Links, bool Escape, bool Widen>

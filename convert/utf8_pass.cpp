@@ -78,7 +78,7 @@ inline void classifyPlain(const Byte* w, Byte alt, Classes& c) {
     }
 }
 
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
 template <bool Links, bool Escape, bool Widen>
 inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
     using pass::bits;
@@ -116,7 +116,7 @@ inline void classifySse2(const Byte* w, Byte alt, Classes& c) {
 }
 #endif
 
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
 template <bool Links, bool Escape, bool Widen>
 __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt, Classes& c) {
     using pass::bits;
@@ -157,10 +157,10 @@ __attribute__((target("avx2"))) inline void classifyAvx2(const Byte* w, Byte alt
 
 template <int Set, bool Links, bool Escape, bool Widen>
 KORIMBE_PASS_INLINE inline void classify(const Byte* w, Byte alt, Classes& c) {
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
     if constexpr (Set == kAvx2) return classifyAvx2<Links, Escape, Widen>(w, alt, c);
 #endif
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
     if constexpr (Set == kSse2) return classifySse2<Links, Escape, Widen>(w, alt, c);
 #endif
     classifyPlain<Links, Escape, Widen>(w, alt, c);
@@ -759,7 +759,7 @@ const Byte* Utf8Pass::run(const Byte* p, const Byte* end, bool final) {
     return loop<Set, Links, Escape, Widen, Encode>(p, end, final);
 }
 
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
 template <bool Links, bool Escape, bool Widen, bool Encode>
 __attribute__((target("avx2"))) const Byte* Utf8Pass::runAvx2(const Byte* p, const Byte* end, bool final) {
     return loop<kAvx2, Links, Escape, Widen, Encode>(p, end, final);
@@ -790,7 +790,7 @@ KORIMBE_RUN_AVX2(true, true, true, true)
 
 template <int Set>
 Utf8Pass::Run Utf8Pass::runFor(std::size_t options) {
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
     if constexpr (Set == kAvx2) {
         static constexpr Run kRuns[16] = {
             &Utf8Pass::runAvx2<false, false, false, false>, &Utf8Pass::runAvx2<false, false, false, true>,
@@ -839,13 +839,13 @@ void Utf8Pass::configure(const PassOptions& options, bool shiftJisPage) {
     m_window = 64 * perByte + kSlack;
 
     const std::size_t index = (links ? 8 : 0) + (m_escapeOn ? 4 : 0) + (m_widen ? 2 : 0) + (m_encode ? 1 : 0);
-    [[maybe_unused]] const ScanPath widest = pass::widestScan();
     m_run = runFor<kPlain>(index);
-#if defined(__SSE2__)
-    if (widest != ScanPath::Plain) m_run = runFor<kSse2>(index);
+#if defined(KORIMBE_ISA_SSE2)
+    const isa::Level level = isa::current();
+    if (level >= isa::Level::Sse2) m_run = runFor<kSse2>(index);
 #endif
-#if defined(KORIMBE_PASS_AVX2)
-    if (widest >= ScanPath::Avx2 && __builtin_cpu_supports("avx2")) m_run = runFor<kAvx2>(index);
+#if defined(KORIMBE_ISA_WIDE)
+    if (level >= isa::Level::Avx2) m_run = runFor<kAvx2>(index);
 #endif
     reset();
 }

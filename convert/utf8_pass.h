@@ -51,7 +51,7 @@ private:
     const Byte* loop(const Byte* p, const Byte* end, bool final);
     template <int Set, bool Links, bool Escape, bool Widen, bool Encode>
     const Byte* run(const Byte* p, const Byte* end, bool final);
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
     template <bool Links, bool Escape, bool Widen, bool Encode>
     __attribute__((target("avx2"))) const Byte* runAvx2(const Byte* p, const Byte* end, bool final);
 #endif

@@ -1,9 +1,11 @@
 // The end of a run of ASCII bytes, shared by the converters and the engine's
-// scanners. 16 bytes at a time where SSE2 is available; the tails and other
-// machines take the plain loop, which gives the same answer.
+// scanners. 16 bytes at a time where the chosen level has SSE2; the tails and
+// the scalar level take the plain loop, which gives the same answer.
 #pragma once
 
-#if defined(__SSE2__)
+#include "cp932/isa.h"
+
+#if defined(KORIMBE_ISA_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -11,8 +13,9 @@ namespace korimbe::cp932 {
 
 // The first byte of 0x80 or above in [p, end), or end.
 inline const char* findHigh(const char* p, const char* end) {
-#if defined(__SSE2__)
-    while (end - p >= 32) {
+#if defined(KORIMBE_ISA_SSE2)
+    const bool vector = isa::current() != isa::Level::Scalar;
+    while (vector && end - p >= 32) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
         const int m = _mm_movemask_epi8(_mm_or_si128(x, y));
@@ -23,7 +26,7 @@ inline const char* findHigh(const char* p, const char* end) {
         }
         p += 32;
     }
-    while (end - p >= 16) {
+    while (vector && end - p >= 16) {
         const int m = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
         if (m) return p + __builtin_ctz(static_cast<unsigned>(m));
         p += 16;

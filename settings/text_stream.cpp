@@ -4,15 +4,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cp932/isa.h"
 #include "os/file.h"
 #include "settings/crash_point.h"
 
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
 #include <emmintrin.h>
 #endif
 // Processors that compress a vector's bytes take the text mode 64 bytes at
-// a time, chosen once at the first translation.
-#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// a time.
+#if defined(KORIMBE_ISA_WIDE)
 #define KORIMBE_TEXT_MODE_AVX512 1
 #include <immintrin.h>
 #else
@@ -72,7 +73,7 @@ const char* findCr(const char* p, const char* end) {
 // With the bytes already cut at the 0x1A.
 char* compactCut(char* o, const char* p, const char*& end) { return compactLines(o, p, end); }
 
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
 const char* findSse2(const char* p, const char* end) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i eot = _mm_set1_epi8(kEndOfText);
@@ -181,35 +182,17 @@ __attribute__((target("avx512bw,avx512vbmi2,popcnt"))) char* compactAvx512(char*
 }
 #endif
 
-Kernel kernelFor(detail::TextModeKernel kernel) {
-    switch (kernel) {
-        case detail::TextModeKernel::Portable:
-            return {nullptr, compactCut};
-#if defined(__SSE2__)
-        case detail::TextModeKernel::Sse2:
-            return {findSse2, compactSse2};
-#endif
+// The way the chosen level takes: AVX2 has no way of its own, and AVX-512
+// compacts only where the processor compresses bytes too.
+Kernel kernelFor(isa::Level level) {
 #if KORIMBE_TEXT_MODE_AVX512
-        case detail::TextModeKernel::Avx512:
-            return {findAvx512, compactAvx512};
+    if (level == isa::Level::Avx512 && isa::compresses()) return {findAvx512, compactAvx512};
 #endif
-        default:
-            return {nullptr, nullptr};
-    }
-}
-
-// The fastest this processor runs.
-detail::TextModeKernel bestKernel() {
-#if KORIMBE_TEXT_MODE_AVX512
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2"))
-        return detail::TextModeKernel::Avx512;
+#if defined(KORIMBE_ISA_SSE2)
+    if (level != isa::Level::Scalar) return {findSse2, compactSse2};
 #endif
-#if defined(__SSE2__)
-    return detail::TextModeKernel::Sse2;
-#else
-    return detail::TextModeKernel::Portable;
-#endif
+    static_cast<void>(level);
+    return {nullptr, compactCut};
 }
 
 std::size_t toTextModeWith(const Kernel& kernel, char* bytes, std::size_t size, std::size_t& stop) {
@@ -237,25 +220,8 @@ std::size_t toTextModeWith(const Kernel& kernel, char* bytes, std::size_t size, 
 }  // namespace
 
 std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop) {
-    static const Kernel kernel = kernelFor(bestKernel());
-    return toTextModeWith(kernel, bytes, size, stop);
+    return toTextModeWith(kernelFor(isa::current()), bytes, size, stop);
 }
-
-namespace detail {
-
-bool runs(TextModeKernel kernel) {
-    if (!kernelFor(kernel).compact) return false;
-#if KORIMBE_TEXT_MODE_AVX512
-    if (kernel == TextModeKernel::Avx512) return bestKernel() == TextModeKernel::Avx512;
-#endif
-    return true;
-}
-
-std::size_t toTextMode(TextModeKernel kernel, char* bytes, std::size_t size, std::size_t& stop) {
-    return toTextModeWith(kernelFor(kernel), bytes, size, stop);
-}
-
-}  // namespace detail
 
 // ---------------------------------------------------------------- TextReader
 

@@ -19,17 +19,6 @@ namespace korimbe {
 // LF is known only from the bytes that follow, which the caller holds.
 std::size_t toTextMode(char* bytes, std::size_t size, std::size_t& stop);
 
-namespace detail {
-
-// The ways toTextMode can go, for the tests to hold each to the same result:
-// toTextMode takes the fastest this processor runs.
-enum class TextModeKernel { Portable, Sse2, Avx512 };
-// Whether this build has the kernel and this processor runs it.
-bool runs(TextModeKernel kernel);
-std::size_t toTextMode(TextModeKernel kernel, char* bytes, std::size_t size, std::size_t& stop);
-
-}  // namespace detail
-
 class TextReader {
 public:
     TextReader() = default;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "convert/interrupt.h"
+#include "cp932/isa.h"
 #include "res/templates.h"
 #include "settings/settings_folder.h"
 #include "ui/main_dialog.h"
@@ -105,6 +106,10 @@ bool loadQtTranslations() {
 }
 
 int runWindowProgram(int argc, char** argv) {
+    if (const auto error = korimbe::isa::useEnvironment()) {
+        std::fprintf(stderr, "korimbe: %s\n", error->c_str());
+        return 2;
+    }
     // Before any thread exists: a Create interrupted by SIGINT or SIGTERM
     // leaves no temporary page behind.
     korimbe::endOnInterrupt([](int signal) {

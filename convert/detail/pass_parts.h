@@ -11,14 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "convert/detail/testing.h"
+#include "cp932/isa.h"
 
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+#if defined(KORIMBE_ISA_WIDE)
 #include <immintrin.h>
-#define KORIMBE_PASS_AVX2 1
 #endif
 
 // The loops and their helpers are inlined into each of their versions.
@@ -105,7 +104,7 @@ struct ByteSpan {
     Byte last;
 };
 
-#if defined(__SSE2__)
+#if defined(KORIMBE_ISA_SSE2)
 inline std::uint64_t bits(__m128i m, int k) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
 }
@@ -121,7 +120,7 @@ inline __m128i within(__m128i x, Span span) {
 inline __m128i load(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 #endif
 
-#if defined(KORIMBE_PASS_AVX2)
+#if defined(KORIMBE_ISA_WIDE)
 #define KORIMBE_PASS_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 KORIMBE_PASS_AVX2_INLINE std::uint64_t bits(__m256i m, int k) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(m))) << (32 * k);
@@ -221,9 +220,5 @@ inline constexpr int kPlain = 0;
 inline constexpr int kSse2 = 1;
 inline constexpr int kAvx2 = 2;
 inline constexpr int kAvx512 = 3;
-
-// The widest set of instructions the passes may use (tests narrow it to hold
-// each path against the others); what the processor has decides within it.
-ScanPath widestScan();
 
 }  // namespace korimbe::pass

@@ -26,10 +26,4 @@ void WidenKanaInto(std::string& out, std::string_view line);
 // (nothing to widen or join then), else the contents of buffer (overwritten).
 std::string_view widenLine(std::string_view line, std::string& buffer);
 
-// The widest instructions the passes configured from now on classify bytes
-// with (the machine's best by default), so that tests can hold every path
-// against the others and against the model.
-enum class ScanPath { Plain, Sse2, Avx2, Avx512 };
-void limitScan(ScanPath widest);
-
 }  // namespace korimbe

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "tests/cli/cli_runner.h"
 
 namespace korimbe::testing {
@@ -277,6 +279,24 @@ TEST(Usage, HelpAndVersion) {
     r = runCli({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "korimbe-cli 3.01\n");
+}
+
+// KORIMBE_ISA forces the vector instructions; a word that names none, or
+// one the processor cannot run, stops the program before it does anything.
+TEST(Usage, InstructionSetFromTheEnvironment) {
+    struct Unset {
+        ~Unset() { ::unsetenv("KORIMBE_ISA"); }
+    } unset;
+    ::setenv("KORIMBE_ISA", "scalar", 1);
+    CliResult r = runCli({"--version"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "korimbe-cli 3.01\n");
+    ::setenv("KORIMBE_ISA", "avx9", 1);
+    r = runCli({"--version"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "korimbe-cli: KORIMBE_ISA=avx9: not a known instruction set (scalar, sse2, avx2 or avx512)\n");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The code page 932 pass classifies 64 bytes at a time by one of three paths
-// (plain loop, SSE2, AVX2 where the machine has them). Each is held against
+// The code page 932 pass classifies 64 bytes at a time at each level of
+// vector instructions (plain loop, SSE2, AVX2, AVX-512). Each is held against
 // the model on long random texts cut into blocks at random, so that windows
 // are full, characters and constructs straddle windows and blocks, and runs
 // of kana, lead bytes and 'h's cross the places where the masks meet.
@@ -17,9 +17,8 @@ namespace {
 
 using testing::assemble;
 using testing::hexDump;
-using testing::kScanPaths;
+using testing::IsaScope;
 using testing::sameBytes;
-using testing::ScanLimit;
 
 // Text dense in what the pass looks at, in runs long enough to fill windows.
 std::string randomText(std::mt19937& rng) {
@@ -111,7 +110,9 @@ std::vector<std::size_t> randomCuts(std::mt19937& rng, std::size_t size) {
 constexpr DocumentForm kForms[] = {DocumentForm::StyleSheet, DocumentForm::LineBreaks,
                                    DocumentForm::Paragraphs, DocumentForm::Divisions};
 
-TEST(Cp932Pass, EveryScanPathMatchesTheModel) {
+class Cp932Pass : public testing::EveryIsa {};
+
+TEST_P(Cp932Pass, MatchesTheModel) {
     std::mt19937 rng(1402);
     for (int round = 0; round < 400; ++round) {
         const std::string input = randomText(rng);
@@ -119,19 +120,15 @@ TEST(Cp932Pass, EveryScanPathMatchesTheModel) {
         const DocumentForm form = kForms[rng() % 4];
         const std::vector<std::size_t> cuts = randomCuts(rng, input.size());
         const std::string expected = testing::reference::body(input, s, form);
-        for (const ScanPath path : kScanPaths) {
-            const ScanLimit limit(path);
-            ASSERT_TRUE(sameBytes(expected, assemble(input, s, form)))
-                << "path " << static_cast<int>(path) << " input " << hexDump(input, 0, 600);
-            ASSERT_TRUE(sameBytes(expected, assemble(input, s, form, cuts)))
-                << "path " << static_cast<int>(path) << " cut, input " << hexDump(input, 0, 600);
-        }
+        ASSERT_TRUE(sameBytes(expected, assemble(input, s, form))) << "input " << hexDump(input, 0, 600);
+        ASSERT_TRUE(sameBytes(expected, assemble(input, s, form, cuts)))
+            << "cut, input " << hexDump(input, 0, 600);
     }
 }
 
-// The model knows no https links: with them, the paths are held against one
-// another, in one block and cut.
-TEST(Cp932Pass, ScanPathsAgreeWithHttpsLinks) {
+// The model knows no https links: with them, each level is held against the
+// plain loop in one block, cut.
+TEST_P(Cp932Pass, AgreesWithThePlainLoopOnHttpsLinks) {
     std::mt19937 rng(77);
     for (int round = 0; round < 200; ++round) {
         const std::string input = randomText(rng);
@@ -139,21 +136,18 @@ TEST(Cp932Pass, ScanPathsAgreeWithHttpsLinks) {
         const DocumentForm form = kForms[rng() % 4];
         std::string expected;
         {
-            const ScanLimit limit(ScanPath::Plain);
+            const IsaScope plain(isa::Level::Scalar);
             expected = assemble(input, s, form);
         }
         const std::vector<std::size_t> cuts = randomCuts(rng, input.size());
-        for (const ScanPath path : kScanPaths) {
-            const ScanLimit limit(path);
-            ASSERT_TRUE(sameBytes(expected, assemble(input, s, form, cuts)))
-                << "path " << static_cast<int>(path) << " input " << hexDump(input, 0, 600);
-        }
+        ASSERT_TRUE(sameBytes(expected, assemble(input, s, form, cuts)))
+            << "input " << hexDump(input, 0, 600);
     }
 }
 
 // A long address's link is written in slices of 64 KiB: a katakana at the end
 // of one and its mark at the start of the next are joined all the same.
-TEST(Cp932Pass, LongAddressesAsTheModelHasThem) {
+TEST_P(Cp932Pass, LongAddressesAsTheModelHasThem) {
     const std::size_t slice = 64 * 1024;
     std::string marks = "http://";
     marks += std::string(slice - 1 - marks.size(), 'x') + "\xB6\xDE&\xB6" + std::string(3 * slice, '\xB1') +
@@ -170,6 +164,8 @@ TEST(Cp932Pass, LongAddressesAsTheModelHasThem) {
         EXPECT_TRUE(sameBytes(expected, assemble(input, s, DocumentForm::Divisions, {1000, 70000, 3})));
     }
 }
+
+KORIMBE_EVERY_ISA(Cp932Pass);
 
 }  // namespace
 }  // namespace korimbe

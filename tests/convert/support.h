@@ -20,18 +20,9 @@
 #include "convert/line_assembler.h"
 #include "settings/setting.h"
 #include "tests/support/convert_model.h"
+#include "tests/support/isa.h"
 
 namespace korimbe::testing {
-
-// Narrows the passes to one scan path for a scope; every path, for holding
-// each against the model and the others.
-struct ScanLimit {
-    explicit ScanLimit(ScanPath path) { limitScan(path); }
-    ~ScanLimit() { limitScan(ScanPath::Avx512); }
-    ScanLimit(const ScanLimit&) = delete;
-    ScanLimit& operator=(const ScanLimit&) = delete;
-};
-inline constexpr ScanPath kScanPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2, ScanPath::Avx512};
 
 inline std::string hexDump(std::string_view bytes, std::size_t from, std::size_t count) {
     std::ostringstream os;

@@ -1,5 +1,5 @@
-// The UTF-8 pass classifies 64 bytes at a time by one of three paths (plain
-// loop, SSE2, AVX2 where the machine has them). Each is held against the
+// The UTF-8 pass classifies 64 bytes at a time at each level of vector
+// instructions (plain loop, SSE2, AVX2, AVX-512). Each is held against the
 // literal UTF-8 model on long random texts cut into blocks at random: valid
 // and invalid sequences, characters code page 932 cannot hold, kana runs
 // with marks of both widths, 'h's before characters of every width,
@@ -20,9 +20,7 @@ namespace {
 
 using testing::assemble;
 using testing::hexDump;
-using testing::kScanPaths;
 using testing::sameBytes;
-using testing::ScanLimit;
 
 std::string utf8Of(char32_t c) {
     std::string s;
@@ -154,7 +152,9 @@ std::string modelBody(const std::string& input, const Setting& s, DocumentForm f
     return model::utf8::body(input, model::options(s, form), s.linkUrls == "1" && s.linkHttps == "1");
 }
 
-TEST(Utf8Pass, EveryScanPathMatchesTheModel) {
+class Utf8Pass : public testing::EveryIsa {};
+
+TEST_P(Utf8Pass, MatchesTheModel) {
     std::mt19937 rng(8);
     for (int round = 0; round < 400; ++round) {
         const std::string input = randomText(rng);
@@ -163,16 +163,12 @@ TEST(Utf8Pass, EveryScanPathMatchesTheModel) {
         const std::vector<std::size_t> cuts = randomCuts(rng, input.size());
         const std::string utf8 = modelBody(input, s, form);
         const std::string sjis = cp932::encodeWithReferences(utf8);
-        for (const ScanPath path : kScanPaths) {
-            const ScanLimit limit(path);
-            SCOPED_TRACE("path " + std::to_string(static_cast<int>(path)) + " input " +
-                         hexDump(input, 0, 600));
-            s.outputEncoding = "2";
-            ASSERT_TRUE(sameBytes(utf8, assemble(input, s, form)));
-            ASSERT_TRUE(sameBytes(utf8, assemble(input, s, form, cuts))) << "cut";
-            s.outputEncoding = "1";
-            ASSERT_TRUE(sameBytes(sjis, assemble(input, s, form, cuts))) << "Shift_JIS page, cut";
-        }
+        SCOPED_TRACE("input " + hexDump(input, 0, 600));
+        s.outputEncoding = "2";
+        ASSERT_TRUE(sameBytes(utf8, assemble(input, s, form)));
+        ASSERT_TRUE(sameBytes(utf8, assemble(input, s, form, cuts))) << "cut";
+        s.outputEncoding = "1";
+        ASSERT_TRUE(sameBytes(sjis, assemble(input, s, form, cuts))) << "Shift_JIS page, cut";
     }
 }
 
@@ -182,7 +178,7 @@ TEST(Utf8Pass, EveryScanPathMatchesTheModel) {
 // one and its mark at the start of the next are joined all the same (in a
 // long run of ｶﾞ, slices that end between characters end between the two
 // every other time).
-TEST(Utf8Pass, LongAddressesAsTheModelHasThem) {
+TEST_P(Utf8Pass, LongAddressesAsTheModelHasThem) {
     const std::size_t slice = 64 * 1024;
     const std::string ka = "\xEF\xBD\xB6";
     const std::string voiced = "\xEF\xBE\x9E";
@@ -205,6 +201,8 @@ TEST(Utf8Pass, LongAddressesAsTheModelHasThem) {
         }
     }
 }
+
+KORIMBE_EVERY_ISA(Utf8Pass);
 
 }  // namespace
 }  // namespace korimbe

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "tests/support/isa.h"
 #include "tests/support/text_mode.h"
 
 namespace korimbe {
@@ -174,12 +175,15 @@ TEST(TextReader, AttachedDescriptorsReadLikeFiles) {
     EXPECT_EQ(-1, ::fcntl(folder, F_GETFD)) << "closed on failure too";
 }
 
-// The translation in place, on its own, by each way this machine runs: CR LF
+// The translation in place, on its own, at each level of vector instructions
+// (AVX2 takes the SSE2 way, AVX-512 its own where bytes compress): CR LF
 // pairs at every offset from the first one and across every block boundary
 // of the vector loops, lone CRs beside them, and a 0x1A anywhere, before the
 // first pair or among the bytes moved after it. The bytes from the 0x1A on
 // stay as they were.
-TEST(ToTextMode, EveryKernelMatchesTheByteModelAtEveryOffset) {
+class ToTextMode : public testing::EveryIsa {};
+
+TEST_P(ToTextMode, MatchesTheByteModelAtEveryOffset) {
     std::mt19937 random(11);
     const char alphabet[] = {'\r', '\n', 'a', '\r', '\n', '\xFF', '\0'};
     std::vector<std::string> inputs;
@@ -215,27 +219,21 @@ TEST(ToTextMode, EveryKernelMatchesTheByteModelAtEveryOffset) {
             inputs.push_back(raw);
         }
     }
-    using detail::TextModeKernel;
-    for (const TextModeKernel kernel :
-         {TextModeKernel::Portable, TextModeKernel::Sse2, TextModeKernel::Avx512}) {
-        if (!detail::runs(kernel)) continue;
-        SCOPED_TRACE(static_cast<int>(kernel));
-        std::size_t none = 99;  // no bytes at all, not even a buffer
-        EXPECT_EQ(0u, detail::toTextMode(kernel, nullptr, 0, none));
-        EXPECT_EQ(0u, none);
-        for (const std::string& raw : inputs) {
-            std::string bytes = raw;
-            std::size_t stop = 0;
-            const std::size_t kept = detail::toTextMode(kernel, bytes.data(), bytes.size(), stop);
-            const std::size_t eot = raw.find('\x1A');
-            ASSERT_EQ(eot == std::string::npos ? raw.size() : eot, stop) << testing::hexLine(raw, 0, 200);
-            ASSERT_TRUE(sameBytes(model::textModeBytes(raw), bytes.substr(0, kept)))
-                << testing::hexLine(raw, 0, 200);
-            ASSERT_EQ(raw.substr(stop), bytes.substr(stop)) << testing::hexLine(raw, 0, 200);
-        }
+    std::size_t none = 99;  // no bytes at all, not even a buffer
+    EXPECT_EQ(0u, toTextMode(nullptr, 0, none));
+    EXPECT_EQ(0u, none);
+    for (const std::string& raw : inputs) {
+        std::string bytes = raw;
+        std::size_t stop = 0;
+        const std::size_t kept = toTextMode(bytes.data(), bytes.size(), stop);
+        const std::size_t eot = raw.find('\x1A');
+        ASSERT_EQ(eot == std::string::npos ? raw.size() : eot, stop) << testing::hexLine(raw, 0, 200);
+        ASSERT_TRUE(sameBytes(model::textModeBytes(raw), bytes.substr(0, kept)))
+            << testing::hexLine(raw, 0, 200);
+        ASSERT_EQ(raw.substr(stop), bytes.substr(stop)) << testing::hexLine(raw, 0, 200);
     }
-    EXPECT_TRUE(detail::runs(TextModeKernel::Portable));
 }
+KORIMBE_EVERY_ISA(ToTextMode);
 
 TEST(TextWriter, StoresLineFeedsAsCrLf) {
     TempDir dir;
