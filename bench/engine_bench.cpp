@@ -62,6 +62,16 @@ const std::string& proseCorpus(bool utf8) {
     return utf8 ? inUtf8 : text;
 }
 
+// The options of a setting made here; the options of korim3.ini it leaves
+// empty take their defaults.
+ConversionOptions optionsOf(Setting s) {
+    for (const FieldInfo& field : kSettingFields) {
+        if (field.stored.file == StoreFile::Options && (s.*field.member).empty())
+            s.*field.member = std::string(field.defaultValue);
+    }
+    return conversionOptions(s, "bench").value();
+}
+
 Setting makeSetting(const char* mode, bool on) {
     Setting s;
     s.mode = mode;
@@ -91,12 +101,12 @@ void Assemble(benchmark::State& state, const char* mode, bool on, const char* in
     setting.outputEncoding = output;
     setting.linkHttps =
         std::string_view(input) == "1" && std::string_view(output) == "1" ? "0" : setting.linkUrls;
-    const DocumentForm form = chooseDocumentForm(setting.mode).value();
+    const ConversionOptions options = optionsOf(setting);
     LineAssembler lines;
     std::string out;
     std::size_t produced = 0;
     for (auto _ : state) {
-        lines.configure(setting, form);
+        lines.configure(options);
         for (std::size_t at = 0; at < text.size(); at += kBlock) {
             lines.feed(std::string_view(text).substr(at, kBlock), out);
             produced += out.size();
@@ -132,11 +142,12 @@ void Prose(benchmark::State& state, bool on, bool utf8) {
     setting.inputEncoding = encoding;
     setting.outputEncoding = encoding;
     setting.linkHttps = setting.linkUrls;
+    const ConversionOptions options = optionsOf(setting);
     LineAssembler lines;
     std::string out;
     std::size_t produced = 0;
     for (auto _ : state) {
-        lines.configure(setting, DocumentForm::StyleSheet);
+        lines.configure(options);
         for (std::size_t at = 0; at < text.size(); at += kBlock) {
             lines.feed(std::string_view(text).substr(at, kBlock), out);
             produced += out.size();
@@ -169,10 +180,11 @@ void AssembleOnly(benchmark::State& state, int which) {
         }
     }
     if (which == 2) setting.widenKana = on;
+    const ConversionOptions options = optionsOf(setting);
     LineAssembler lines;
     std::string out;
     for (auto _ : state) {
-        lines.configure(setting, DocumentForm::StyleSheet);
+        lines.configure(options);
         for (std::size_t at = 0; at < text.size(); at += kBlock) {
             lines.feed(std::string_view(text).substr(at, kBlock), out);
             out.clear();
@@ -201,10 +213,10 @@ void ConvertFile(benchmark::State& state, const char* mode, bool on, const char*
     Setting setting = makeSetting(mode, on);
     setting.inputEncoding = input;
     setting.outputEncoding = output;
-    const DocumentForm form = chooseDocumentForm(setting.mode).value();
+    const ConversionOptions options = optionsOf(setting);
     RowConverter converter;
     for (auto _ : state) {
-        const Status done = converter.convert(setting, form, folder, {source, "out.html", "bench"});
+        const Status done = converter.convert(options, folder, {source, "out.html", "bench"});
         if (!done) state.SkipWithError("conversion failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rawCorpus().size()));

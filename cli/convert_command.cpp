@@ -223,10 +223,10 @@ std::optional<int> parseRequest(const QStringList& arguments, const RawArguments
     return checkStandardStreams(request, request.fromList && parser.value(options.list) == kStandardStream);
 }
 
-// The setting is read once for the whole run, and the mode is checked before
+// The setting is read once for the whole run, and its options are read before
 // any page is written. Unlike the window, a name no record carries is an
 // error here: there are no values of an earlier run to fall back on.
-std::optional<int> loadSetting(const ConvertRequest& request, Setting& setting, DocumentForm& form) {
+std::optional<int> loadSetting(const ConvertRequest& request, Setting& setting, ConversionOptions& options) {
     setting.name = request.settingName;
     const Result<bool> found = loadRunSetting(request.settingsFolder, request.settingName, setting);
     if (!found) {
@@ -237,22 +237,21 @@ std::optional<int> loadSetting(const ConvertRequest& request, Setting& setting, 
         printError(unknownSettingMessage(request.settingName));
         return kExitFailure;
     }
-    const Result<DocumentForm> chosen = chooseDocumentForm(setting.mode);
-    if (!chosen) {
-        printFailure(chosen.failure());
-        return kExitFailure;
-    }
-    form = chosen.value();
     if (request.inputEncoding) setting.inputEncoding = *request.inputEncoding;
     if (request.outputEncoding) setting.outputEncoding = *request.outputEncoding;
+    const Result<ConversionOptions> read = conversionOptions(setting, request.settingName);
+    if (!read) {
+        printFailure(read.failure());
+        return kExitFailure;
+    }
+    options = read.value();
     return std::nullopt;
 }
 
 // A source that is read as code page 932 though it looks like UTF-8: valid
 // UTF-8 as a whole, holding sequences code page 932 does not define. Only
 // files are looked at: a pipe cannot be read twice.
-void warnMisreadSources(const Setting& setting, const std::vector<ConversionItem>& rows) {
-    const InputEncoding input = inputEncodingOf(setting);
+void warnMisreadSources(InputEncoding input, const std::vector<ConversionItem>& rows) {
     if (input == InputEncoding::Utf8) return;
     for (const ConversionItem& row : rows) {
         if (row.sourceDescriptor >= 0) continue;
@@ -325,14 +324,14 @@ private:
     std::optional<ProgressBar> m_bar;
 };
 
-int run(const ConvertRequest& request, const Setting& setting, DocumentForm form,
+int run(const ConvertRequest& request, const ConversionOptions& options,
         const std::vector<ConversionItem>& rows) {
     // A page shown on the same terminal as the bar would be drawn over.
     const bool pageOnTerminal = request.toStandardOutput && ::isatty(STDOUT_FILENO) == 1;
-    warnMisreadSources(setting, rows);
+    warnMisreadSources(options.input, rows);
     ConsoleProgress progress(rows, !request.quiet && !pageOnTerminal && stderrIsTerminal());
     const std::vector<RowFailure> failures =
-        convertRows(setting, form, request.outputFolder, rows, request.options, progress);
+        convertRows(options, request.outputFolder, rows, request.options, progress);
     progress.finish();
     return failures.empty() ? kExitSuccess : kExitFailure;
 }
@@ -349,10 +348,10 @@ int runConvert(const QStringList& arguments, const RawArguments& raw) {
     ConvertRequest request;
     if (const std::optional<int> exit = parseRequest(arguments, raw, request)) return *exit;
     Setting setting;
-    DocumentForm form{};
-    if (const std::optional<int> exit = loadSetting(request, setting, form)) return *exit;
+    ConversionOptions options;
+    if (const std::optional<int> exit = loadSetting(request, setting, options)) return *exit;
     const std::vector<ConversionItem> rows = buildRows(request, raw, setting);
-    return run(request, setting, form, rows);
+    return run(request, options, rows);
 }
 
 }  // namespace korimbe::cli

@@ -136,8 +136,10 @@ int showSetting(const std::string& folder, const std::string& name) {
     for (int position = 1; position < Setting::kFieldCount; ++position) {
         if (!record.supplies(position)) continue;
         const std::string& value = record.values[static_cast<std::size_t>(position - 1)];
-        printLine(keyText(position) + u'=' +
-                  fromCp932(std::string(spelling(kSettingFields[position].values, value))));
+        const FieldInfo& field = kSettingFields[position];
+        // A conversion with this setting stops at such a value.
+        const QString mark = understood(field, value) ? QString() : QStringLiteral(" (not understood)");
+        printLine(keyText(position) + u'=' + fromCp932(std::string(spelling(field.values, value))) + mark);
     }
     if (record.count < Setting::kValueCount) {
         printError(QStringLiteral("the record of %1 holds only %2 of the %3 values")

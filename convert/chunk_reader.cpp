@@ -81,12 +81,11 @@ void Chunk::release() {
     size = capacity = 0;
 }
 
-CutRules CutRules::from(const Setting& setting) {
+CutRules CutRules::from(const ConversionOptions& options) {
     CutRules rules;
-    rules.escape =
-        EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt).any();
-    rules.widen = setting.widenKana == "1";
-    rules.inside = inputEncodingOf(setting) == InputEncoding::Cp932 && setting.linkHttps != "1";
+    rules.escape = options.escape.any();
+    rules.widen = options.widen;
+    rules.inside = options.input == InputEncoding::Cp932 && !options.https;
     return rules;
 }
 
@@ -244,12 +243,12 @@ std::size_t ChunkReader::insideCut(const char* bytes, std::size_t size) const {
     return 0;
 }
 
-bool convertChunk(Chunk& chunk, LineAssembler& lines, const Setting& setting, DocumentForm form,
+bool convertChunk(Chunk& chunk, LineAssembler& lines, const ConversionOptions& options,
                   const LineForm& lineForm, std::string& out, std::size_t& skip, std::size_t& unskipped) {
     std::size_t stop = chunk.size;
     const std::size_t length = toTextMode(chunk.data.get(), chunk.size, stop);
     const bool ended = stop < chunk.size;
-    if (!chunk.continues) lines.configure(setting, form, true);
+    if (!chunk.continues) lines.configure(options, true);
     out.clear();
     lines.feed(std::string_view(chunk.data.get(), length), out);
     if (ended || chunk.end != ChunkEnd::Open) lines.finish(out);

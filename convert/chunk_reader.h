@@ -49,7 +49,7 @@ struct CutRules {
     // not yet judged source, and https links, are cut at line feeds.
     bool inside = true;
 
-    static CutRules from(const Setting& setting);
+    static CutRules from(const ConversionOptions& options);
 };
 
 class ChunkReader {
@@ -86,7 +86,7 @@ private:
 // afresh unless the chunk goes on from the one before; unskipped carries the
 // opening's bytes still to come from one chunk to the next of an Open line.
 // True when the text ended in the chunk, at a 0x1A.
-bool convertChunk(Chunk& chunk, LineAssembler& lines, const Setting& setting, DocumentForm form,
+bool convertChunk(Chunk& chunk, LineAssembler& lines, const ConversionOptions& options,
                   const LineForm& lineForm, std::string& out, std::size_t& skip, std::size_t& unskipped);
 
 }  // namespace korimbe

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/options.h"
 #include "settings/result.h"
 #include "settings/setting.h"
 
@@ -71,11 +72,6 @@ struct RunOptions {
 // process confined with taskset uses only those), at least 1.
 unsigned processorCount();
 
-enum class DocumentForm { StyleSheet, LineBreaks, Paragraphs, Divisions };
-
-// Form for Setting.mode "1".."4"; the mode message for anything else.
-Result<DocumentForm> chooseDocumentForm(std::string_view mode);
-
 // Copies the values the settings file supplies for settingName into
 // runSetting (positions above k keep their values; a missing record changes
 // nothing). The value tells whether a record of that name supplied values.
@@ -85,24 +81,25 @@ Result<bool> loadRunSetting(const std::string& programFolder, const std::string&
 // The progress step of a run over rows: 100 / rows, truncated, 0 for none.
 int stepSizeFor(std::size_t rows);
 
-// The rows of a run with its loaded setting, up to the first empty source
+// The rows of a run with the options of its loaded setting, up to the first empty source
 // path. Pages are committed in list order; after a failing row no page of a
 // later row is committed (unless keepGoing), so any number of jobs leaves the
 // pages one job leaves. Rows whose outputs or sources are the same file run
 // one after the other in list order. Leftover temporary files of the pages
 // are removed first. The failures come back in list order: at most one
 // without keepGoing.
-std::vector<RowFailure> convertRows(const Setting& setting, DocumentForm form,
-                                    const std::string& outputFolder, const std::vector<ConversionItem>& rows,
-                                    const RunOptions& options, ProgressReceiver& progress);
+std::vector<RowFailure> convertRows(const ConversionOptions& conversion, const std::string& outputFolder,
+                                    const std::vector<ConversionItem>& rows, const RunOptions& options,
+                                    ProgressReceiver& progress);
 
 // Converts one row into outputPathOf(outputFolder, row): refuses a row whose
 // output is its own source, opens the source, then the output, writes head,
 // body and tail, and commits the page. On a failure nothing of it is left.
-Status convertRow(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+Status convertRow(const ConversionOptions& options, const std::string& outputFolder,
                   const ConversionItem& row);
 
-// The whole run: loadRunSetting, step size, form, convertRows, completion.
+// The whole run: loadRunSetting, step size, conversionOptions (the mode
+// message, or a value that cannot be read), convertRows, completion.
 // Gives the first failure in list order; pages already committed stay
 // complete.
 Status ConversionRun(const std::string& settingName, const std::string& outputFolder,

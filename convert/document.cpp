@@ -1,31 +1,21 @@
 #include "convert/document.h"
 
-#include "convert/encoding.h"
-#include "convert/messages.h"
 #include "cp932/cp932.h"
-#include "cp932/literal.h"
 
 namespace korimbe {
 
 namespace {
 
-using namespace cp932::literals;
-
-constexpr std::string_view kBold = "太字"_cp932;
-constexpr std::string_view kItalic = "斜体"_cp932;
-constexpr std::string_view kBoldItalic = "太字 斜体"_cp932;
-constexpr std::string_view kTimes = "倍"_cp932;
-
 constexpr std::string_view kIndent = "      ";
 
-void appendOpening(std::string& out, std::string_view pageTitle, const Setting& setting) {
+void appendOpening(std::string& out, std::string_view pageTitle, const ConversionOptions& options) {
     out += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\n";
     out += "\"http://www.w3.org/TR/html4/loose.dtd\">\n";
     out += "<HTML>\n";
     out += "<HEAD>\n";
-    if (declaresCharset(setting)) {
+    if (options.declareCharset) {
         out += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=";
-        out += writesUtf8(setting) ? "UTF-8" : "Shift_JIS";
+        out += options.utf8Page ? "UTF-8" : "Shift_JIS";
         out += "\">\n";
     }
     out += "<TITLE>";
@@ -44,32 +34,31 @@ void appendRule(std::string& out, std::string_view name, std::string_view value,
     out += '\n';
 }
 
-void appendFontRules(std::string& out, const Setting& s) {
+void appendFontRules(std::string& out, const StyleTexts& s) {
     appendRule(out, "font-family:\"", s.fontName, "\"");
     appendRule(out, "font-size:", s.fontSize, "pt");
-    const bool bold = s.fontStyle == kBold || s.fontStyle == kBoldItalic;
-    const bool italic = s.fontStyle == kItalic || s.fontStyle == kBoldItalic;
-    appendRule(out, "font-weight:", bold ? "bold" : "normal", "");
-    appendRule(out, "font-style:", italic ? "italic" : "normal", "");
+    appendRule(out, "font-weight:", s.bold ? "bold" : "normal", "");
+    appendRule(out, "font-style:", s.italic ? "italic" : "normal", "");
 }
 
-void appendMargins(std::string& out, const Setting& s, std::string_view lastEnd) {
+void appendMargins(std::string& out, const StyleTexts& s, std::string_view lastEnd) {
     appendRule(out, "margin-top:", s.marginTop, "pt");
     appendRule(out, "margin-left:", s.marginLeft, "pt");
     appendRule(out, "margin-right:", s.marginRight, "pt");
     appendRule(out, "margin-bottom:", s.marginBottom, "pt", lastEnd);
 }
 
-void appendSpacing(std::string& out, const Setting& s) {
-    appendRule(out, "line-height:", s.lineSpacing, s.lineSpacingUnit == kTimes ? "" : s.lineSpacingUnit);
+void appendSpacing(std::string& out, const StyleTexts& s) {
+    appendRule(out, "line-height:", s.lineSpacing, s.lineSpacingUnit);
     appendRule(out, "letter-spacing:", s.letterSpacing, s.letterSpacingUnit, ";}");
 }
 
-void appendStyleRules(std::string& out, const Setting& s) {
+void appendStyleRules(std::string& out, const ConversionOptions& options) {
+    const StyleTexts& s = options.style;
     out += "BODY {background-color:#";
     out += s.backColor;
     out += ";\n";
-    if (s.textAlign == "3") {
+    if (options.align == TextAlign::CentredBlock) {
         appendRule(out, "text-align:center", "", "");
         appendMargins(out, s, ";}");
         out += "TD   {color:#";
@@ -81,11 +70,11 @@ void appendStyleRules(std::string& out, const Setting& s) {
         return;
     }
     appendRule(out, "color:#", s.textColor, "");
-    if (s.textAlign == "1") {
+    if (options.align == TextAlign::Left) {
         appendRule(out, "text-align:left", "", "");
-    } else if (s.textAlign == "2") {
+    } else if (options.align == TextAlign::Centre) {
         appendRule(out, "text-align:center", "", "");
-    } else if (s.textAlign == "4") {
+    } else if (options.align == TextAlign::Right) {
         appendRule(out, "text-align:right", "", "");
     }
     appendFontRules(out, s);
@@ -95,19 +84,7 @@ void appendStyleRules(std::string& out, const Setting& s) {
 
 }  // namespace
 
-Result<DocumentForm> chooseDocumentForm(std::string_view mode) {
-    if (mode == "1") return DocumentForm::StyleSheet;
-    if (mode == "2") return DocumentForm::LineBreaks;
-    if (mode == "3") return DocumentForm::Paragraphs;
-    if (mode == "4") return DocumentForm::Divisions;
-    return Failure{std::string(msg::kBadMode)};
-}
-
-bool usesTableLayout(DocumentForm form, const Setting& setting) {
-    return form == DocumentForm::StyleSheet && setting.textAlign == "3";
-}
-
-LineForm lineFormFor(DocumentForm form, const Setting& setting, bool fileLineEnds) {
+LineForm lineFormFor(const ConversionOptions& options, bool fileLineEnds) {
     // Each form with LF, then the same with CR LF.
     static constexpr LineForm kForms[2][5] = {
         {{"<DIV>", "</DIV>\n", "<DIV><BR></DIV>\n"},
@@ -122,9 +99,9 @@ LineForm lineFormFor(DocumentForm form, const Setting& setting, bool fileLineEnd
          {"<DIV>", "</DIV>\r\n", "<DIV></DIV>\r\n"}},
     };
     int index = 4;
-    switch (form) {
+    switch (options.form) {
         case DocumentForm::StyleSheet:
-            index = usesTableLayout(form, setting) ? 1 : 0;
+            index = options.tableLayout() ? 1 : 0;
             break;
         case DocumentForm::LineBreaks:
             index = 2;
@@ -140,13 +117,12 @@ LineForm lineFormFor(DocumentForm form, const Setting& setting, bool fileLineEnd
 
 namespace {
 
-void appendHeadCp932(std::string& out, DocumentForm form, std::string_view pageTitle,
-                     const Setting& setting) {
-    appendOpening(out, pageTitle, setting);
-    if (form == DocumentForm::StyleSheet) {
+void appendHeadCp932(std::string& out, const ConversionOptions& options, std::string_view pageTitle) {
+    appendOpening(out, pageTitle, options);
+    if (options.form == DocumentForm::StyleSheet) {
         out += "<STYLE TYPE=\"text/css\">\n";
         out += "<!--\n";
-        appendStyleRules(out, setting);
+        appendStyleRules(out, options);
         out += "-->\n";
         out += "</STYLE>\n";
     }
@@ -154,24 +130,24 @@ void appendHeadCp932(std::string& out, DocumentForm form, std::string_view pageT
     out += "<BODY>\n";
     // Without ALIGN the table keeps to the left margin: text-align does not
     // centre a table in the rendering mode this document type selects.
-    if (usesTableLayout(form, setting)) out += "<TABLE ALIGN=\"center\">\n";
+    if (options.tableLayout()) out += "<TABLE ALIGN=\"center\">\n";
 }
 
 }  // namespace
 
-void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle, const Setting& setting) {
-    if (writesUtf8(setting)) {
+void appendHead(std::string& out, const ConversionOptions& options, std::string_view pageTitle) {
+    if (options.utf8Page) {
         // The title and the setting's values are code page 932 text.
         std::string head;
-        appendHeadCp932(head, form, pageTitle, setting);
+        appendHeadCp932(head, options, pageTitle);
         cp932::decodeAppend(head, out);
         return;
     }
-    appendHeadCp932(out, form, pageTitle, setting);
+    appendHeadCp932(out, options, pageTitle);
 }
 
-void appendTail(std::string& out, DocumentForm form, const Setting& setting) {
-    if (usesTableLayout(form, setting)) out += "</TABLE>\n";
+void appendTail(std::string& out, const ConversionOptions& options) {
+    if (options.tableLayout()) out += "</TABLE>\n";
     out += "</BODY>\n";
     out += "</HTML>\n";
 }

@@ -6,13 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion.h"
-#include "settings/setting.h"
+#include "convert/options.h"
 
 namespace korimbe {
-
-// The style-sheet form lays its lines out in a table for textAlign "3".
-bool usesTableLayout(DocumentForm form, const Setting& setting);
 
 // How one finished line is written: prefix + line + suffix, or empty for an
 // empty line.
@@ -23,12 +19,12 @@ struct LineForm {
 };
 
 // With fileLineEnds the forms end in CR LF, for writing unchanged to a file.
-LineForm lineFormFor(DocumentForm form, const Setting& setting, bool fileLineEnds = false);
+LineForm lineFormFor(const ConversionOptions& options, bool fileLineEnds = false);
 
-// The head in the page's encoding: pageTitle and the setting's values are
-// code page 932 text, converted for a UTF-8 page. A charset line follows
-// <HEAD> when the setting declares one or the page is UTF-8.
-void appendHead(std::string& out, DocumentForm form, std::string_view pageTitle, const Setting& setting);
+// The head in the page's encoding: the setting's values are code page 932
+// text, converted for a UTF-8 page. pageTitle is code page 932 text as well.
+// A charset line follows <HEAD> when the options declare one.
+void appendHead(std::string& out, const ConversionOptions& options, std::string_view pageTitle);
 
 inline void appendLine(std::string& out, const LineForm& form, std::string_view line) {
     if (line.empty()) {
@@ -40,6 +36,6 @@ inline void appendLine(std::string& out, const LineForm& form, std::string_view 
     out.append(form.suffix);
 }
 
-void appendTail(std::string& out, DocumentForm form, const Setting& setting);
+void appendTail(std::string& out, const ConversionOptions& options);
 
 }  // namespace korimbe

@@ -9,16 +9,6 @@
 
 namespace korimbe {
 
-InputEncoding inputEncodingOf(const Setting& setting) {
-    if (setting.inputEncoding == "2") return InputEncoding::Utf8;
-    if (setting.inputEncoding == "3") return InputEncoding::Automatic;
-    return InputEncoding::Cp932;
-}
-
-bool writesUtf8(const Setting& setting) { return setting.outputEncoding == "2"; }
-
-bool declaresCharset(const Setting& setting) { return setting.declareCharset == "1" || writesUtf8(setting); }
-
 void SourceCheck::scan(const unsigned char* p, const unsigned char* end) {
     while (p < end) {
         p = reinterpret_cast<const unsigned char*>(

@@ -7,19 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "convert/options.h"
 #include "cp932/cp932.h"
-#include "settings/setting.h"
 
 namespace korimbe {
-
-enum class InputEncoding { Cp932, Utf8, Automatic };
-
-// Setting.inputEncoding "2" UTF-8, "3" automatic, anything else code page 932.
-InputEncoding inputEncodingOf(const Setting& setting);
-// Setting.outputEncoding "2": UTF-8 pages; anything else Shift_JIS.
-bool writesUtf8(const Setting& setting);
-// The head carries a charset line: asked for, or needed by a UTF-8 page.
-bool declaresCharset(const Setting& setting);
 
 namespace utf8 {
 

@@ -1,22 +1,19 @@
 #include "convert/line_assembler.h"
 
-#include "convert/encoding.h"
-
 namespace korimbe {
 
-void LineAssembler::configure(const Setting& setting, DocumentForm form, bool fileLineEnds) {
-    m_utf8 = inputEncodingOf(setting) == InputEncoding::Utf8;
-    const bool utf8Page = writesUtf8(setting);
+void LineAssembler::configure(const ConversionOptions& conversion, bool fileLineEnds) {
+    m_utf8 = conversion.input == InputEncoding::Utf8;
+    const bool utf8Page = conversion.utf8Page;
     // UTF-8 text on a Shift_JIS page is encoded by its pass.
     m_toUtf8 = !m_utf8 && utf8Page;
     m_decoder.reset();
     PassOptions options;
-    options.escape =
-        EscapeFlags::from(setting.escapeQuote, setting.escapeAmp, setting.escapeLt, setting.escapeGt);
-    options.links = setting.linkUrls == "1";
-    options.https = setting.linkHttps == "1";
-    options.widen = setting.widenKana == "1";
-    options.form = lineFormFor(form, setting, fileLineEnds);
+    options.escape = conversion.escape;
+    options.links = conversion.links;
+    options.https = conversion.https;
+    options.widen = conversion.widen;
+    options.form = lineFormFor(conversion, fileLineEnds);
     if (m_utf8) {
         m_utf8Pass.configure(options, !utf8Page);
     } else {

@@ -9,22 +9,22 @@
 #include "convert/conversion.h"
 #include "convert/cp932_pass.h"
 #include "convert/document.h"
+#include "convert/options.h"
 #include "convert/utf8_pass.h"
 #include "cp932/cp932.h"
-#include "settings/setting.h"
 
 namespace korimbe {
 
 class LineAssembler {
 public:
     LineAssembler() = default;
-    LineAssembler(const Setting& setting, DocumentForm form) { configure(setting, form); }
+    explicit LineAssembler(const ConversionOptions& options) { configure(options); }
 
     // Takes the options of a run and starts a new source. With fileLineEnds
-    // the line forms end in CR LF instead of LF. The source is UTF-8 when
-    // Setting.inputEncoding is "2" (an automatic choice is made before),
-    // else code page 932; the lines are written in the page's encoding.
-    void configure(const Setting& setting, DocumentForm form, bool fileLineEnds = false);
+    // the line forms end in CR LF instead of LF. The source is UTF-8 for
+    // InputEncoding::Utf8 (an automatic choice is made before), else code
+    // page 932; the lines are written in the page's encoding.
+    void configure(const ConversionOptions& options, bool fileLineEnds = false);
 
     // Consumes the next block of the source (line feeds already as LF, the
     // input ending before any 0x1A) and appends the form of every line it

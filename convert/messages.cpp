@@ -16,6 +16,13 @@ constexpr std::string_view kReadError = "の読み込み中にエラーが発生
 
 const std::string_view kBadMode = "モードの振り分け処理で不正な値を読み込みました"_cp932;
 
+std::string unreadableValue(std::string_view fileName, std::string_view settingName, std::string_view field,
+                            std::string_view value) {
+    std::string text(fileName);
+    text.append(" の設定「"_cp932).append(settingName).append("」にある"_cp932).append(field);
+    return text.append("の値「"_cp932).append(value).append("」を読み取れませんでした"_cp932);
+}
+
 std::string sameAsSource(std::string_view outputPath) { return sameAsSourceFailure(outputPath).message; }
 std::string writeError(std::string_view outputPath) { return writeFailure(outputPath, 0).message; }
 std::string readError(std::string_view sourcePath) { return readFailure(sourcePath, 0).message; }

@@ -18,6 +18,9 @@ std::string writeError(std::string_view outputPath);
 std::string readError(std::string_view sourcePath);
 // "モードの振り分け処理で不正な値を読み込みました"
 extern const std::string_view kBadMode;
+// "<file> の設定「<name>」にある<field>の値「<value>」を読み取れませんでした"
+std::string unreadableValue(std::string_view fileName, std::string_view settingName, std::string_view field,
+                            std::string_view value);
 
 Failure sameAsSourceFailure(std::string_view outputPath);
 Failure writeFailure(std::string_view outputPath, int error);

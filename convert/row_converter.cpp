@@ -69,10 +69,9 @@ bool attachCopy(Stream& stream, int descriptor) {
 class ChunkPipeline {
 public:
     // The writer is used only by the pipeline until run returns.
-    ChunkPipeline(const Setting& setting, DocumentForm form, unsigned workers, TextWriter& writer)
-        : m_setting(setting),
-          m_form(form),
-          m_lineForm(lineFormFor(form, setting, true)),
+    ChunkPipeline(const ConversionOptions& options, unsigned workers, TextWriter& writer)
+        : m_options(options),
+          m_lineForm(lineFormFor(options, true)),
           // Enough chunks in flight that the writer finds the next one
           // converted when a worker was held up for a few milliseconds (a
           // wake-up on a busy machine): each holds a chunk and its page.
@@ -117,8 +116,8 @@ public:
             }
             const bool last = slot.chunk.end == ChunkEnd::Source;
             if (slot.chunk.continues || slot.chunk.end == ChunkEnd::Open) {
-                slot.ended = convertChunk(slot.chunk, m_lines, m_setting, m_form, m_lineForm, slot.output,
-                                          slot.skip, m_unskipped);
+                slot.ended = convertChunk(slot.chunk, m_lines, m_options, m_lineForm, slot.output, slot.skip,
+                                          m_unskipped);
                 markReady(slot);
             } else {
                 issue(issued);
@@ -189,8 +188,8 @@ private:
             Slot& slot = m_slots[index];
             try {
                 std::size_t unskipped = 0;
-                slot.ended = convertChunk(slot.chunk, lines, m_setting, m_form, m_lineForm, slot.output,
-                                          slot.skip, unskipped);
+                slot.ended =
+                    convertChunk(slot.chunk, lines, m_options, m_lineForm, slot.output, slot.skip, unskipped);
             } catch (const std::bad_alloc&) {
                 m_outOfMemory.store(true);
             }
@@ -229,8 +228,7 @@ private:
         }
     }
 
-    const Setting& m_setting;
-    const DocumentForm m_form;
+    const ConversionOptions& m_options;
     const LineForm m_lineForm;
     std::vector<Slot> m_slots;
     std::mutex m_mutex;
@@ -259,33 +257,32 @@ unsigned RowConverter::defaultWorkers() {
     return processors <= 2 ? 0 : std::min(8u, processors - 1);
 }
 
-bool RowConverter::writeBody(const Setting& rowSetting, DocumentForm form, TextReader& reader,
-                             TextWriter& writer) {
+bool RowConverter::writeBody(const ConversionOptions& rowOptions, TextReader& reader, TextWriter& writer) {
     // A source of automatic input that could not be read through first (a
     // pipe) is judged by its first chunk; until then no cut may rely on the
     // byte classes of either encoding.
-    const bool judge = inputEncodingOf(rowSetting) == InputEncoding::Automatic;
-    ChunkReader chunks(reader, m_chunkSize, CutRules::from(rowSetting), m_carry);
+    const bool judge = rowOptions.input == InputEncoding::Automatic;
+    ChunkReader chunks(reader, m_chunkSize, CutRules::from(rowOptions), m_carry);
     if (!chunks.next(m_chunk)) return false;
-    Setting judged;
+    ConversionOptions judged;
     if (judge) {
         SourceCheck check;
         const std::string_view first(m_chunk.data.get(), m_chunk.size);
         check.feed(first.substr(0, first.find('\x1A')));
         if (m_chunk.end == ChunkEnd::Source || first.find('\x1A') != std::string_view::npos) check.finish();
-        judged = rowSetting;
-        judged.inputEncoding = check.isUtf8() ? "2" : "1";
+        judged = rowOptions;
+        judged.input = check.isUtf8() ? InputEncoding::Utf8 : InputEncoding::Cp932;
     }
-    const Setting& setting = judge ? judged : rowSetting;
-    if (inputEncodingOf(setting) == InputEncoding::Utf8 &&
+    const ConversionOptions& options = judge ? judged : rowOptions;
+    if (options.input == InputEncoding::Utf8 &&
         std::string_view(m_chunk.data.get(), m_chunk.size).starts_with(utf8::kByteOrderMark)) {
         const std::size_t mark = utf8::kByteOrderMark.size();
         std::memmove(m_chunk.data.get(), m_chunk.data.get() + mark, m_chunk.size - mark);
         m_chunk.size -= mark;
     }
-    const LineForm lineForm = lineFormFor(form, setting, true);
+    const LineForm lineForm = lineFormFor(options, true);
     if (m_chunk.end != ChunkEnd::Source && m_workers > 0) {
-        ChunkPipeline pipeline(setting, form, m_workers, writer);
+        ChunkPipeline pipeline(options, m_workers, writer);
         if (pipeline.usable()) {
             pipeline.run(m_chunk, chunks, [this] { return stopped(); });
             pipeline.keep(m_chunk);
@@ -297,7 +294,7 @@ bool RowConverter::writeBody(const Setting& rowSetting, DocumentForm form, TextR
     std::size_t skip = 0;
     std::size_t unskipped = 0;
     for (;;) {
-        const bool ended = convertChunk(m_chunk, m_lines, setting, form, lineForm, m_out, skip, unskipped);
+        const bool ended = convertChunk(m_chunk, m_lines, options, lineForm, m_out, skip, unskipped);
         writer.writeRaw(std::string_view(m_out).substr(skip));
         if (ended) return true;
         if (writer.failed() || m_chunk.end == ChunkEnd::Source || stopped() || !chunks.next(m_chunk))
@@ -305,7 +302,7 @@ bool RowConverter::writeBody(const Setting& rowSetting, DocumentForm form, TextR
     }
 }
 
-Status RowConverter::convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+Status RowConverter::convert(const ConversionOptions& options, const std::string& outputFolder,
                              const ConversionItem& row, PageFile& page) {
     const std::string outputPath = outputPathOf(outputFolder, row);
     // Writing the output in place would empty the source before it is read.
@@ -317,16 +314,16 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     if (!opened) return msg::cannotOpenFile(row.sourcePath, errno);
     // Automatic input: a file is read through once to choose its encoding
     // (what cannot be read twice is decided on its first chunks).
-    Setting rowSetting;
-    const bool prescan = inputEncodingOf(setting) == InputEncoding::Automatic && row.sourceDescriptor < 0 &&
+    ConversionOptions rowOptions;
+    const bool prescan = options.input == InputEncoding::Automatic && row.sourceDescriptor < 0 &&
                          isRegularFile(row.sourcePath);
     if (prescan) {
         SourceCheck check;
         if (!checkSource(row.sourcePath, check)) return msg::readFailure(row.sourcePath, errno);
-        rowSetting = setting;
-        rowSetting.inputEncoding = check.isUtf8() ? "2" : "1";
+        rowOptions = options;
+        rowOptions.input = check.isUtf8() ? InputEncoding::Utf8 : InputEncoding::Cp932;
     }
-    const Setting& used = prescan ? rowSetting : setting;
+    const ConversionOptions& used = prescan ? rowOptions : options;
     const bool created =
         row.outputDescriptor >= 0 ? attachCopy(page, row.outputDescriptor) : page.open(outputPath);
     if (!created) return msg::cannotOpenFile(outputPath, errno);
@@ -339,11 +336,11 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
     bool textEnded = false;
     try {
         m_out.clear();
-        appendHead(m_out, form, row.pageTitle, used);
+        appendHead(m_out, used, row.pageTitle);
         writer.write(m_out);
-        textEnded = writeBody(used, form, reader, writer);
+        textEnded = writeBody(used, reader, writer);
         m_out.clear();
-        appendTail(m_out, form, used);
+        appendTail(m_out, used);
         writer.write(m_out);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
@@ -365,18 +362,18 @@ Status RowConverter::convert(const Setting& setting, DocumentForm form, const st
                    : msg::writeFailure(outputPath, writer.error());
 }
 
-Status RowConverter::convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+Status RowConverter::convert(const ConversionOptions& options, const std::string& outputFolder,
                              const ConversionItem& row) {
     PageFile page;
-    if (Status staged = convert(setting, form, outputFolder, row, page); !staged) return staged;
+    if (Status staged = convert(options, outputFolder, row, page); !staged) return staged;
     if (!page.commit()) return msg::writeFailure(outputPathOf(outputFolder, row), errno);
     return success();
 }
 
-Status convertRow(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+Status convertRow(const ConversionOptions& options, const std::string& outputFolder,
                   const ConversionItem& row) {
     RowConverter converter;
-    return converter.convert(setting, form, outputFolder, row);
+    return converter.convert(options, outputFolder, row);
 }
 
 }  // namespace korimbe

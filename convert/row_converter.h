@@ -11,7 +11,6 @@
 #include "convert/messages.h"
 #include "convert/page_file.h"
 #include "settings/result.h"
-#include "settings/setting.h"
 
 namespace korimbe {
 
@@ -33,10 +32,10 @@ public:
 
     // Writes the row's page into page, ready to be committed; on a failure
     // nothing of it is left.
-    Status convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+    Status convert(const ConversionOptions& options, const std::string& outputFolder,
                    const ConversionItem& row, PageFile& page);
     // The same, the page committed at once.
-    Status convert(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+    Status convert(const ConversionOptions& options, const std::string& outputFolder,
                    const ConversionItem& row);
 
     // Reading stops at the next chunk once stop is set; the row then fails
@@ -49,7 +48,7 @@ public:
 
 private:
     // True when the text ended at a 0x1A.
-    bool writeBody(const Setting& setting, DocumentForm form, TextReader& reader, TextWriter& writer);
+    bool writeBody(const ConversionOptions& options, TextReader& reader, TextWriter& writer);
 
     bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
 

@@ -109,10 +109,9 @@ private:
 // calling thread commits and reports in list order.
 class ParallelRun {
 public:
-    ParallelRun(const Setting& setting, DocumentForm form, const std::string& outputFolder,
+    ParallelRun(const ConversionOptions& conversion, const std::string& outputFolder,
                 const std::vector<ConversionItem>& rows, std::size_t count, const RunOptions& options)
-        : m_setting(setting),
-          m_form(form),
+        : m_conversion(conversion),
           m_outputFolder(outputFolder),
           m_rows(rows),
           m_options(options),
@@ -203,7 +202,7 @@ private:
             const std::size_t i = m_next.fetch_add(1);
             if (i >= m_slots.size() || i > m_lastToStart.load()) return;
             if (!waitForDependency(i)) return;
-            Status status = converter.convert(m_setting, m_form, m_outputFolder, m_rows[i], m_slots[i].page);
+            Status status = converter.convert(m_conversion, m_outputFolder, m_rows[i], m_slots[i].page);
             if (!status && !m_options.keepGoing) {
                 // No later row is worth starting.
                 std::size_t last = m_lastToStart.load();
@@ -240,8 +239,7 @@ private:
         return true;
     }
 
-    const Setting& m_setting;
-    const DocumentForm m_form;
+    const ConversionOptions& m_conversion;
     const std::string& m_outputFolder;
     const std::vector<ConversionItem>& m_rows;
     const RunOptions m_options;
@@ -257,8 +255,7 @@ private:
     std::vector<std::jthread> m_pool;  // last: joined before the slots go
 };
 
-std::vector<RowFailure> convertInOrder(const Setting& setting, DocumentForm form,
-                                       const std::string& outputFolder,
+std::vector<RowFailure> convertInOrder(const ConversionOptions& conversion, const std::string& outputFolder,
                                        const std::vector<ConversionItem>& rows, std::size_t count,
                                        const RunOptions& options, ProgressReceiver& progress) {
     std::vector<RowFailure> failures;
@@ -266,7 +263,7 @@ std::vector<RowFailure> convertInOrder(const Setting& setting, DocumentForm form
     RowConverter converter(workersPerRow(1));
     converter.setStop(options.stop);
     for (std::size_t i = 0; i < count && !options.stopped(); ++i) {
-        const Status result = converter.convert(setting, form, outputFolder, rows[i]);
+        const Status result = converter.convert(conversion, outputFolder, rows[i]);
         if (!result && options.stopped()) break;  // stopped, not failed
         progress.rowSettled(i, result);
         if (result) {
@@ -297,9 +294,9 @@ unsigned processorCount() { return os::processorCount(); }
 
 int stepSizeFor(std::size_t rows) { return rows == 0 ? 0 : static_cast<int>(100 / rows); }
 
-std::vector<RowFailure> convertRows(const Setting& setting, DocumentForm form,
-                                    const std::string& outputFolder, const std::vector<ConversionItem>& rows,
-                                    const RunOptions& options, ProgressReceiver& progress) {
+std::vector<RowFailure> convertRows(const ConversionOptions& conversion, const std::string& outputFolder,
+                                    const std::vector<ConversionItem>& rows, const RunOptions& options,
+                                    ProgressReceiver& progress) {
     const auto firstEmpty = std::find_if(rows.begin(), rows.end(),
                                          [](const ConversionItem& row) { return row.sourcePath.empty(); });
     const auto count = static_cast<std::size_t>(firstEmpty - rows.begin());
@@ -311,10 +308,10 @@ std::vector<RowFailure> convertRows(const Setting& setting, DocumentForm form,
     removeStalePages(outputs);
 
     if ((options.jobs > 1 && count > 1) || (options.offCallingThread && count > 0)) {
-        ParallelRun run(setting, form, outputFolder, rows, count, options);
+        ParallelRun run(conversion, outputFolder, rows, count, options);
         if (run.start(std::clamp<std::size_t>(options.jobs, 1, count))) return run.settle(progress);
     }
-    return convertInOrder(setting, form, outputFolder, rows, count, options, progress);
+    return convertInOrder(conversion, outputFolder, rows, count, options, progress);
 }
 
 Status ConversionRun(const std::string& settingName, const std::string& outputFolder,
@@ -323,10 +320,10 @@ Status ConversionRun(const std::string& settingName, const std::string& outputFo
     if (Result<bool> loaded = loadRunSetting(programFolder, settingName, runSetting); !loaded)
         return loaded.failure();
     progress.stepSize(stepSizeFor(rows.size()));
-    const Result<DocumentForm> form = chooseDocumentForm(runSetting.mode);
-    if (!form) return form.failure();
+    const Result<ConversionOptions> conversion = conversionOptions(runSetting, settingName);
+    if (!conversion) return conversion.failure();
     const std::vector<RowFailure> failures =
-        convertRows(runSetting, form.value(), outputFolder, rows, options, progress);
+        convertRows(conversion.value(), outputFolder, rows, options, progress);
     if (!failures.empty()) return failures.front().failure;
     progress.completed();
     return success();

@@ -30,9 +30,11 @@
 #include "convert/row_converter.h"
 #include "fuzz_support.h"
 #include "tests/support/convert_model.h"
+#include "tests/support/engine_options.h"
 
 using namespace korimbe;
 using namespace korimbe::fuzz;
+using korimbe::testing::engineOptions;
 
 namespace {
 
@@ -102,20 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& folder = scratchFolder();
     writeFile(folder + "source.txt", source);
     const ConversionItem row{folder + "source.txt", "out.html", "T"};
-    FUZZ_CHECK(convertRow(setting, form.value(), folder, row).ok(), "the row converts");
+    FUZZ_CHECK(convertRow(engineOptions(setting, form.value()), folder, row).ok(), "the row converts");
     const std::string out = readFile(folder + "out.html");
 
     // Again in small chunks on worker threads: the same document.
     RowConverter chunked(2, 1 + cut % 61);
     const ConversionItem chunkedRow{row.sourcePath, "chunked.html", row.pageTitle};
-    FUZZ_CHECK(chunked.convert(setting, form.value(), folder, chunkedRow).ok(), "the row converts in chunks");
+    FUZZ_CHECK(chunked.convert(engineOptions(setting, form.value()), folder, chunkedRow).ok(),
+               "the row converts in chunks");
     FUZZ_CHECK(readFile(folder + "chunked.html") == out, "chunks on worker threads give the same document");
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (out[i] == '\n') FUZZ_CHECK(i > 0 && out[i - 1] == '\r', "every LF is stored as CR LF");
     }
 
     std::string head;
-    appendHead(head, form.value(), row.pageTitle, setting);
+    appendHead(head, engineOptions(setting, form.value()), row.pageTitle);
     const std::string_view opening = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\n";
     FUZZ_CHECK(head.compare(0, opening.size(), opening) == 0, "the head opens with the document type");
     const std::string_view headEnd =
@@ -129,20 +132,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "head, one line form per source line, tail, as the model gives them");
 
     // The same text in blocks cut three ways.
-    LineAssembler lines(setting, form.value());
+    LineAssembler lines(engineOptions(setting, form.value()));
     std::string whole;
     lines.feed(text, whole);
     lines.finish(whole);
     FUZZ_CHECK(whole == body, "one block gives the model's body");
 
     std::string bytewise;
-    lines.configure(setting, form.value());
+    lines.configure(engineOptions(setting, form.value()));
     for (char c : text) lines.feed(std::string_view(&c, 1), bytewise);
     lines.finish(bytewise);
     FUZZ_CHECK(bytewise == body, "byte by byte gives the same body");
 
     std::string pieces;
-    lines.configure(setting, form.value());
+    lines.configure(engineOptions(setting, form.value()));
     std::uint32_t state = cut | 1u;
     for (std::size_t at = 0; at < text.size();) {
         state = state * 1103515245u + 12345u;  // any cut will do; the same input cuts the same way

@@ -25,9 +25,11 @@
 #include "cp932/cp932.h"
 #include "fuzz_support.h"
 #include "tests/support/convert_model_utf8.h"
+#include "tests/support/engine_options.h"
 
 using namespace korimbe;
 using namespace korimbe::fuzz;
+using korimbe::testing::engineOptions;
 
 namespace {
 
@@ -39,7 +41,7 @@ bool validUtf8(std::string_view text) {
 }
 
 std::string body(std::string_view text, const Setting& s, std::uint8_t cut) {
-    LineAssembler lines(s, DocumentForm::Divisions);
+    LineAssembler lines(engineOptions(s, DocumentForm::Divisions));
     std::string out;
     std::uint32_t state = cut | 1u;
     for (std::size_t at = 0; at < text.size();) {

@@ -171,6 +171,10 @@ bool allows(const ValueRule& rule, std::string_view value) {
     return false;
 }
 
+bool understood(const FieldInfo& field, std::string_view value) {
+    return field.stored.file != StoreFile::Options || allows(field.values, value);
+}
+
 std::string_view spelling(const ValueRule& rule, std::string_view value) {
     for (const Choice& c : rule.choices) {
         if (c.value == value && !c.keyword.empty()) return c.keyword;

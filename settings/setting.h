@@ -130,6 +130,10 @@ std::string_view storeFileName(const FieldInfo& field);
 
 // Whether the rule allows the value, byte for byte.
 bool allows(const ValueRule& rule, std::string_view value);
+// Whether a conversion can read the stored value: a field of korim3.ini only
+// as one of its values, one of korim2.ini whatever it holds (its old rules
+// give every text a meaning, a flag is on only for "1").
+bool understood(const FieldInfo& field, std::string_view value);
 // The command line's spelling of a stored value: its choice's keyword, or the
 // value itself where there is none.
 std::string_view spelling(const ValueRule& rule, std::string_view value);

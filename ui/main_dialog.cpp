@@ -375,6 +375,7 @@ void CMainDlg::OnPreview(int row) {
         plat::messageBox(loaded.failure());
         return;
     }
+    setting.name = m_currentSettingName;  // names it in a message
     previewRow(setting, conversionItem(row));
 }
 

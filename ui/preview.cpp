@@ -9,9 +9,9 @@
 #include "ui/platform/message_box.h"
 
 bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& row) {
-    const auto form = korimbe::chooseDocumentForm(setting.mode);
-    if (!form) {
-        plat::messageBox(form.failure());
+    const auto options = korimbe::conversionOptions(setting, setting.name);
+    if (!options) {
+        plat::messageBox(options.failure());
         return false;
     }
     // Removed when the program ends; the browser may read a page at any time before.
@@ -26,7 +26,7 @@ bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& 
     const QString name = QStringLiteral("preview%1.html").arg(++count);
     page.outputName = name.toStdString();
     const korimbe::Status made = korimbe::convertRow(
-        setting, form.value(), QFile::encodeName(folder.path() + QLatin1Char('/')).toStdString(), page);
+        options.value(), QFile::encodeName(folder.path() + QLatin1Char('/')).toStdString(), page);
     if (!made) {
         plat::messageBox(made.failure());
         return false;

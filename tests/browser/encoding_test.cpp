@@ -13,6 +13,8 @@
 #include "tests/support/temp_dir.h"
 
 namespace korimbe {
+
+using testing::engineOptions;
 namespace {
 
 using testing::readFile;
@@ -136,8 +138,9 @@ TEST_P(EncodedPages, ValidateAndShowInTheBrowser) {
             const std::string name = "p" + std::to_string(page++) + ".html";
             const Result<DocumentForm> documentForm = chooseDocumentForm(s.mode);
             ASSERT_TRUE(documentForm.ok());
-            ASSERT_TRUE(
-                convertRow(s, documentForm.value(), dir.path(), {dir.file("in.txt"), name, "\xB2\xDD"}).ok());
+            ASSERT_TRUE(convertRow(engineOptions(s, documentForm.value()), dir.path(),
+                                   {dir.file("in.txt"), name, "\xB2\xDD"})
+                            .ok());
             EXPECT_EQ("exit 0\n", tidyReport(dir.file(name), output == "2"));
 
             std::string html = readFile(dir.file(name));

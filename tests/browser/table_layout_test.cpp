@@ -7,9 +7,12 @@
 
 #include "chromium.h"
 #include "convert/conversion.h"
+#include "tests/support/engine_options.h"
 #include "tests/support/temp_dir.h"
 
 namespace korimbe {
+
+using testing::engineOptions;
 namespace {
 
 Setting tableLayout() {
@@ -51,7 +54,7 @@ TEST(TableLayout, IsCentredInTheBrowser) {
         std::fputs("short\r\na somewhat longer line of text\r\n\r\nend\r\n", source);
         std::fclose(source);
     }
-    ASSERT_TRUE(convertRow(tableLayout(), DocumentForm::StyleSheet, dir.path(),
+    ASSERT_TRUE(convertRow(engineOptions(tableLayout(), DocumentForm::StyleSheet), dir.path(),
                            {dir.file("in.txt"), "page.html", "t"})
                     .ok());
 

@@ -367,6 +367,31 @@ TEST_F(ConvertTest, BadModeIsReportedBeforeAnyPageIsWritten) {
     EXPECT_TRUE(outputEmpty());
 }
 
+// An option korim3.ini holds that is none of its values: show marks it, and
+// a conversion stops naming it instead of reading the default.
+TEST_F(ConvertTest, AnOptionThatCannotBeReadIsSaidNotGuessed) {
+    std::string file = settings.options();
+    // コリンベDEFAULT's first option, the input encoding "1", becomes "yes".
+    const std::size_t at = file.find("\r\n1\r\n") + 2;
+    file.replace(at, 1, "yes");
+    writeBytes(settings.file("korim3.ini"), file);
+
+    const CliResult shown = settings.run({"settings", "show", "コリンベDEFAULT"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(contains(shown.out, "\ninputEncoding=yes (not understood)\noutputEncoding=sjis\n"))
+        << shown.out;
+
+    const std::string a = source("a.txt", "x\r\n");
+    const CliResult r = settings.run({"convert", "-o", work.file("out"), a});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(
+        r.err, "korim3.ini の設定「コリンベDEFAULT」にある入力文字コードの値「yes」を読み取れませんでした"))
+        << r.err;
+    EXPECT_TRUE(outputEmpty());
+    // Given on the command line, the encoding is no longer the stored one.
+    EXPECT_EQ(settings.run({"convert", "--input-encoding", "sjis", "-o", work.file("out"), a}).status, 0);
+}
+
 TEST_F(ConvertTest, MessagesNameFilesAsTheyWereGiven) {
     // The path is UTF-8, the rest of the message cp932: both must read right.
     const CliResult r = settings.run({"convert", "-o", work.file("out"), work.file("ない.txt")});

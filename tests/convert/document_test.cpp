@@ -5,12 +5,16 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/engine_options.h"
+
 namespace korimbe {
+
+using testing::engineOptions;
 namespace {
 
 std::vector<std::string> headLines(const Setting& s, DocumentForm form = DocumentForm::StyleSheet) {
     std::string head;
-    appendHead(head, form, "t", s);
+    appendHead(head, engineOptions(s, form), "t");
     std::vector<std::string> lines;
     std::istringstream in(head);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -67,7 +71,7 @@ TEST(DocumentHead, FontStyleLines) {
             s.fontStyle = c.style;
             s.textAlign = textAlign;
             std::string head;
-            appendHead(head, DocumentForm::StyleSheet, "t", s);
+            appendHead(head, engineOptions(s, DocumentForm::StyleSheet), "t");
             EXPECT_NE(std::string::npos, head.find(std::string("\n      font-weight:") + c.weight + ";\n"))
                 << c.style << " " << textAlign;
             EXPECT_NE(std::string::npos, head.find(std::string("\n      font-style:") + c.italic + ";\n"))
@@ -81,14 +85,14 @@ TEST(DocumentHead, PlainHeadIgnoresTheSetting) {
     s.textAlign = "3";
     for (DocumentForm form : {DocumentForm::LineBreaks, DocumentForm::Paragraphs, DocumentForm::Divisions}) {
         std::string head;
-        appendHead(head, form, "a<&%s", s);
+        appendHead(head, engineOptions(s, form), "a<&%s");
         EXPECT_EQ(
             "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\n"
             "\"http://www.w3.org/TR/html4/loose.dtd\">\n<HTML>\n<HEAD>\n<TITLE>a<&%s</TITLE>\n</"
             "HEAD>\n<BODY>\n",
             head);
         std::string tail;
-        appendTail(tail, form, s);
+        appendTail(tail, engineOptions(s, form));
         EXPECT_EQ("</BODY>\n</HTML>\n", tail);
     }
 }

@@ -21,6 +21,8 @@
 #include "tests/support/temp_dir.h"
 
 namespace korimbe {
+
+using testing::engineOptions;
 namespace {
 
 using testing::assemble;
@@ -293,19 +295,19 @@ TEST(CharsetLine, FollowsHeadWhenDeclaredOrUtf8) {
             plain.declareCharset = "0";
             plain.outputEncoding = "1";
             std::string without;
-            appendHead(without, form, title, plain);
+            appendHead(without, engineOptions(plain, form), title);
             const std::size_t at = without.find("<HEAD>\n") + 7;
             std::string expected = without.substr(0, at) + e.line + without.substr(at);
             if (std::string_view(e.output) == "2") expected = cp932::decode(expected).utf8;
             std::string head;
-            appendHead(head, form, title, s);
+            appendHead(head, engineOptions(s, form), title);
             EXPECT_TRUE(sameBytes(expected, head));
         }
     }
     // The UTF-8 head holds the title and the font as UTF-8.
     s.outputEncoding = "2";
     std::string head;
-    appendHead(head, DocumentForm::StyleSheet, title, s);
+    appendHead(head, engineOptions(s, DocumentForm::StyleSheet), title);
     EXPECT_NE(std::string::npos, head.find("<TITLE>\xE8\xA1\xA8</TITLE>"));
     EXPECT_NE(std::string::npos, head.find("font-family:\"\xEF\xBC\xAD\xEF\xBC\xB3\";"));
 }
@@ -356,7 +358,7 @@ protected:
         testing::writeFile(m_dir.file("in.txt"), text);
         RowConverter converter(workers, chunk);
         const Status done =
-            converter.convert(s, form, m_dir.path(), {m_dir.file("in.txt"), "o.html", kTitle});
+            converter.convert(engineOptions(s, form), m_dir.path(), {m_dir.file("in.txt"), "o.html", kTitle});
         EXPECT_TRUE(done.ok()) << done.message();
         return testing::readFile(m_dir.file("o.html"));
     }
@@ -452,7 +454,8 @@ TEST_F(Pages, AutomaticInputFromAPipe) {
     s.inputEncoding = "3";
     s.outputEncoding = "1";
     RowConverter converter(0);
-    const Status done = converter.convert(s, DocumentForm::Divisions, m_dir.path(), {fifo, "p.html", "t"});
+    const Status done =
+        converter.convert(engineOptions(s, DocumentForm::Divisions), m_dir.path(), {fifo, "p.html", "t"});
     writer.join();
     ASSERT_TRUE(done.ok()) << done.message();
     EXPECT_NE(std::string::npos, testing::readFile(m_dir.file("p.html")).find("<DIV>\x82\xA0</DIV>"));

@@ -8,6 +8,8 @@
 #include "support.h"
 
 namespace korimbe {
+
+using testing::engineOptions;
 namespace {
 
 using testing::assemble;
@@ -234,7 +236,7 @@ TEST(LineAssembler, MatchesReferenceOnRandomInput) {
 
 TEST(LineAssembler, FinishPreparesTheNextSource) {
     const Setting s = options("1");
-    LineAssembler lines(s, DocumentForm::Divisions);
+    LineAssembler lines(engineOptions(s, DocumentForm::Divisions));
     std::string out;
     lines.feed("half a line http://a", out);
     lines.finish(out);

@@ -19,6 +19,8 @@
 #include "tests/support/temp_dir.h"
 
 namespace korimbe {
+
+using testing::engineOptions;
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,16 +44,17 @@ protected:
                              std::initializer_list<Chunking> chunkings) {
         writeFile(path("in.txt"), text);
         std::string expected;
-        appendHead(expected, DocumentForm::StyleSheet, "t", s);
+        appendHead(expected, engineOptions(s, DocumentForm::StyleSheet), "t");
         expected += testing::reference::body(model::textModeBytes(text), s, DocumentForm::StyleSheet);
-        appendTail(expected, DocumentForm::StyleSheet, s);
+        appendTail(expected, engineOptions(s, DocumentForm::StyleSheet));
         expected = model::storedBytes(expected);
         for (const Chunking& c : chunkings) {
             SCOPED_TRACE(std::to_string(c.workers) + " workers, chunks of " + std::to_string(c.chunk));
             RowConverter converter(c.workers, c.chunk);
-            ASSERT_TRUE(
-                converter.convert(s, DocumentForm::StyleSheet, m_folder, {path("in.txt"), "o.html", "t"})
-                    .ok());
+            ASSERT_TRUE(converter
+                            .convert(engineOptions(s, DocumentForm::StyleSheet), m_folder,
+                                     {path("in.txt"), "o.html", "t"})
+                            .ok());
             EXPECT_TRUE(sameBytes(expected, readFile(path("o.html"))));
         }
     }
@@ -150,7 +153,8 @@ TEST_F(TempFolder, DocumentsOfEveryModeAndLayout) {
     const std::string source = std::string(KORIMBE_TEST_DATA) + "/convert/source.txt";
     for (const DocumentCase& c : documentCases()) {
         SCOPED_TRACE(c.expectedFile);
-        const Status done = convertRow(c.setting, c.form, m_folder, {source, "out.html", c.title});
+        const Status done =
+            convertRow(engineOptions(c.setting, c.form), m_folder, {source, "out.html", c.title});
         ASSERT_TRUE(done.ok()) << done.message();
         EXPECT_TRUE(sameBytes(fixture(c.expectedFile), readFile(path("out.html"))));
     }
@@ -159,11 +163,13 @@ TEST_F(TempFolder, DocumentsOfEveryModeAndLayout) {
 TEST_F(TempFolder, EmptySourceGivesHeadAndTail) {
     writeFile(path("empty.txt"), "");
     const Setting table = tableLayout();
-    ASSERT_TRUE(
-        convertRow(table, DocumentForm::StyleSheet, m_folder, {path("empty.txt"), "t.html", "page"}).ok());
+    ASSERT_TRUE(convertRow(engineOptions(table, DocumentForm::StyleSheet), m_folder,
+                           {path("empty.txt"), "t.html", "page"})
+                    .ok());
     EXPECT_TRUE(sameBytes(fixture("style_table_empty.html"), readFile(path("t.html"))));
     for (DocumentForm form : {DocumentForm::LineBreaks, DocumentForm::Paragraphs, DocumentForm::Divisions}) {
-        ASSERT_TRUE(convertRow(allOn(), form, m_folder, {path("empty.txt"), "p.html", "page"}).ok());
+        ASSERT_TRUE(
+            convertRow(engineOptions(allOn(), form), m_folder, {path("empty.txt"), "p.html", "page"}).ok());
         EXPECT_TRUE(sameBytes(fixture("plain_empty.html"), readFile(path("p.html"))));
     }
 }
@@ -179,7 +185,9 @@ TEST_F(TempFolder, LargeSourceMatchesReference) {
     }
     writeFile(path("big.txt"), text);
     const Setting s = allOn();
-    ASSERT_TRUE(convertRow(s, DocumentForm::Paragraphs, m_folder, {path("big.txt"), "big.html", "t"}).ok());
+    ASSERT_TRUE(
+        convertRow(engineOptions(s, DocumentForm::Paragraphs), m_folder, {path("big.txt"), "big.html", "t"})
+            .ok());
     const std::string document = readFile(path("big.html"));
     const std::string expected =
         model::storedBytes(testing::reference::body(model::textModeBytes(text), s, DocumentForm::Paragraphs));
@@ -300,7 +308,7 @@ TEST(ChunkReader, LongLinesAreCutWhereNothingIsHeld) {
         TextReader reader;
         ASSERT_TRUE(reader.open(dir.file("in.txt")));
         std::string carry;
-        ChunkReader chunks(reader, 500, CutRules::from(allOn()), carry);
+        ChunkReader chunks(reader, 500, CutRules::from(engineOptions(allOn())), carry);
         Chunk chunk;
         std::size_t total = 0;
         int counted = 0;
@@ -319,8 +327,8 @@ TEST(ChunkReader, LongLinesAreCutWhereNothingIsHeld) {
 TEST_F(TempFolder, WriteErrorStopsTheWorkers) {
     writeFile(path("in.txt"), std::string(3000000, 'a') + "\n" + std::string(3000000, 'b'));
     RowConverter converter(4, 4096);
-    const Status done =
-        converter.convert(allOn(), DocumentForm::Divisions, "/dev/", {path("in.txt"), "full", "t"});
+    const Status done = converter.convert(engineOptions(allOn(), DocumentForm::Divisions), "/dev/",
+                                          {path("in.txt"), "full", "t"});
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(msg::writeError("/dev/full"), done.message());
 }
@@ -332,30 +340,30 @@ TEST_F(TempFolder, OutputThatIsItsSourceIsRefused) {
     fs::create_symlink(path("self.txt"), path("link.txt"));
     for (const char* name : {"self.txt", "hard.txt", "link.txt"}) {
         SCOPED_TRACE(name);
-        const Status done =
-            convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("self.txt"), name, "t"});
+        const Status done = convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder,
+                                       {path("self.txt"), name, "t"});
         ASSERT_FALSE(done.ok());
         EXPECT_EQ(msg::sameAsSource(path(name)), done.message());
         EXPECT_EQ(text, readFile(path("self.txt")));
     }
     // The same file reached through another spelling of the folder.
-    const Status done =
-        convertRow(allOn(), DocumentForm::Divisions, m_folder + "./", {path("self.txt"), "self.txt", "t"});
+    const Status done = convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder + "./",
+                                   {path("self.txt"), "self.txt", "t"});
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(text, readFile(path("self.txt")));
 }
 
 TEST_F(TempFolder, OpenFailuresNameTheirFile) {
     writeFile(path("in.txt"), "x\n");
-    const Status noSource =
-        convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("missing.txt"), "o.html", "t"});
+    const Status noSource = convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder,
+                                       {path("missing.txt"), "o.html", "t"});
     ASSERT_FALSE(noSource.ok());
     EXPECT_EQ(msg::cannotOpen(path("missing.txt")), noSource.message());
     EXPECT_FALSE(fs::exists(path("o.html"))) << "the output is opened only after the source";
 
     const std::string folder = path("no such folder/");
     const Status noOutput =
-        convertRow(allOn(), DocumentForm::Divisions, folder, {path("in.txt"), "o.html", "t"});
+        convertRow(engineOptions(allOn(), DocumentForm::Divisions), folder, {path("in.txt"), "o.html", "t"});
     ASSERT_FALSE(noOutput.ok());
     EXPECT_EQ(msg::cannotOpen(folder + "o.html"), noOutput.message());
 }
@@ -363,14 +371,16 @@ TEST_F(TempFolder, OpenFailuresNameTheirFile) {
 TEST_F(TempFolder, OutputFolderIsJoinedWithoutSeparator) {
     writeFile(path("in.txt"), "x\n");
     const std::string folderText = m_folder + "box";  // no separator at the end
-    ASSERT_TRUE(
-        convertRow(allOn(), DocumentForm::Divisions, folderText, {path("in.txt"), "o.html", "t"}).ok());
+    ASSERT_TRUE(convertRow(engineOptions(allOn(), DocumentForm::Divisions), folderText,
+                           {path("in.txt"), "o.html", "t"})
+                    .ok());
     EXPECT_TRUE(fs::exists(path("boxo.html")));
 }
 
 TEST_F(TempFolder, WriteErrorOnDeviceIsReportedAndDeviceKept) {
     writeFile(path("in.txt"), "x\n");
-    const Status done = convertRow(allOn(), DocumentForm::Divisions, "/dev/", {path("in.txt"), "full", "t"});
+    const Status done =
+        convertRow(engineOptions(allOn(), DocumentForm::Divisions), "/dev/", {path("in.txt"), "full", "t"});
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(msg::writeError("/dev/full"), done.message());
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
@@ -387,8 +397,8 @@ TEST_F(TempFolder, HalfWrittenOutputIsRemovedAndTheOldPageKept) {
     rlimit limited = saved;
     limited.rlim_cur = 100000;
     ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
-    const Status done =
-        convertRow(allOn(), DocumentForm::Divisions, m_folder, {path("in.txt"), "old.html", "t"});
+    const Status done = convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder,
+                                   {path("in.txt"), "old.html", "t"});
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     ASSERT_FALSE(done.ok());
@@ -401,8 +411,8 @@ TEST_F(TempFolder, HalfWrittenOutputIsRemovedAndTheOldPageKept) {
 // Reading the process's own memory from address 0 fails with an I/O error.
 TEST_F(TempFolder, ReadErrorIsReportedAndOutputRemoved) {
     if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
-    const Status done =
-        convertRow(allOn(), DocumentForm::Divisions, m_folder, {"/proc/self/mem", "o.html", "t"});
+    const Status done = convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder,
+                                   {"/proc/self/mem", "o.html", "t"});
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(msg::readError("/proc/self/mem"), done.message());
     EXPECT_FALSE(fs::exists(path("o.html")));
@@ -413,7 +423,9 @@ TEST_F(TempFolder, ReadErrorIsReportedAndOutputRemoved) {
 // output folder unused and the caller's descriptors left open.
 TEST_F(TempFolder, DescriptorsInPlaceOfPaths) {
     const std::string source = std::string(KORIMBE_TEST_DATA) + "/convert/source.txt";
-    ASSERT_TRUE(convertRow(allOn(), DocumentForm::LineBreaks, m_folder, {source, "by-path.html", "t"}).ok());
+    ASSERT_TRUE(
+        convertRow(engineOptions(allOn(), DocumentForm::LineBreaks), m_folder, {source, "by-path.html", "t"})
+            .ok());
     const int in = ::open(source.c_str(), O_RDONLY);
     const int out = ::open(path("by-descriptor").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(in, 0);
@@ -421,7 +433,8 @@ TEST_F(TempFolder, DescriptorsInPlaceOfPaths) {
     ConversionItem row{"stdin", "stdout", "t"};
     row.sourceDescriptor = in;
     row.outputDescriptor = out;
-    const Status done = convertRow(allOn(), DocumentForm::LineBreaks, path("no such folder/"), row);
+    const Status done =
+        convertRow(engineOptions(allOn(), DocumentForm::LineBreaks), path("no such folder/"), row);
     ASSERT_TRUE(done.ok()) << done.message();
     EXPECT_TRUE(sameBytes(readFile(path("by-path.html")), readFile(path("by-descriptor"))));
     EXPECT_NE(-1, ::fcntl(in, F_GETFD));
@@ -434,11 +447,11 @@ TEST_F(TempFolder, DescriptorsInPlaceOfPaths) {
     ASSERT_EQ(0, ::lseek(in, 0, SEEK_SET));
     row.outputDescriptor = full;
     EXPECT_EQ(msg::writeError("stdout"),
-              convertRow(allOn(), DocumentForm::LineBreaks, m_folder, row).message());
+              convertRow(engineOptions(allOn(), DocumentForm::LineBreaks), m_folder, row).message());
     ::close(full);
     ::close(in);
     EXPECT_EQ(msg::cannotOpen("stdin"),
-              convertRow(allOn(), DocumentForm::LineBreaks, m_folder, row).message())
+              convertRow(engineOptions(allOn(), DocumentForm::LineBreaks), m_folder, row).message())
         << "the source descriptor is closed now";
     ::close(out);
 }
@@ -451,20 +464,20 @@ TEST_F(TempFolder, DescriptorOnTheSourceFileIsRefusedButADeviceIsNot) {
     ConversionItem toOutput{path("self.txt"), "stdout", "t"};
     toOutput.outputDescriptor = appending;
     EXPECT_EQ(msg::sameAsSource("stdout"),
-              convertRow(allOn(), DocumentForm::Divisions, m_folder, toOutput).message());
+              convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder, toOutput).message());
     // Standard input redirected from the page's own file.
     const int reading = ::open(path("self.txt").c_str(), O_RDONLY);
     ConversionItem fromInput{"stdin", "self.txt", "t"};
     fromInput.sourceDescriptor = reading;
     EXPECT_EQ(msg::sameAsSource(path("self.txt")),
-              convertRow(allOn(), DocumentForm::Divisions, m_folder, fromInput).message());
+              convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder, fromInput).message());
     EXPECT_EQ(text, readFile(path("self.txt")));
     // A terminal both read and written is one device too, and destroys nothing.
     const int nullIn = ::open("/dev/null", O_RDONLY), nullOut = ::open("/dev/null", O_WRONLY);
     ConversionItem device{"stdin", "stdout", "t"};
     device.sourceDescriptor = nullIn;
     device.outputDescriptor = nullOut;
-    EXPECT_TRUE(convertRow(allOn(), DocumentForm::Divisions, m_folder, device).ok());
+    EXPECT_TRUE(convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder, device).ok());
     for (const int fd : {appending, reading, nullIn, nullOut}) ::close(fd);
 }
 

@@ -13,12 +13,15 @@
 
 #include "convert/conversion.h"
 #include "convert/row_converter.h"
+#include "cp932/literal.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
 #include "support.h"
 #include "tests/support/temp_dir.h"
 
 namespace korimbe {
+
+using testing::engineOptions;
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,6 +124,40 @@ TEST_F(Run, UnknownNameWithEmptyFieldsEndsInTheModeMessage) {
     EXPECT_FALSE(fs::exists(m_folder + "a.html")) << "the mode is chosen before any file is opened";
 }
 
+// An option of korim3.ini that is none of its values stops the run before
+// any page, naming the setting, the field and the value; it is never read as
+// the default.
+TEST_F(Run, AnOptionThatCannotBeReadStopsTheRun) {
+    using namespace cp932::literals;
+    const struct {
+        std::vector<std::string> options;  // inputEncoding, outputEncoding, declareCharset, linkHttps
+        std::string_view expected;
+    } cases[] = {
+        {{"9"}, "korim3.ini の設定「breaks」にある入力文字コードの値「9」を読み取れませんでした"_cp932},
+        {{" 1"}, "korim3.ini の設定「breaks」にある入力文字コードの値「 1」を読み取れませんでした"_cp932},
+        {{"yes"}, "korim3.ini の設定「breaks」にある入力文字コードの値「yes」を読み取れませんでした"_cp932},
+        {{"2", "3"}, "korim3.ini の設定「breaks」にある出力文字コードの値「3」を読み取れませんでした"_cp932},
+        {{"1", "1", "0", "on"},
+         "korim3.ini の設定「breaks」にあるhttpsの値「on」を読み取れませんでした"_cp932},
+    };
+    for (const auto& c : cases) {
+        writeFile(m_folder + "korim3.ini", record("breaks", c.options));
+        m_progress.events.clear();
+        const Status done = run("breaks", {row("a.txt", "a.html")});
+        ASSERT_FALSE(done.ok()) << c.options.back();
+        EXPECT_EQ(c.expected, done.message());
+        EXPECT_FALSE(fs::exists(m_folder + "a.html"));
+    }
+    // The fields of korim2.ini keep their reading: a flag other than "1" is off.
+    std::vector<std::string> loose = kBreaks;
+    loose[7] = " 1";  // linkUrls
+    writeFile(m_folder + "korim2.ini", record("loose", loose));
+    writeFile(m_folder + "korim3.ini", record("loose", {"1", "1", "0", "0"}));
+    writeFile(m_folder + "u.txt", "http://x\r\n");
+    ASSERT_TRUE(run("loose", {row("u.txt", "u.html")}).ok());
+    EXPECT_NE(std::string::npos, readFile(m_folder + "u.html").find("<BODY>\r\nhttp://x<BR>\r\n"));
+}
+
 TEST_F(Run, UnknownNameKeepsTheEarlierValues) {
     ASSERT_TRUE(run("breaks", {row("a.txt", "a.html")}).ok());
     const Setting before = m_setting;
@@ -177,8 +214,9 @@ TEST_F(Run, ProgressComesInListOrderWhateverTheJobs) {
         for (const unsigned jobs : {1u, 3u, 8u}) {
             SCOPED_TRACE("jobs " + std::to_string(jobs) + (keepGoing ? ", keep going" : ""));
             Recorder progress;
-            const std::vector<RowFailure> failures = convertRows(
-                m_setting, DocumentForm::LineBreaks, m_folder, rows, RunOptions{jobs, keepGoing}, progress);
+            const std::vector<RowFailure> failures =
+                convertRows(engineOptions(m_setting, DocumentForm::LineBreaks), m_folder, rows,
+                            RunOptions{jobs, keepGoing}, progress);
             std::vector<std::string> expected;
             for (int i = 0; i < (keepGoing ? 40 : 26); ++i)
                 expected.push_back(std::to_string(i) + (i == 25 ? " failed" : " ok"));
@@ -210,8 +248,8 @@ TEST_F(Run, ALaterRowWritingTheFileADescriptorReadsWaitsForIt) {
         fromInput.sourceDescriptor = in;
         Recorder progress;
         const std::vector<RowFailure> failures =
-            convertRows(m_setting, DocumentForm::LineBreaks, m_folder, {fromInput, row("a.txt", "link.html")},
-                        RunOptions{2, false}, progress);
+            convertRows(engineOptions(m_setting, DocumentForm::LineBreaks), m_folder,
+                        {fromInput, row("a.txt", "link.html")}, RunOptions{2, false}, progress);
         ::close(in);
         EXPECT_TRUE(failures.empty());
         EXPECT_TRUE(readFile(m_folder + "in.html").find(big + "<BR>\r\n") != std::string::npos)
@@ -273,8 +311,8 @@ TEST_F(Run, WaitingIsCalledOnTheCallingThreadWhileRowsRun) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (!progress.fed) writeFile(fifo, "watchdog\n");
         });
-        const std::vector<RowFailure> failures =
-            convertRows(m_setting, DocumentForm::LineBreaks, m_folder, c.rows, c.options, progress);
+        const std::vector<RowFailure> failures = convertRows(
+            engineOptions(m_setting, DocumentForm::LineBreaks), m_folder, c.rows, c.options, progress);
         done = true;
         watchdog.join();
         EXPECT_TRUE(failures.empty());
@@ -295,9 +333,9 @@ TEST_F(Run, WaitingComesByTheClockWhenEveryRowIsQuick) {
     std::vector<ConversionItem> rows;
     for (int i = 0; i < 60; ++i) rows.push_back(row("a.txt", "a" + std::to_string(i) + ".html"));
     ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
-    EXPECT_TRUE(
-        convertRows(m_setting, DocumentForm::LineBreaks, m_folder, rows, RunOptions{4, false}, progress)
-            .empty());
+    EXPECT_TRUE(convertRows(engineOptions(m_setting, DocumentForm::LineBreaks), m_folder, rows,
+                            RunOptions{4, false}, progress)
+                    .empty());
     // 300 ms at least on this thread: a call about every 50 ms.
     EXPECT_GE(progress.waits, 4);
 }
@@ -348,8 +386,8 @@ TEST_F(Run, RowThreadsShareTheProcessorsWithTheirChunkWorkers) {
     } progress;
     progress.count = threadsNow;
     progress.release = &release;
-    const std::vector<RowFailure> failures =
-        convertRows(m_setting, DocumentForm::LineBreaks, m_folder, rows, RunOptions{kJobs, false}, progress);
+    const std::vector<RowFailure> failures = convertRows(engineOptions(m_setting, DocumentForm::LineBreaks),
+                                                         m_folder, rows, RunOptions{kJobs, false}, progress);
     release = true;
     for (std::thread& feeder : feeders) feeder.join();
     EXPECT_TRUE(failures.empty());
@@ -401,7 +439,7 @@ TEST_F(Run, AfterAFailureTheCallerIsCalledUntilTheStartedRowsFinish) {
     });
     ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
     const std::vector<RowFailure> failures = convertRows(
-        m_setting, DocumentForm::LineBreaks, m_folder,
+        engineOptions(m_setting, DocumentForm::LineBreaks), m_folder,
         {row("first.txt", "no-folder/f.html"), row("second.txt", "s.html")}, RunOptions{2, false}, progress);
     done = true;
     watchdog.join();
@@ -433,7 +471,7 @@ TEST_F(Run, AStopKeepsTheCommittedPagesAndWritesNoLaterOne) {
         } progress;
         progress.stop = &stop;
         const std::vector<RowFailure> failures = convertRows(
-            m_setting, DocumentForm::LineBreaks, m_folder,
+            engineOptions(m_setting, DocumentForm::LineBreaks), m_folder,
             {row("a.txt", "a.html"), row("b.txt", "b.html"), row("c.txt", "c.html")}, options, progress);
         EXPECT_TRUE(failures.empty());
         EXPECT_EQ(std::vector<std::string>{"step"}, progress.events);
@@ -453,8 +491,8 @@ TEST_F(Run, AStoppedRowFailsAndLeavesNoPage) {
         RowConverter converter(workers, 1024);
         std::atomic<bool> stop{true};
         converter.setStop(&stop);
-        EXPECT_FALSE(
-            converter.convert(m_setting, DocumentForm::LineBreaks, m_folder, row("long.txt", "long.html")));
+        EXPECT_FALSE(converter.convert(engineOptions(m_setting, DocumentForm::LineBreaks), m_folder,
+                                       row("long.txt", "long.html")));
         EXPECT_FALSE(fs::exists(m_folder + "long.html"));
     }
 }

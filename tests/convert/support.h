@@ -20,6 +20,7 @@
 #include "convert/line_assembler.h"
 #include "settings/setting.h"
 #include "tests/support/convert_model.h"
+#include "tests/support/engine_options.h"
 #include "tests/support/isa.h"
 
 namespace korimbe::testing {
@@ -81,7 +82,7 @@ inline Setting options(std::string links, std::string escapes = "0000", std::str
 // rest in one piece).
 inline std::string assemble(std::string_view input, const Setting& s, DocumentForm form,
                             const std::vector<std::size_t>& pieces = {}) {
-    LineAssembler lines(s, form);
+    LineAssembler lines(engineOptions(s, form));
     std::string out;
     std::size_t at = 0;
     for (std::size_t size : pieces) {

@@ -14,6 +14,7 @@
 #include "convert/conversion.h"
 #include "convert/row_converter.h"
 #include "test_support.h"
+#include "tests/support/engine_options.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KORIMBE_ASAN 1
@@ -78,8 +79,8 @@ TEST_F(Memory, OneLongLineConvertsInFlatMemory) {
         s.outputEncoding = run.output;
         s.linkHttps = "1";
         const std::optional<std::string> reply = answerFromChild([&] {
-            const Status done =
-                convertRow(s, DocumentForm::StyleSheet, "/dev/", {dir.file("line.txt"), "null", "t"});
+            const Status done = convertRow(engineOptions(s, DocumentForm::StyleSheet), "/dev/",
+                                           {dir.file("line.txt"), "null", "t"});
             rusage usage{};
             ::getrusage(RUSAGE_SELF, &usage);
             return (done.ok() ? "ok " : "failed ") + std::to_string(usage.ru_maxrss);
@@ -96,7 +97,7 @@ TEST_F(Memory, AnAddressThatDoesNotFitFailsTheRow) {
     const std::optional<std::string> reply = answerFromChild([&] {
         const rlimit space{1ULL << 30, 1ULL << 30};
         if (::setrlimit(RLIMIT_AS, &space) != 0) return std::string("no limit");
-        const Status done = convertRow(everyOption(), DocumentForm::StyleSheet, dir.path(),
+        const Status done = convertRow(engineOptions(everyOption(), DocumentForm::StyleSheet), dir.path(),
                                        {dir.file("huge.txt"), "huge.html", "t"});
         return done.ok() ? std::string("converted") : done.message();
     });
