@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "convert/encoding.h"
 #include "convert/escape.h"
@@ -33,11 +34,22 @@ const char* findAddressStop(const char* p, const char* end) {
     return p;
 }
 
+// The last c in [begin, begin + size), or null: the C library's own search
+// where it has one.
+const void* findLastByte(const char* begin, char c, std::size_t size) {
+#ifdef __GLIBC__
+    return ::memrchr(begin, c, size);
+#else
+    const std::size_t at = std::string_view(begin, size).rfind(c);
+    return at == std::string_view::npos ? nullptr : begin + at;
+#endif
+}
+
 // The last "http:" in [begin, end), or null. Whether the engine takes it for
 // an address does not matter: counting one too many only cuts less.
 const char* lastScheme(const char* begin, const char* end) {
     for (const char* limit = end; const char* colon = static_cast<const char*>(
-                                      ::memrchr(begin, ':', static_cast<std::size_t>(limit - begin)));
+                                      findLastByte(begin, ':', static_cast<std::size_t>(limit - begin)));
          limit = colon) {
         if (colon - begin >= 4 && std::memcmp(colon - 4, kScheme.data(), 4) == 0) return colon - 4;
     }
@@ -45,7 +57,7 @@ const char* lastScheme(const char* begin, const char* end) {
 }
 
 const char* lastByte(const char* begin, const char* end, char c) {
-    return static_cast<const char*>(::memrchr(begin, c, static_cast<std::size_t>(end - begin)));
+    return static_cast<const char*>(findLastByte(begin, c, static_cast<std::size_t>(end - begin)));
 }
 
 // How many '>' lie in [p, end), counting up to two.
