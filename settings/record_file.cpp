@@ -241,14 +241,6 @@ Status RecordFile::replaceRecord(const Setting& setting) const {
     return work.commitRewrite(reader);
 }
 
-Status RecordFile::replaceOrAppend(const Setting& setting) const {
-    const Result<RecordLookup> stored = find(setting.name);
-    if (!stored) return stored.failure();
-    // A record that is there but gives no value is still the one every
-    // lookup stops at: it is replaced, never shadowed by a second one.
-    return stored.value().entered ? replaceRecord(setting) : appendRecord(setting);
-}
-
 Status RecordFile::deleteRecord(std::string_view name) const {
     TextReader reader;
     if (const Opened opened = openForReading(reader, path()); opened != Opened::Yes) {

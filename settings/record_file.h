@@ -55,8 +55,6 @@ public:
     Status appendRecord(const Setting& setting) const;
     // Exchanges the values of the first record of the setting's name, in place.
     Status replaceRecord(const Setting& setting) const;
-    // Replaces the record of the name when the file has one, else appends it.
-    Status replaceOrAppend(const Setting& setting) const;
     // Leaves out every record of the name. A missing file that may be missing
     // holds none: nothing is written.
     Status deleteRecord(std::string_view name) const;

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "settings/messages.h"
-#include "settings/name_list.h"
 
 namespace korimbe {
 
@@ -82,24 +81,6 @@ Status SettingsFile::checkReadsBack(const Setting& setting) {
 }
 
 Status SettingsFile::checkName(std::string_view name) { return checkField(0, name); }
-
-Result<SaveOutcome> SettingsFile::save(const Setting& setting,
-                                       const std::vector<std::string>& existingNames) const {
-    if (Status check = checkReadsBack(setting); !check) return check.failure();
-    // The options first: until the korim2.ini record is written they are
-    // read by nobody, so a failure in between loses nothing.
-    if (Status options = RecordFile(m_folder, StoreFile::Options).replaceOrAppend(setting); !options)
-        return options.failure();
-    const bool existing =
-        std::find(existingNames.begin(), existingNames.end(), setting.name) != existingNames.end();
-    if (existing) {
-        if (Status status = replaceRecord(setting); !status) return status.failure();
-        return SaveOutcome::Replaced;
-    }
-    if (Status status = appendRecord(setting); !status) return status.failure();
-    if (Status status = NameList(m_folder).appendName(setting.name); !status) return status.failure();
-    return SaveOutcome::New;
-}
 
 Status SettingsFile::appendRecord(const Setting& setting) const {
     return RecordFile(m_folder, StoreFile::Settings).appendRecord(setting);

@@ -54,13 +54,8 @@ public:
     // Either file that cannot be read fails with its cannot-open message.
     Result<Lookup> find(std::string_view name) const;
 
-    // Writes the options (korim3.ini) first, then appends a new record (and
-    // the name to the name list) or replaces the record of an existing name
-    // in place. Refuses a setting that would not read back (see
-    // checkReadsBack) before anything is written.
-    Result<SaveOutcome> save(const Setting& setting, const std::vector<std::string>& existingNames) const;
-
-    // The korim2.ini record alone.
+    // The korim2.ini record alone; saveSettingAs and deleteSetting
+    // (settings/store.h) bring the three files up to date together.
     Status appendRecord(const Setting& setting) const;
     Status replaceRecord(const Setting& setting) const;
     Status deleteRecord(std::string_view name) const;

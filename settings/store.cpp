@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "os/file.h"
+#include "os/replace_file.h"
 #include "settings/messages.h"
 #include "settings/name_list.h"
 #include "settings/work_file.h"
@@ -66,27 +68,83 @@ StoreResult<Setting> recordToWrite(std::string_view name, Setting record) {
     return record;
 }
 
+// Whether a file the save or delete rewrites may change; refused with the
+// message its own rewrite would give (an append cannot open it, a rewrite
+// cannot replace it), before any file is written.
+Status mayRewrite(const std::string& path, std::string_view fileName, bool appending) {
+    const os::Outcome writable = os::writableOrMissing(path);
+    if (writable) return success();
+    const int error = writable.error().code;
+    return appending ? msg::cannotOpenStoreFile(fileName, error) : msg::updateFailure(fileName, error);
+}
+
+// A file as it stood before the first rewrite, to put back when a later
+// file of the same save or delete fails (a full disk), so that the change
+// is whole or absent in all three files.
+struct Earlier {
+    std::string fileName;
+    detail::RawFile old;
+};
+
+Result<Earlier> keep(const std::string& folder, std::string_view fileName) {
+    Result<detail::RawFile> old = detail::readRaw(folder + std::string(fileName), fileName);
+    if (!old) return old.failure();
+    return Earlier{std::string(fileName), std::move(old.value())};
+}
+
+// Puts back what the files held, the latest first; the failure that called
+// for it is what the caller reports.
+StoreFailure putBack(const std::string& folder, const std::vector<Earlier>& files, const Failure& failure) {
+    const int error = errno;
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        if (file->old.missing) {
+            (void)os::removeFile(folder + file->fileName);
+        } else {
+            (void)detail::WorkFile(folder, file->fileName).commitBytes(file->old.bytes);
+        }
+    }
+    errno = error;
+    return storeFailed(failure);
+}
+
 // Under the lock: a listed name replaces its record, a new one is appended
 // to both files, an unlisted record is replaced and its name listed again.
 //
 // korim3.ini comes first. Its record is read only for a setting that
 // korim2.ini holds, so before the korim2.ini record is written it changes
-// nothing a reader sees, and a failure or a crash between the files leaves
-// every setting readable and every record of korim2.ini whole: at worst a
-// replaced setting has its new options with its old values, or a new name
-// has options nobody reads, which its next save replaces.
+// nothing a reader sees, and a crash between the files leaves every setting
+// readable and every record of korim2.ini whole: at worst a replaced setting
+// has its new options with its old values, or a new name has options nobody
+// reads, which its next save replaces. A failure that is reported puts the
+// earlier files back.
 StoreResult<SaveOutcome> write(const std::string& folder, const Setting& record, const Presence& is) {
     if (is.listed && !is.recorded) return refusal(StoreError::NotFound, msg::settingNotFound(record.name));
     const RecordFile options(folder, StoreFile::Options);
+    const SettingsFile file(folder);
+    const NameList names(folder);
+    if (Status may = mayRewrite(options.path(), msg::kOptionsFileName, !is.hasOptions); !may)
+        return storeFailed(may.failure());
+    if (Status may = mayRewrite(file.path(), msg::kSettingsFileName, !is.recorded); !may)
+        return storeFailed(may.failure());
+    if (!is.listed) {
+        if (Status may = mayRewrite(names.path(), msg::kNameListFileName, true); !may)
+            return storeFailed(may.failure());
+    }
+
+    std::vector<Earlier> written;
+    for (std::string_view fileName : {msg::kOptionsFileName, msg::kSettingsFileName}) {
+        Result<Earlier> earlier = keep(folder, fileName);
+        if (!earlier) return storeFailed(earlier.failure());
+        written.push_back(std::move(earlier.value()));
+    }
     const Status optionsWritten =
         is.hasOptions ? options.replaceRecord(record) : options.appendRecord(record);
     if (!optionsWritten) return storeFailed(optionsWritten.failure());
-    const SettingsFile file(folder);
-    const Status written = is.recorded ? file.replaceRecord(record) : file.appendRecord(record);
-    if (!written) return storeFailed(written.failure());
+    const Status recordWritten = is.recorded ? file.replaceRecord(record) : file.appendRecord(record);
+    if (!recordWritten) return putBack(folder, {written.front()}, recordWritten.failure());
     if (is.listed) return SaveOutcome::Replaced;
-    if (Status listed = NameList(folder).appendName(record.name); !listed)
-        return storeFailed(listed.failure());
+    if (Status listed = names.appendName(record.name); !listed)
+        return putBack(folder, written, listed.failure());
     return SaveOutcome::New;
 }
 
@@ -143,16 +201,27 @@ StoreResult<std::monostate> deleteSetting(const std::string& folder, std::string
     // leave the setting with its options silently reset.
     // A later file that may not change would stop the delete half done: it
     // stops before the first rewrite instead.
-    if (!detail::writableOrMissing(NameList(folder).path()))
-        return storeFailed(msg::updateFailure(msg::kNameListFileName, errno));
-    if (found.value().hasOptions && !detail::writableOrMissing(RecordFile(folder, StoreFile::Options).path()))
-        return storeFailed(msg::updateFailure(msg::kOptionsFileName, errno));
+    if (Status may = mayRewrite(NameList(folder).path(), msg::kNameListFileName, false); !may)
+        return storeFailed(may.failure());
+    if (found.value().hasOptions) {
+        if (Status may =
+                mayRewrite(RecordFile(folder, StoreFile::Options).path(), msg::kOptionsFileName, false);
+            !may)
+            return storeFailed(may.failure());
+    }
+    std::vector<Earlier> written;
+    for (std::string_view fileName : {msg::kSettingsFileName, msg::kNameListFileName}) {
+        Result<Earlier> earlier = keep(folder, fileName);
+        if (!earlier) return storeFailed(earlier.failure());
+        written.push_back(std::move(earlier.value()));
+    }
     if (Status record = SettingsFile(folder).deleteRecord(name); !record)
         return storeFailed(record.failure());
-    if (Status listed = NameList(folder).deleteName(name); !listed) return storeFailed(listed.failure());
+    if (Status listed = NameList(folder).deleteName(name); !listed)
+        return putBack(folder, {written.front()}, listed.failure());
     if (found.value().hasOptions) {
         if (Status options = RecordFile(folder, StoreFile::Options).deleteRecord(name); !options)
-            return storeFailed(options.failure());
+            return putBack(folder, written, options.failure());
     }
     return std::monostate{};
 }

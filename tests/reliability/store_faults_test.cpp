@@ -36,6 +36,12 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
+// saveSettingAs of the sample setting of that name, as a status.
+Status saved(const std::string& folder, const std::string& name) {
+    const auto outcome = saveSettingAs(folder, name, sampleSetting(name));
+    return outcome ? success() : Status(Failure(outcome.failure()));
+}
+
 struct Op {
     const char* what;
     bool onNameList;
@@ -45,8 +51,7 @@ struct Op {
 
 const Op kOps[] = {
     {"appendRecord", false, true, [](auto& f) { return SettingsFile(f).appendRecord(sampleSetting("N")); }},
-    {"save new", false, true,
-     [](auto& f) { return Status(SettingsFile(f).save(sampleSetting("N"), {}).failure()); }},
+    {"save new", false, true, [](auto& f) { return saved(f, "N"); }},
     {"replaceRecord", false, false,
      [](auto& f) { return SettingsFile(f).replaceRecord(sampleSetting("A")); }},
     {"deleteRecord", false, false, [](auto& f) { return SettingsFile(f).deleteRecord("A"); }},
@@ -164,17 +169,8 @@ TEST_F(StoreFaults, AnOptionsFileThatMayNotChangeStopsTheSaveFirst) {
         std::function<Status(const std::string&)> run;
         const std::string& message;
     } saves[] = {
-        {"new", [](auto& f) { return Status(SettingsFile(f).save(sampleSetting("N"), {}).failure()); },
-         kCannotOpenOptions},
-        {"existing",
-         [](auto& f) { return Status(SettingsFile(f).save(sampleSetting("A"), {"A"}).failure()); },
-         kUpdateErrorOptions},
-        {"through the store",
-         [](auto& f) {
-             const auto saved = saveSettingAs(f, "N", sampleSetting("N"));
-             return saved ? success() : Status(Failure(saved.failure()));
-         },
-         kCannotOpenOptions},
+        {"new", [](auto& f) { return saved(f, "N"); }, kCannotOpenOptions},
+        {"existing", [](auto& f) { return saved(f, "A"); }, kUpdateErrorOptions},
     };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.what);
@@ -185,6 +181,60 @@ TEST_F(StoreFaults, AnOptionsFileThatMayNotChangeStopsTheSaveFirst) {
         expectUntouched();
         EXPECT_TRUE(fileHolds(dir.file("korim3.ini"), options));
     }
+}
+
+// A save rewrites korim3.ini, korim2.ini and, for a new name, korim1.ini: a
+// later file that may not change stops it before the first is written, and
+// one that fails while it is written (a full disk) has the earlier ones put
+// back. Either way all three files stay as they were.
+TEST_F(StoreFaults, ASaveThatFailsChangesNoneOfTheThreeFiles) {
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string options = crlf(optionsText(sampleSetting("A")));
+    const auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const struct {
+        const char* file;  // made read-only
+        const char* name;
+        const std::string& message;
+    } readOnly[] = {
+        {"korim2.ini", "A", kUpdateErrorSettings},
+        {"korim2.ini", "N", kCannotOpenSettings},
+        {"korim1.ini", "N", kCannotOpenNameList},
+    };
+    for (const auto& c : readOnly) {
+        SCOPED_TRACE(std::string(c.file) + " read-only, saving " + c.name);
+        writeBytes(dir.file("korim3.ini"), options);
+        fs::permissions(dir.file("korim3.ini"), fs::perms::all);
+        fs::permissions(dir.file(c.file), kWrite, fs::perm_options::remove);
+        const std::string name = c.name;
+        const Outcome got =
+            inChild({"save", false, true, [&](auto& f) { return saved(f, name); }}, dir.path(), dropRoot);
+        EXPECT_FALSE(got.ok);
+        EXPECT_TRUE(sameBytes(c.message, got.message));
+        EXPECT_EQ(EACCES, got.error);
+        expectUntouched();
+        EXPECT_TRUE(fileHolds(dir.file("korim3.ini"), options));
+        fs::permissions(dir.file(c.file), kWrite, fs::perm_options::add);
+    }
+
+    // The disk fills while the name list is written, after korim3.ini (made
+    // by this save) and korim2.ini were: a small settings file, a large list.
+    fs::remove(dir.file("korim3.ini"));
+    const std::string smallSettings = crlf(recordText(sampleSetting("A")));
+    writeBytes(dir.file("korim2.ini"), smallSettings);
+    const auto limit = [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{32 * 1024, 32 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
+    };
+    const Outcome got =
+        inChild({"save", false, true, [](auto& f) { return saved(f, "N"); }}, dir.path(), limit);
+    EXPECT_FALSE(got.ok);
+    EXPECT_TRUE(sameBytes(kUpdateErrorNameList, got.message));
+    EXPECT_EQ(EFBIG, got.error);
+    EXPECT_TRUE(fileHolds(dir.file("korim2.ini"), smallSettings));
+    EXPECT_TRUE(fileHolds(dir.file("korim1.ini"), namesBefore));
+    EXPECT_FALSE(fs::exists(dir.file("korim3.ini")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("korimwork"))));
 }
 
 // A delete rewrites korim2.ini, then korim1.ini, then korim3.ini: when a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "settings/name_list.h"
+#include "settings/store.h"
 #include "store_fixtures.h"
 #include "test_support.h"
 
@@ -162,7 +163,7 @@ TEST_F(StoreTest, SaveNewAppendsTheExactRecordAndName) {
     put("korim2.ini", before);
     put("korim1.ini", crlf(kDefaultName + "\nA\n"));
 
-    Result<SaveOutcome> outcome = settings.save(sampleSetting("B"), {kDefaultName, "A"});
+    const auto outcome = saveSettingAs(dir.path(), "B", sampleSetting("B"));
     ASSERT_TRUE(outcome.ok()) << outcome.message();
     EXPECT_EQ(SaveOutcome::New, outcome.value());
     EXPECT_TRUE(sameBytes(before + fixture("record_b.txt"), settingsBytes()));
@@ -184,7 +185,7 @@ TEST_F(StoreTest, SaveExistingReplacesOnlyItsValueLines) {
     changed.mode = "3";
     changed.fontName = "Serif";
 
-    Result<SaveOutcome> outcome = settings.save(changed, {kDefaultName, "A"});
+    const auto outcome = saveSettingAs(dir.path(), "A", changed);
     ASSERT_TRUE(outcome.ok()) << outcome.message();
     EXPECT_EQ(SaveOutcome::Replaced, outcome.value());
     // Only the first record of the name is replaced.
@@ -198,7 +199,7 @@ TEST_F(StoreTest, SaveComparesWholeNamesExactly) {
     put("korim2.ini", before);
     put("korim1.ini", crlf("A\nabc\n"));
     for (const char* name : {"a", "ab"}) {
-        Result<SaveOutcome> outcome = settings.save(sampleSetting(name), {"A", "abc"});
+        const auto outcome = saveSettingAs(dir.path(), name, sampleSetting(name));
         ASSERT_TRUE(outcome.ok()) << outcome.message();
         EXPECT_EQ(SaveOutcome::New, outcome.value()) << name;
     }
@@ -222,9 +223,8 @@ TEST_F(StoreTest, ReplaceOfAMissingRecordRewritesUnchanged) {
     const std::string before = recordText(sampleSetting("A")) + "\n";
     put("korim2.ini", before);
     put("korimwork", std::string(100000, 'x'));  // leftover from an earlier run
-    Result<SaveOutcome> outcome = settings.save(sampleSetting("Z"), {"Z"});
-    ASSERT_TRUE(outcome.ok()) << outcome.message();
-    EXPECT_EQ(SaveOutcome::Replaced, outcome.value());
+    const Status replaced = settings.replaceRecord(sampleSetting("Z"));
+    ASSERT_TRUE(replaced.ok()) << replaced.message();
     EXPECT_TRUE(sameBytes(crlf(before), settingsBytes()));
     EXPECT_TRUE(workFileGone());
 }
@@ -288,12 +288,16 @@ TEST_F(StoreTest, SaveRefusesTextsThatWouldNotReadBack) {
         Setting s = sampleSetting("A");
         s.field(c.position) = c.value;
         SCOPED_TRACE("position " + std::to_string(c.position));
-        for (const std::vector<std::string>& existing : {std::vector<std::string>{"A"}, {}}) {
-            Result<SaveOutcome> outcome = settings.save(s, existing);
+        const Status check = SettingsFile::checkReadsBack(s);
+        ASSERT_FALSE(check.ok());
+        if (!c.message.empty()) EXPECT_TRUE(sameBytes(c.message, check.message()));
+        // The store refuses it as it stands, over an existing name or a new
+        // one; the reserved field it always writes as its default.
+        for (const char* name : {"A", "N"}) {
+            if (c.position == 0 || c.position == 10) break;
+            const auto outcome = saveSettingAs(dir.path(), name, s);
             ASSERT_FALSE(outcome.ok());
-            if (!c.message.empty()) {
-                EXPECT_TRUE(sameBytes(c.message, outcome.message()));
-            }
+            EXPECT_EQ(check.message(), outcome.message());
         }
         if (c.position == 0) {
             // The save-name dialog's check gives the same refusal.
@@ -421,8 +425,8 @@ TEST_F(StoreTest, MissingOrUnreachableFilesAreReported) {
     NameList lostNames(below);
     EXPECT_TRUE(sameBytes(kCannotOpenSettings, lost.find("A").message()));
     EXPECT_TRUE(sameBytes(kCannotOpenSettings, lost.appendRecord(sampleSetting("A")).message()));
-    // A save writes the options first.
-    EXPECT_TRUE(sameBytes(kCannotOpenOptions, lost.save(sampleSetting("A"), {}).message()));
+    // A save cannot even take the folder's lock.
+    EXPECT_TRUE(sameBytes(kCannotOpenSettings, saveSettingAs(below, "A", sampleSetting("A")).message()));
     EXPECT_TRUE(sameBytes(kCannotOpenNameList, lostNames.appendName("A").message()));
     EXPECT_TRUE(sameBytes(kCannotOpenNameList, lostNames.load().message()));
 
@@ -589,13 +593,14 @@ TEST_F(StoreTest, AReadErrorStopsTheRewrite) {
     }
 }
 
-TEST_F(StoreTest, SaveNewWithAnUnopenableNameListKeepsTheRecord) {
+TEST_F(StoreTest, SaveNewWithAnUnopenableNameListWritesNothing) {
     put("korim2.ini", "");
     fs::create_directory(dir.file("korim1.ini"));
-    Result<SaveOutcome> outcome = settings.save(sampleSetting("B"), {});
+    const auto outcome = saveSettingAs(dir.path(), "B", sampleSetting("B"));
     ASSERT_FALSE(outcome.ok());
     EXPECT_TRUE(sameBytes(kCannotOpenNameList, outcome.message()));
-    EXPECT_TRUE(sameBytes(fixture("record_b.txt"), settingsBytes()));
+    EXPECT_TRUE(sameBytes("", settingsBytes()));
+    EXPECT_FALSE(fs::exists(dir.file("korim3.ini")));
 }
 
 }  // namespace
