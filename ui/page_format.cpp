@@ -75,7 +75,16 @@ bool CmypageKakkou::CanApply() {
         if (text.empty()) continue;
         // Checked as the store checks a whole record; every other field stands in as "0".
         Setting probe;
+        // GCC 12 sees an overlapping copy in the inlined string assignment
+        // that cannot happen (its bug 105329).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         for (int p = 0; p < Setting::kFieldCount; ++p) probe.field(p) = "0";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         probe.*m.field = text;
         const korimbe::Status status = korimbe::SettingsFile::checkReadsBack(probe);
         if (status) continue;

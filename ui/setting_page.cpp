@@ -27,8 +27,17 @@ void CSettingPage::bindChoiceClicks(const std::function<void(const korimbe::Fiel
         }
         if (c.ids.size() == 1) {
             const int box = c.ids.front();
+            // GCC 12 sees an overlapping copy in the inlined string
+            // assignment that cannot happen (its bug 105329).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
             onCommand(box,
                       [this, box, member = c.field] { m_values.*member = isButtonChecked(box) ? "1" : "0"; });
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
             continue;
         }
         for (std::size_t i = 0; i < c.ids.size(); ++i) {

@@ -139,7 +139,9 @@ TEST_F(ConvertTest, EncodingOptionsOverrideTheSettingForOneRun) {
         const CliResult r = settings.run(args);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(run.err, r.err);
-        if (!run.page.empty()) EXPECT_TRUE(fileHolds(out("u.html"), run.page));
+        if (!run.page.empty()) {
+            EXPECT_TRUE(fileHolds(out("u.html"), run.page));
+        }
     }
     // Code page 932 text is no reason for a warning.
     const std::string b = source("s.txt", "\x8A\xBF\x8E\x9A\r\n");
@@ -519,7 +521,9 @@ TEST_F(ConvertTest, ByDefaultRowsRunOnePerProcessorThatTheProcessMayUse) {
         const bool secondWhileFirstWaits = feedOnceOpened(second, std::chrono::milliseconds(2000));
         EXPECT_EQ(processors > 1, secondWhileFirstWaits);
         EXPECT_TRUE(feedOnceOpened(first, std::chrono::seconds(30)));
-        if (!secondWhileFirstWaits) EXPECT_TRUE(feedOnceOpened(second, std::chrono::seconds(30)));
+        if (!secondWhileFirstWaits) {
+            EXPECT_TRUE(feedOnceOpened(second, std::chrono::seconds(30)));
+        }
         const CliResult r = run.get();
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(fileHolds(out("first.html"), plainPage("first", "<P>fed</P>\r\n")));
