@@ -1,11 +1,20 @@
-# korimbe_add_test(NAME <name> SOURCES ... LIBS ... LABELS core|gui|slow [GTEST])
+# korimbe_add_test(NAME <name> SOURCES ... LIBS ... LABELS core|gui|browser [GTEST]
+#                  [LONG <test>...])
 # One place that fixes how a test runs: its labels, its environment and its
-# time limit. A test that hangs fails after KORIMBE_TEST_TIMEOUT seconds
-# instead of holding the whole run.
+# time limit. A test that hangs fails after its limit instead of holding the
+# whole run: a core test soon, so that a deadlock fails fast; a window or
+# browser test, which starts a display or a browser, later, and so do the
+# tests named after LONG (stress tests that start a thousand processes).
+set(KORIMBE_CORE_TEST_TIMEOUT 15)
 set(KORIMBE_TEST_TIMEOUT 60)
 
 function(korimbe_add_test)
-  cmake_parse_arguments(T "GTEST" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GTEST" "NAME" "SOURCES;LIBS;LABELS;LONG" ${ARGN})
+  if("core" IN_LIST T_LABELS)
+    set(timeout ${KORIMBE_CORE_TEST_TIMEOUT})
+  else()
+    set(timeout ${KORIMBE_TEST_TIMEOUT})
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
   # The tests share their helpers by path: "tests/support/temp_dir.h".
@@ -25,12 +34,15 @@ function(korimbe_add_test)
     file(WRITE ${properties}
          "if(${T_NAME}_TESTS)\n"
          "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES\n"
-         "    LABELS [==[${T_LABELS}]==] ENVIRONMENT [==[${env}]==] TIMEOUT ${KORIMBE_TEST_TIMEOUT})\n"
+         "    LABELS [==[${T_LABELS}]==] ENVIRONMENT [==[${env}]==] TIMEOUT ${timeout})\n"
          "endif()\n")
+    foreach(long ${T_LONG})
+      file(APPEND ${properties} "set_tests_properties([==[${long}]==] PROPERTIES TIMEOUT ${KORIMBE_TEST_TIMEOUT})\n")
+    endforeach()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}"
-                         TIMEOUT ${KORIMBE_TEST_TIMEOUT})
+                         TIMEOUT ${timeout})
   endif()
 endfunction()
