@@ -101,15 +101,12 @@ TEST(FieldTable, EachFieldHasItsPlaceInOneFile) {
     const struct {
         SettingMember field;
         int position;
-        const char* label;
+        std::string_view label;
     } options[] = {
-        {&Setting::inputEncoding, 1,
-         "//\x93\xFC\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68"},  // //入力文字コード
-        {&Setting::outputEncoding, 2,
-         "//\x8F\x6F\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68"},  // //出力文字コード
-        {&Setting::declareCharset, 3,
-         "//\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\x90\xE9\x8C\xBE"},  // //文字コード宣言
-        {&Setting::linkHttps, 4, "//https"},
+        {&Setting::inputEncoding, 1, kOptionsLabels[0]},
+        {&Setting::outputEncoding, 2, kOptionsLabels[1]},
+        {&Setting::declareCharset, 3, kOptionsLabels[2]},
+        {&Setting::linkHttps, 4, kOptionsLabels[3]},
     };
     std::vector<int> optionRows = {0};
     for (const auto& o : options) {

@@ -6,6 +6,7 @@
 
 #include "settings/setting.h"
 #include "test_support.h"
+#include "tests/support/options_record.h"
 #include "tests/support/text_mode.h"
 
 namespace korimbe::testing {
@@ -64,16 +65,9 @@ inline std::string recordText(const Setting& s) {
     return text + "END\n";
 }
 
-// The korim3.ini record in LF form, written out by hand.
+// The korim3.ini record in LF form.
 inline std::string optionsText(const Setting& s) {
-    return "START\n//\x90\xDD\x92\xE8\x96\xBC\n" + s.name +  // //設定名
-           "\n//\x93\xFC\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\n" +
-           s.inputEncoding +  // //入力文字コード
-           "\n//\x8F\x6F\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\n" +
-           s.outputEncoding +  // //出力文字コード
-           "\n//\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\x90\xE9\x8C\xBE\n" +
-           s.declareCharset +  // //文字コード宣言
-           "\n//https\n" + s.linkHttps + "\nEND\n";
+    return optionsRecordText(s.name, {s.inputEncoding, s.outputEncoding, s.declareCharset, s.linkHttps});
 }
 
 inline std::string fixture(std::string_view name) {

@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cp932/qt/cp932_qt.h"
 #include "settings/settings_file.h"
+#include "tests/support/options_record.h"
 #include "ui/platform/modal_hook.h"
 
 namespace sheet_test {
@@ -37,11 +40,10 @@ inline QString record(const QString& name, const QStringList& values) {
 
 // A korim3.ini record with the given options (fewer than four end it early).
 inline QString optionsRecord(const QString& name, const QStringList& values) {
-    const QString labels[] = {QStringLiteral("//入力文字コード"), QStringLiteral("//出力文字コード"),
-                              QStringLiteral("//文字コード宣言"), QStringLiteral("//https")};
-    QString text = QStringLiteral("START\n//設定名\n") + name + QLatin1Char('\n');
-    for (qsizetype i = 0; i < values.size(); ++i) text += labels[i] + QLatin1Char('\n') + values[i] + '\n';
-    return text + QStringLiteral("END\n");
+    std::vector<std::string> bytes;
+    for (const QString& value : values) bytes.push_back(cp(value));
+    return korimbe::fromCp932(korimbe::testing::optionsRecordText(
+        cp(name), std::vector<std::string_view>(bytes.begin(), bytes.end())));
 }
 
 class Folder {

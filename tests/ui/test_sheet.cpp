@@ -272,10 +272,8 @@ private slots:
         ChangeSettings(host);
 
         QCOMPARE(folder.values(QStringLiteral("A")), valuesOfA());
-        const QString expected = QStringLiteral(
-            "START\n//設定名\nA\n//入力文字コード\n3\n//出力文字コード\n2\n//文字コード宣言\n0\n//"
-            "https\n1\nEND\n");
-        QCOMPARE(folder.bytes("korim3.ini"), QByteArray::fromStdString(cp(expected)).replace("\n", "\r\n"));
+        const std::string expected = korimbe::testing::optionsRecordText("A", {"3", "2", "0", "1"});
+        QCOMPARE(folder.bytes("korim3.ini"), QByteArray::fromStdString(expected).replace("\n", "\r\n"));
     }
 
     // The new entry is selected by itself, also when an older name begins like it.
