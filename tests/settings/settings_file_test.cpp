@@ -290,7 +290,9 @@ TEST_F(StoreTest, SaveRefusesTextsThatWouldNotReadBack) {
         SCOPED_TRACE("position " + std::to_string(c.position));
         const Status check = SettingsFile::checkReadsBack(s);
         ASSERT_FALSE(check.ok());
-        if (!c.message.empty()) EXPECT_TRUE(sameBytes(c.message, check.message()));
+        if (!c.message.empty()) {
+            EXPECT_TRUE(sameBytes(c.message, check.message()));
+        }
         // The store refuses it as it stands, over an existing name or a new
         // one; the reserved field it always writes as its default.
         for (const char* name : {"A", "N"}) {
