@@ -1,6 +1,7 @@
-// Many korimbe-cli processes changing one settings folder at once: each
-// change that reports success is in the files, none that reports failure is,
-// and the files stay whole.
+// Many korimbe-cli processes changing one settings folder at once, named
+// directly or through a second folder whose files are links to the first's:
+// each change that reports success is in the files, none that reports failure
+// is, and the files stay whole.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,17 +20,20 @@ namespace korimbe::testing {
 namespace {
 
 constexpr int kWorkers = 8;
-constexpr int kRounds = 50;
 
 // Each round makes a new name, changes it, and deletes every other one.
 // One line per round: name, then the exit status of each step.
-void work(const SettingsFolder& folder, int worker, const std::string& report) {
+void work(const std::string& settingsDir, int worker, int rounds, const std::string& report) {
     std::ofstream out(report);
-    for (int round = 0; round < kRounds; ++round) {
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin() + 1, {"--settings-dir", settingsDir});
+        return runCli(args).status;
+    };
+    for (int round = 0; round < rounds; ++round) {
         const std::string name = "w" + std::to_string(worker) + "r" + std::to_string(round);
-        out << name << ' ' << folder.run({"settings", "set", name, "mode=2"}).status << ' '
-            << folder.run({"settings", "set", name, "mode=3", "fontSize=10"}).status;
-        if (round % 2 == 0) out << ' ' << folder.run({"settings", "delete", name}).status;
+        out << name << ' ' << run({"settings", "set", name, "mode=2"}) << ' '
+            << run({"settings", "set", name, "mode=3", "fontSize=10"});
+        if (round % 2 == 0) out << ' ' << run({"settings", "delete", name});
         out << '\n';
     }
 }
@@ -48,15 +52,28 @@ std::map<std::string, int> recordNames(const std::string& settingsBytes) {
     return counts;
 }
 
-TEST(SettingsConcurrency, EverySuccessIsKeptAndNothingElse) {
+struct Spellings {
+    bool linked;  // half the writers go through a folder of links
+    int rounds;
+};
+
+class SettingsConcurrency : public ::testing::TestWithParam<Spellings> {};
+
+TEST_P(SettingsConcurrency, EverySuccessIsKeptAndNothingElse) {
     const SettingsFolder folder;
+    const TempDir links;
+    for (const char* name : {"korim1.ini", "korim2.ini", "korim3.ini"})
+        std::filesystem::create_symlink(folder.file(name), links.file(name));
+    const int kRounds = GetParam().rounds;
     const TempDir reports;
     std::vector<pid_t> children;
     for (int worker = 0; worker < kWorkers; ++worker) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            work(folder, worker, reports.file(std::to_string(worker)));
+            const bool throughLinks = GetParam().linked && worker % 2 == 1;
+            work(throughLinks ? links.path() : folder.path(), worker, kRounds,
+                 reports.file(std::to_string(worker)));
             ::_exit(0);
         }
         children.push_back(pid);
@@ -112,7 +129,12 @@ TEST(SettingsConcurrency, EverySuccessIsKeptAndNothingElse) {
     EXPECT_EQ(expected.size() + kInstalled, listedCounts.size());
     EXPECT_TRUE(file.find(kDefaultName).value().found);
     EXPECT_FALSE(std::filesystem::exists(folder.file("korimwork")));
+    EXPECT_FALSE(std::filesystem::exists(links.file("korimwork")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, SettingsConcurrency,
+                         ::testing::Values(Spellings{false, 50}, Spellings{true, 25}),
+                         [](const auto& info) { return info.param.linked ? "TwoSpellings" : "OneFolder"; });
 
 }  // namespace
 }  // namespace korimbe::testing
