@@ -3,48 +3,50 @@
 // the exit status.
 #pragma once
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/console.h"
+#include "cli/option_parser.h"
 
 namespace korimbe::cli {
 
+using Arguments = std::vector<std::string>;
+
 // The options every command knows.
 struct CommonOptions {
-    QCommandLineOption settingsDir{
-        QStringLiteral("settings-dir"),
-        QStringLiteral(
-            "Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, else the "
-            "program's folder when it holds them and may be written, else "
-            "~/.config/korimbe/, made from the installed defaults)."),
-        QStringLiteral("DIR")};
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
-    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
+    Option settingsDir{
+        {"settings-dir"},
+        "Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, else "
+        "the program's folder when it holds them and may be written, else "
+        "~/.config/korimbe/, made from the installed defaults).",
+        "DIR"};
+    Option help{{"h", "help"}, "Show this help.", {}};
+    Option version{{"version"}, "Show the version.", {}};
 
-    void addTo(QCommandLineParser& parser) const;
+    void addTo(OptionParser& parser) const;
     // The folder in use with its trailing separator, as the settings store
     // expects it; the per-user folder is made and seeded on first use. After
     // a failure, printed here, nullopt.
-    std::optional<std::string> settingsFolder(const QCommandLineParser& parser,
-                                              const RawArguments& raw) const;
+    std::optional<std::string> settingsFolder(const OptionParser& parser, const RawArguments& raw) const;
 };
 
 // The first line of the store's not-found message, for a setting name that
 // no record carries.
-QString unknownSettingMessage(const std::string& name);
+std::string unknownSettingMessage(const std::string& name);
+
+// The help of a command, as printed: without the blank lines around it.
+std::string trimmedHelp(const OptionParser& parser, const RawArguments& raw);
 
 // settings path: prints the folder in use, creating nothing; rest are the
 // arguments after the action.
-int printSettingsPath(const CommonOptions& common, const QCommandLineParser& parser, const RawArguments& raw,
-                      const QStringList& rest);
+int printSettingsPath(const CommonOptions& common, const OptionParser& parser, const RawArguments& raw,
+                      const Arguments& rest);
 
-int runConvert(const QStringList& arguments, const RawArguments& raw);
+int runConvert(const RawArguments& raw);
 // Says on standard error that a signal ended a conversion.
 void announceInterruption(int signal);
-int runSettings(const QStringList& arguments, const RawArguments& raw);
+int runSettings(const RawArguments& raw);
 
 }  // namespace korimbe::cli

@@ -1,122 +1,134 @@
 #include "cli/console.h"
 
-#include <langinfo.h>
-#include <unistd.h>
-
-#include <QStringDecoder>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "cp932/qt/cp932_qt.h"
+#include "cli/system.h"
+#include "cp932/cp932.h"
 
 namespace korimbe::cli {
 
-namespace {
-
-// The character set of the locale. Qt takes every Unix terminal to be UTF-8;
-// a Japanese locale in EUC-JP or Shift_JIS gets its own encoding here.
-// Without a locale (C, POSIX) UTF-8 is used, as by most terminals.
-QByteArray terminalCodeset() {
-    static const QByteArray codeset = [] {
-        QByteArray name(::nl_langinfo(CODESET));  // QCoreApplication has called setlocale
-        const QByteArray lower = name.toLower();
-        if (lower.isEmpty() || lower == "utf-8" || lower == "utf8" || lower == "ansi_x3.4-1968")
-            return QByteArray();
-        if (!QStringEncoder(name.constData()).isValid()) return QByteArray();
-        return name;
-    }();
-    return codeset;
-}
-
-}  // namespace
-
-QByteArray toTerminal(const QString& text) {
-    const QByteArray codeset = terminalCodeset();
-    if (codeset.isEmpty()) return text.toUtf8();
-    QStringEncoder encoder(codeset.constData());
-    return encoder.encode(text);
-}
-
-QString fromTerminal(const std::string& bytes, bool* valid) {
-    const QByteArray codeset = terminalCodeset();
-    QStringDecoder decoder =
-        codeset.isEmpty() ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(codeset.constData());
-    QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (valid) *valid = !decoder.hasError();
+std::string validUtf8(std::string_view bytes, bool* valid) {
+    std::string text;
+    text.reserve(bytes.size());
+    bool clean = true;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 0;
+        char32_t min = 0;
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead < 0xE0) {
+            length = 2, min = 0x80;
+        } else if (lead >= 0xE0 && lead < 0xF0) {
+            length = 3, min = 0x800;
+        } else if (lead >= 0xF0 && lead < 0xF5) {
+            length = 4, min = 0x10000;
+        }
+        bool whole = length > 0 && i + length <= bytes.size();
+        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (whole && length > 1 && (code < min || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)))
+            whole = false;
+        if (whole) {
+            text.append(bytes.substr(i, length));
+            i += length;
+        } else {
+            text += "\xEF\xBF\xBD";
+            clean = false;
+            ++i;
+        }
+    }
+    if (valid) *valid = clean;
     return text;
 }
 
-std::string toFileName(const QString& text) {
-    const QByteArray bytes = toTerminal(text);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+std::string toTerminal(std::string_view text) {
+    if (system::consoleIsUtf8()) return std::string(text);
+    return system::toConsole(text);
 }
+
+std::string fromTerminal(std::string_view bytes, bool* valid) {
+    bool clean = true;
+    std::string text = system::consoleIsUtf8() ? validUtf8(bytes, &clean) : system::fromConsole(bytes, clean);
+    // An initial byte order mark says nothing of the text.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    if (valid) *valid = clean;
+    return text;
+}
+
+std::string toFileName(std::string_view text) { return toTerminal(text); }
+
+std::string fromCp932(std::string_view bytes) { return cp932::decode(bytes).utf8; }
 
 namespace {
 
-void writeLine(std::FILE* stream, const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+void writeLine(std::FILE* stream, const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }
 
 }  // namespace
 
-void printError(const QString& text) {
-    writeLine(stderr, toTerminal(QStringLiteral("korimbe-cli: ") + text));
-}
+void printError(std::string_view text) { writeLine(stderr, toTerminal("korimbe-cli: " + std::string(text))); }
 
-int usageError(const QString& text) {
+int usageError(std::string_view text) {
     printError(text);
-    writeLine(stderr, toTerminal(QStringLiteral("Try 'korimbe-cli --help' for more information.")));
+    writeLine(stderr, toTerminal("Try 'korimbe-cli --help' for more information."));
     return kExitUsage;
 }
 
-void printLine(const QString& text) { writeLine(stdout, toTerminal(text)); }
+void printLine(std::string_view text) { writeLine(stdout, toTerminal(text)); }
 
 void printCoreMessage(const std::string& message) { printError(fromCp932(message)); }
 
+std::string systemReason(int error) { return fromTerminal(std::strerror(error)); }
+
 void printFailure(const Failure& failure) {
-    QByteArray line =
-        toTerminal(QStringLiteral("korimbe-cli: ") + fromCp932(std::string(failure.textBeforePath())));
-    const std::string_view path = failure.path();
-    line.append(path.data(), static_cast<qsizetype>(path.size()));
-    line += toTerminal(fromCp932(std::string(failure.textAfterPath())));
-    if (failure.error != 0) line += " (" + QByteArray(std::strerror(failure.error)) + ")";
+    std::string line = toTerminal("korimbe-cli: " + fromCp932(failure.textBeforePath()));
+    line += failure.path();
+    line += toTerminal(fromCp932(failure.textAfterPath()));
+    if (failure.error != 0) line += " (" + std::string(std::strerror(failure.error)) + ")";
     writeLine(stderr, line);
 }
 
-Encoded encodeForSetting(const QString& text, const QString& what) {
+Encoded encodeForSetting(std::string_view text, std::string_view what) {
     Encoded result;
-    if (auto bytes = toCp932(text)) {
+    if (auto bytes = cp932::encode(text)) {
         result.ok = true;
         result.bytes = std::move(*bytes);
     } else {
-        result.problem = QStringLiteral("%1 \"%2\" has characters that code page 932 cannot hold: %3")
-                             .arg(what, text, unencodableCharacters(text));
+        result.problem = std::string(what) + " \"" + std::string(text) +
+                         "\" has characters that code page 932 cannot hold: " + cp932::unencodable(text);
     }
     return result;
 }
 
-std::string pageTitle(const QString& text) { return toCp932WithReferences(text); }
+std::string pageTitle(std::string_view text) { return cp932::encodeWithReferences(text); }
 
 std::string pageTitleFromFileName(const std::string& bytes) {
     bool valid = false;
-    const QString text = fromTerminal(bytes, &valid);
+    const std::string text = fromTerminal(bytes, &valid);
     if (valid) return pageTitle(text);
-    if (toCp932(fromCp932(bytes)) == bytes) return bytes;
+    if (cp932::encode(fromCp932(bytes)) == bytes) return bytes;
     return pageTitle(text);
 }
 
 RawArguments::RawArguments(int argc, char** argv) {
     auto add = [this](const std::string& bytes) {
-        const QString key = fromTerminal(bytes);
+        const std::string key = fromTerminal(bytes);
         const auto [it, inserted] = m_bytes.try_emplace(key, Bytes{bytes});
         if (!inserted && it->second.bytes != bytes) it->second.ambiguous = true;
     };
     for (int i = 0; i < argc; ++i) {
         const std::string bytes = argv[i];
-        m_arguments << fromTerminal(bytes);
+        m_arguments.push_back(fromTerminal(bytes));
         if (i == 0) continue;
         add(bytes);
         if (const auto eq = bytes.find('='); bytes.starts_with("--") && eq != std::string::npos) {
@@ -125,12 +137,12 @@ RawArguments::RawArguments(int argc, char** argv) {
     }
 }
 
-std::string RawArguments::path(const QString& argument) const {
+std::string RawArguments::path(const std::string& argument) const {
     const auto it = m_bytes.find(argument);
     if (it != m_bytes.end() && !it->second.ambiguous) return it->second.bytes;
     return toFileName(argument);
 }
 
-bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool stderrIsTerminal() { return system::isTerminal(system::Stream::Error); }
 
 }  // namespace korimbe::cli

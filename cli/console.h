@@ -1,11 +1,11 @@
 // What the command line shares between its commands: exit codes, messages to
-// the terminal, and the arguments as the bytes the shell passed.
+// the terminal, and the arguments as the bytes the shell passed. Text inside
+// is UTF-8; the terminal's character set is met only at its edges.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/result.h"
@@ -15,17 +15,24 @@ namespace korimbe::cli {
 enum ExitCode { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
 
 // One line on standard error, "korimbe-cli: " first, in the terminal's encoding.
-void printError(const QString& text);
+void printError(std::string_view text);
 // A usage error: the text and a pointer to --help. Returns kExitUsage.
-int usageError(const QString& text);
+int usageError(std::string_view text);
 // One line on standard output in the terminal's encoding.
-void printLine(const QString& text);
+void printLine(std::string_view text);
 
 // Text in the terminal's encoding (the locale's character set), which is also
 // the encoding of file names; valid tells whether the bytes were valid text.
-QByteArray toTerminal(const QString& text);
-QString fromTerminal(const std::string& bytes, bool* valid = nullptr);
-std::string toFileName(const QString& text);
+std::string toTerminal(std::string_view text);
+std::string fromTerminal(std::string_view bytes, bool* valid = nullptr);
+std::string toFileName(std::string_view text);
+
+// UTF-8 text with each byte that begins no valid character as U+FFFD;
+// valid tells whether there was none.
+std::string validUtf8(std::string_view bytes, bool* valid = nullptr);
+
+// cp932 bytes as UTF-8 text, undefined sequences as U+FFFD.
+std::string fromCp932(std::string_view bytes);
 
 // A message of the core (cp932 bytes) on standard error.
 void printCoreMessage(const std::string& message);
@@ -33,18 +40,20 @@ void printCoreMessage(const std::string& message);
 // system's bytes, the text around it from cp932, and the system's reason
 // after it, as "... (Permission denied)".
 void printFailure(const Failure& failure);
+// The system's reason for an errno value, as the messages show it.
+std::string systemReason(int error);
 
 // cp932 form of a setting name or value, or a message naming what cannot be
 // encoded.
 struct Encoded {
     bool ok = false;
     std::string bytes;
-    QString problem;
+    std::string problem;
 };
-Encoded encodeForSetting(const QString& text, const QString& what);
+Encoded encodeForSetting(std::string_view text, std::string_view what);
 
 // Page title from text: characters cp932 cannot hold become references.
-std::string pageTitle(const QString& text);
+std::string pageTitle(std::string_view text);
 // Page title from a file name's bytes: text in the terminal's encoding when
 // they are valid there; names copied from Windows often are cp932 already, and
 // such bytes are kept as they are.
@@ -55,21 +64,19 @@ std::string pageTitleFromFileName(const std::string& bytes);
 // text, so file paths are taken back from argv.
 class RawArguments {
 public:
-    // After QCoreApplication is made (it sets the locale and takes its own
-    // options out of argv).
     RawArguments(int argc, char** argv);
-    const QStringList& arguments() const { return m_arguments; }
+    const std::vector<std::string>& arguments() const { return m_arguments; }
     // The bytes the shell passed for this argument (or for the value part after
     // '=' of an option), else the argument in the file name encoding.
-    std::string path(const QString& argument) const;
+    std::string path(const std::string& argument) const;
 
 private:
     struct Bytes {
         std::string bytes;
         bool ambiguous = false;  // two different byte strings decode alike
     };
-    QStringList m_arguments;
-    std::map<QString, Bytes> m_bytes;
+    std::vector<std::string> m_arguments;
+    std::map<std::string, Bytes> m_bytes;
 };
 
 bool stderrIsTerminal();

@@ -1,7 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QCommandLineParser>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -13,10 +9,10 @@
 #include "cli/console.h"
 #include "cli/list_file.h"
 #include "cli/progress_bar.h"
+#include "cli/system.h"
 #include "convert/conversion.h"
 #include "convert/encoding.h"
 #include "convert/file_title.h"
-#include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
@@ -28,14 +24,12 @@ namespace {
 // How the standard streams are named in messages and titles, as a file would be.
 constexpr char kStandardInputName[] = "stdin";
 constexpr char kStandardOutputName[] = "stdout";
-constexpr QStringView kStandardStream = u"-";
+constexpr std::string_view kStandardStream = "-";
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
 
 std::uint64_t sourceBytes(const ConversionItem& row) {
-    if (row.sourceDescriptor >= 0) {
-        struct stat info {};
-        const bool sized = ::fstat(row.sourceDescriptor, &info) == 0 && S_ISREG(info.st_mode);
-        return sized ? static_cast<std::uint64_t>(info.st_size) : 0;
-    }
+    if (row.sourceDescriptor >= 0) return system::regularFileSize(row.sourceDescriptor).value_or(0);
     std::error_code error;
     const auto size = std::filesystem::file_size(row.sourcePath, error);
     return error ? 0 : static_cast<std::uint64_t>(size);
@@ -43,59 +37,50 @@ std::uint64_t sourceBytes(const ConversionItem& row) {
 
 // The options and arguments of the convert command.
 struct ConvertOptions {
-    QCommandLineOption setting{{QStringLiteral("s"), QStringLiteral("setting")},
-                               QStringLiteral("Setting to convert with (default: %1).")
-                                   .arg(fromCp932(std::string(kDefaultSettingName))),
-                               QStringLiteral("NAME")};
-    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              QStringLiteral("Folder for the pages (default: the current folder); '-' "
-                                             "writes the page of the one source to standard output."),
-                              QStringLiteral("FOLDER")};
-    QCommandLineOption list{
-        QStringLiteral("list"),
-        QStringLiteral("Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, "
-                       "\"source path<TAB>output file name<TAB>page title\" (LF or CR LF line ends), or a "
-                       "source path alone, named and titled as a FILE argument; empty lines are skipped, "
-                       "a line with another number of fields is refused; '-' reads the list from "
-                       "standard input."),
-        QStringLiteral("FILE")};
-    QCommandLineOption jobs{
-        {QStringLiteral("j"), QStringLiteral("jobs")},
-        QStringLiteral("Convert on N threads, one file each at a time (default: one thread "
-                       "per processor this process may run on)."),
-        QStringLiteral("N")};
-    QCommandLineOption keepGoing{
-        QStringLiteral("keep-going"),
-        QStringLiteral("Convert every row even after a failing one, and report every failure.")};
-    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
-                             QStringLiteral("Show no progress bar.")};
-    QCommandLineOption inputEncoding{
-        QStringLiteral("input-encoding"),
-        QStringLiteral("Read the sources as sjis (Shift_JIS, code page 932), utf8, or auto (UTF-8 when a "
-                       "source starts with a byte-order mark, or is valid UTF-8 with a character of three "
-                       "or four bytes; else Shift_JIS), in place of the setting's choice for this run."),
-        QStringLiteral("ENCODING")};
-    QCommandLineOption outputEncoding{
-        QStringLiteral("output-encoding"),
-        QStringLiteral("Write the pages as sjis (Shift_JIS) or utf8, in place of the setting's choice for "
-                       "this run. A UTF-8 page always declares its charset."),
-        QStringLiteral("ENCODING")};
+    Option setting{{"s", "setting"},
+                   "Setting to convert with (default: " + fromCp932(kDefaultSettingName) + ").",
+                   "NAME"};
+    Option output{{"o", "output"},
+                  "Folder for the pages (default: the current folder); '-' writes the page of the one "
+                  "source to standard output.",
+                  "FOLDER"};
+    Option list{{"list"},
+                "Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, \"source "
+                "path<TAB>output file name<TAB>page title\" (LF or CR LF line ends), or a source path alone, "
+                "named and titled as a FILE argument; empty lines are skipped, a line with another number "
+                "of fields is refused; '-' reads the list from standard input.",
+                "FILE"};
+    Option jobs{{"j", "jobs"},
+                "Convert on N threads, one file each at a time (default: one thread per processor this "
+                "process may run on).",
+                "N"};
+    Option keepGoing{
+        {"keep-going"}, "Convert every row even after a failing one, and report every failure.", {}};
+    Option quiet{{"q", "quiet"}, "Show no progress bar.", {}};
+    Option inputEncoding{{"input-encoding"},
+                         "Read the sources as sjis (Shift_JIS, code page 932), utf8, or auto (UTF-8 when a "
+                         "source starts with a byte-order mark, or is valid UTF-8 with a character of three "
+                         "or four bytes; else Shift_JIS), in place of the setting's choice for this run.",
+                         "ENCODING"};
+    Option outputEncoding{{"output-encoding"},
+                          "Write the pages as sjis (Shift_JIS) or utf8, in place of the setting's choice for "
+                          "this run. A UTF-8 page always declares its charset.",
+                          "ENCODING"};
 
-    void addTo(QCommandLineParser& parser, const CommonOptions& common) const {
-        parser.setApplicationDescription(QStringLiteral(
+    void addTo(OptionParser& parser, const CommonOptions& common) const {
+        parser.setDescription(
             "Converts each FILE into an HTML page in FOLDER, named after the file with the setting's\n"
             "extension (memo.txt -> memo.html), with the file's name without extension as its title.\n"
             "A source '-' reads standard input, named as a file \"stdin\" would be (stdin.html, title\n"
             "stdin) unless a --list line names it; standard input is read once: as one source, or as\n"
-            "the list. With -o - the page of the one source goes to standard output."));
+            "the list. With -o - the page of the one source goes to standard output.");
         common.addTo(parser);
-        parser.addOptions({setting, output, list, jobs, keepGoing, quiet, inputEncoding, outputEncoding});
-        parser.addPositionalArgument(QStringLiteral("convert"), QStringLiteral("The command."),
-                                     QStringLiteral("convert"));
-        parser.addPositionalArgument(QStringLiteral("FILE"),
-                                     QStringLiteral("Text files to convert; '-' reads standard input "
-                                                    "(./- is a file of that name)."),
-                                     QStringLiteral("[FILE...]"));
+        parser.addOptions(
+            {&setting, &output, &list, &jobs, &keepGoing, &quiet, &inputEncoding, &outputEncoding});
+        parser.addPositional("convert", "The command.", "convert");
+        parser.addPositional("FILE",
+                             "Text files to convert; '-' reads standard input (./- is a file of that name).",
+                             "[FILE...]");
     }
 };
 
@@ -104,7 +89,7 @@ struct ConvertRequest {
     std::string settingName;  // cp932
     std::string outputFolder;
     std::string settingsFolder;
-    QStringList files;  // the FILE arguments, or empty with a list
+    Arguments files;  // the FILE arguments, or empty with a list
     std::vector<ConversionItem> listRows;
     bool fromList = false;
     bool toStandardOutput = false;  // -o -
@@ -116,86 +101,100 @@ struct ConvertRequest {
 
 // Standard input can be read once, and standard output takes one page.
 std::optional<int> checkStandardStreams(const ConvertRequest& request, bool listFromInput) {
-    const auto sources =
-        request.fromList ? static_cast<qsizetype>(request.listRows.size()) : request.files.size();
+    const std::size_t sources = request.fromList ? request.listRows.size() : request.files.size();
     const auto fromInput =
         request.fromList ? std::count_if(request.listRows.begin(), request.listRows.end(),
                                          [](const ConversionItem& row) { return row.sourcePath == "-"; })
-                         : request.files.count(kStandardStream.toString());
+                         : std::count(request.files.begin(), request.files.end(), kStandardStream);
     if (fromInput > 1)
-        return usageError(
-            QStringLiteral("standard input ('-') can be only one of the sources, not %1").arg(fromInput));
+        return usageError("standard input ('-') can be only one of the sources, not " +
+                          std::to_string(fromInput));
     if (fromInput == 1 && listFromInput)
-        return usageError(
-            QStringLiteral("standard input cannot hold both the list (--list -) and a source ('-')"));
-    if (request.toStandardOutput && sources != 1) {
-        return usageError(
-            QStringLiteral("-o - writes one page to standard output: give one source, not %1").arg(sources));
-    }
+        return usageError("standard input cannot hold both the list (--list -) and a source ('-')");
+    if (request.toStandardOutput && sources != 1)
+        return usageError("-o - writes one page to standard output: give one source, not " +
+                          std::to_string(sources));
     return std::nullopt;
 }
 
 // The value of an encoding option as the setting stores it, from the words
 // of the field table ("sjis", "utf8", "auto").
-std::optional<std::string> encodingValue(SettingMember field, const QString& word) {
+std::optional<std::string> encodingValue(SettingMember field, const std::string& word) {
     const ValueRule& rule = fieldInfo(field).values;
-    const std::string text = word.toStdString();
-    const std::string_view stored = storedValue(rule, text);
+    const std::string_view stored = storedValue(rule, word);
     if (!allows(rule, stored)) return std::nullopt;
     return std::string(stored);
 }
 
+// A whole number as people type it: spaces around it and a sign are taken.
+std::optional<int> wholeNumber(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > 2147483647LL) return std::nullopt;
+    return static_cast<int>(value);
+}
+
 // The exit status of a usage error or an unreadable list, or nothing when the
 // request is complete. Every usage error is found before a file is touched.
-std::optional<int> parseRequest(const QStringList& arguments, const RawArguments& raw,
-                                ConvertRequest& request) {
-    QCommandLineParser parser;
+std::optional<int> parseRequest(const RawArguments& raw, ConvertRequest& request) {
+    OptionParser parser;
     const CommonOptions common;
     const ConvertOptions options;
     options.addTo(parser, common);
 
-    if (!parser.parse(arguments)) return usageError(parser.errorText());
+    if (!parser.parse(raw.arguments())) return usageError(parser.errorText());
     if (parser.isSet(common.help)) {
-        printLine(parser.helpText().trimmed());
+        printLine(trimmedHelp(parser, raw));
         return kExitSuccess;
     }
-    request.files = parser.positionalArguments();
-    request.files.removeFirst();  // "convert"
+    request.files = parser.positional();
+    request.files.erase(request.files.begin());  // "convert"
 
     request.options.jobs = processorCount();
     if (parser.isSet(options.jobs)) {
-        bool jobsOk = false;
-        const int jobs = parser.value(options.jobs).toInt(&jobsOk);
-        if (!jobsOk || jobs < 1) {
-            return usageError(QStringLiteral("-j needs a whole number of threads, 1 or more, not \"%1\"")
-                                  .arg(parser.value(options.jobs)));
-        }
-        request.options.jobs = static_cast<unsigned>(jobs);
+        const std::optional<int> jobs = wholeNumber(parser.value(options.jobs));
+        if (!jobs || *jobs < 1)
+            return usageError("-j needs a whole number of threads, 1 or more, not \"" +
+                              parser.value(options.jobs) + "\"");
+        request.options.jobs = static_cast<unsigned>(*jobs);
     }
     request.options.keepGoing = parser.isSet(options.keepGoing);
     request.quiet = parser.isSet(options.quiet);
     if (parser.isSet(options.inputEncoding)) {
         request.inputEncoding = encodingValue(&Setting::inputEncoding, parser.value(options.inputEncoding));
         if (!request.inputEncoding)
-            return usageError(QStringLiteral("--input-encoding takes sjis, utf8 or auto, not \"%1\"")
-                                  .arg(parser.value(options.inputEncoding)));
+            return usageError("--input-encoding takes sjis, utf8 or auto, not \"" +
+                              parser.value(options.inputEncoding) + "\"");
     }
     if (parser.isSet(options.outputEncoding)) {
         request.outputEncoding =
             encodingValue(&Setting::outputEncoding, parser.value(options.outputEncoding));
         if (!request.outputEncoding)
-            return usageError(QStringLiteral("--output-encoding takes sjis or utf8, not \"%1\"")
-                                  .arg(parser.value(options.outputEncoding)));
+            return usageError("--output-encoding takes sjis or utf8, not \"" +
+                              parser.value(options.outputEncoding) + "\"");
     }
     request.fromList = parser.isSet(options.list);
-    if (request.fromList && !request.files.isEmpty())
-        return usageError(QStringLiteral("give either FILE arguments or --list, not both"));
-    if (!request.fromList && request.files.isEmpty())
-        return usageError(QStringLiteral("no files to convert"));
+    if (request.fromList && !request.files.empty())
+        return usageError("give either FILE arguments or --list, not both");
+    if (!request.fromList && request.files.empty()) return usageError("no files to convert");
 
-    const QString settingText = parser.isSet(options.setting) ? parser.value(options.setting)
-                                                              : fromCp932(std::string(kDefaultSettingName));
-    const Encoded settingName = encodeForSetting(settingText, QStringLiteral("the setting name"));
+    const std::string settingText =
+        parser.isSet(options.setting) ? parser.value(options.setting) : fromCp932(kDefaultSettingName);
+    const Encoded settingName = encodeForSetting(settingText, "the setting name");
     if (!settingName.ok) return usageError(settingName.problem);
     request.settingName = settingName.bytes;
 
@@ -211,7 +210,7 @@ std::optional<int> parseRequest(const QStringList& arguments, const RawArguments
     request.settingsFolder = *settingsFolder;
 
     if (request.fromList) {
-        const QString listName = parser.value(options.list);
+        const std::string listName = parser.value(options.list);
         ListFile list = readListFile(raw.path(listName), listName);
         if (!list.ok) {
             if (list.usage) return usageError(list.problem);
@@ -261,9 +260,9 @@ void warnMisreadSources(InputEncoding input, const std::vector<ConversionItem>& 
         if (!checkSource(row.sourcePath, check)) continue;  // the run reports it
         if (input == InputEncoding::Automatic && check.isUtf8()) continue;
         if (!check.looksMisread()) continue;
-        printError(QStringLiteral("warning: %1 is read as Shift_JIS, but holds bytes Shift_JIS does not "
-                                  "define and is valid UTF-8; --input-encoding utf8 reads it as UTF-8")
-                       .arg(fromTerminal(row.sourcePath)));
+        printError("warning: " + fromTerminal(row.sourcePath) +
+                   " is read as Shift_JIS, but holds bytes Shift_JIS does not define and is valid UTF-8; "
+                   "--input-encoding utf8 reads it as UTF-8");
     }
 }
 
@@ -276,14 +275,14 @@ std::vector<ConversionItem> buildRows(ConvertRequest& request, const RawArgument
     if (request.fromList) {
         rows = std::move(request.listRows);
     } else {
-        rows.reserve(static_cast<std::size_t>(request.files.size()));
-        for (const QString& file : request.files) rows.push_back({raw.path(file), {}, {}});
+        rows.reserve(request.files.size());
+        for (const std::string& file : request.files) rows.push_back({raw.path(file), {}, {}});
     }
     for (ConversionItem& row : rows) {
         const bool named = !row.outputName.empty();  // a list line of three fields
         if (row.sourcePath == "-") {
             row.sourcePath = kStandardInputName;
-            row.sourceDescriptor = STDIN_FILENO;
+            row.sourceDescriptor = kStandardInput;
         }
         if (!named) {
             const std::string title = fileTitle(row.sourcePath);
@@ -292,7 +291,7 @@ std::vector<ConversionItem> buildRows(ConvertRequest& request, const RawArgument
         }
         if (request.toStandardOutput) {
             row.outputName = kStandardOutputName;
-            row.outputDescriptor = STDOUT_FILENO;
+            row.outputDescriptor = kStandardOutput;
         }
     }
     return rows;
@@ -327,7 +326,7 @@ private:
 int run(const ConvertRequest& request, const ConversionOptions& options,
         const std::vector<ConversionItem>& rows) {
     // A page shown on the same terminal as the bar would be drawn over.
-    const bool pageOnTerminal = request.toStandardOutput && ::isatty(STDOUT_FILENO) == 1;
+    const bool pageOnTerminal = request.toStandardOutput && system::isTerminal(system::Stream::Output);
     warnMisreadSources(options.input, rows);
     ConsoleProgress progress(rows, !request.quiet && !pageOnTerminal && stderrIsTerminal());
     const std::vector<RowFailure> failures =
@@ -340,13 +339,13 @@ int run(const ConvertRequest& request, const ConversionOptions& options,
 
 void announceInterruption(int signal) {
     if (stderrIsTerminal()) std::fputs("\r\x1b[K", stderr);  // in place of a progress bar
-    printError(QStringLiteral("interrupted by %1; the pages being written were removed")
-                   .arg(signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
+    printError(std::string("interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+               "; the pages being written were removed");
 }
 
-int runConvert(const QStringList& arguments, const RawArguments& raw) {
+int runConvert(const RawArguments& raw) {
     ConvertRequest request;
-    if (const std::optional<int> exit = parseRequest(arguments, raw, request)) return *exit;
+    if (const std::optional<int> exit = parseRequest(raw, request)) return *exit;
     Setting setting;
     ConversionOptions options;
     if (const std::optional<int> exit = loadSetting(request, setting, options)) return *exit;

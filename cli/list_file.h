@@ -2,8 +2,8 @@
 // "source path<TAB>output file name<TAB>page title", or a source path alone.
 #pragma once
 
-#include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/conversion.h"
@@ -13,7 +13,7 @@ namespace korimbe::cli {
 struct ListFile {
     bool ok = false;
     bool usage = false;  // the content is wrong (exit 2), not the file unreadable
-    QString problem;
+    std::string problem;
     std::vector<ConversionItem> rows;
 };
 
@@ -24,9 +24,9 @@ struct ListFile {
 // to be named after the file once the setting is known. Paths become
 // file names in the terminal's encoding, titles cp932 (unencodable characters as references).
 // displayName names the file in messages; "-" reads standard input.
-ListFile readListFile(const std::string& path, const QString& displayName);
+ListFile readListFile(const std::string& path, const std::string& displayName);
 
 // The same rules over content already read.
-ListFile parseListFile(const QByteArray& content, const QString& displayName);
+ListFile parseListFile(std::string_view content, const std::string& displayName);
 
 }  // namespace korimbe::cli

@@ -1,12 +1,11 @@
 // korimbe-cli: converts text files into HTML pages from scripts and
 // terminals, and manages the named settings.
-#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/system.h"
 #include "convert/interrupt.h"
 #include "cp932/isa.h"
 
@@ -45,8 +44,7 @@ int standardOutputWritten(int status) {
     const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
     const int error = errno;
     if (std::fclose(stdout) == 0 && !failed) return status;
-    printError(QStringLiteral("standard output could not be written: %1")
-                   .arg(QString::fromLocal8Bit(std::strerror(failed ? error : errno))));
+    printError("standard output could not be written: " + systemReason(failed ? error : errno));
     return status == kExitSuccess ? kExitFailure : status;
 }
 
@@ -59,34 +57,31 @@ int main(int argc, char** argv) {
     }
     // Before any thread exists, so that every thread leaves the signals to it.
     korimbe::endOnInterrupt(announceInterruption);
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("korimbe-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KORIMBE_VERSION));
+    system::startConsole();
     const RawArguments raw(argc, argv);
-    const QStringList& arguments = raw.arguments();
 
     // A first pass finds the command; its own options are unknown here and
     // are checked by the command's parser.
-    QCommandLineParser parser;
+    OptionParser parser;
     const CommonOptions common;
     common.addTo(parser);
-    parser.addPositionalArgument(QStringLiteral("command"), QString());
-    const bool parsed = parser.parse(arguments);
+    parser.addPositional("command", {}, {});
+    const bool parsed = parser.parse(raw.arguments());
 
     if (parser.isSet(common.version)) {
-        printLine(QStringLiteral("korimbe-cli " KORIMBE_VERSION));
+        printLine("korimbe-cli " KORIMBE_VERSION);
         return kExitSuccess;
     }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
+    const Arguments& positional = parser.positional();
+    if (positional.empty()) {
         if (parser.isSet(common.help)) {
-            printLine(QString::fromUtf8(kGeneralHelp));
+            printLine(kGeneralHelp);
             return kExitSuccess;
         }
-        return usageError(parsed ? QStringLiteral("no command given") : parser.errorText());
+        return usageError(parsed ? "no command given" : parser.errorText());
     }
-    const QString& command = positional.first();
-    if (command == u"convert") return standardOutputWritten(runConvert(arguments, raw));
-    if (command == u"settings") return standardOutputWritten(runSettings(arguments, raw));
-    return usageError(QStringLiteral("unknown command \"%1\" (commands: convert, settings)").arg(command));
+    const std::string& command = positional.front();
+    if (command == "convert") return standardOutputWritten(runConvert(raw));
+    if (command == "settings") return standardOutputWritten(runSettings(raw));
+    return usageError("unknown command \"" + command + "\" (commands: convert, settings)");
 }

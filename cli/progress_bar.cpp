@@ -1,8 +1,5 @@
 #include "cli/progress_bar.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/system.h"
 #include "os/read_count.h"
 
 namespace korimbe::cli {
@@ -27,18 +25,12 @@ std::string mebibytes(std::uint64_t bytes) {
     return text;
 }
 
-int terminalColumns() {
-    winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
-    return size.ws_col;
-}
+int terminalColumns() { return system::errorColumns().value_or(80); }
 
 bool dumbTerminal() {
     const char* term = std::getenv("TERM");
     return term && std::strcmp(term, "dumb") == 0;
 }
-
-std::optional<os::ReadCount> processReads() { return os::bytesReadSoFar(); }
 
 }  // namespace
 
@@ -48,7 +40,7 @@ ProgressBar::ProgressBar(bool enabled, std::size_t rows, std::uint64_t bytes)
     if (!m_enabled) return;
     // Rows finish only at their end; the sources being read move the bar
     // in between, so that one large file shows its progress too.
-    if (const auto start = processReads(); start && m_bytes > 0) {
+    if (const auto start = os::bytesReadSoFar(); start && m_bytes > 0) {
         m_canCountReads = true;
         m_readAtStart = start->bytes;
         m_ownReads = start->answer;
@@ -69,7 +61,7 @@ void ProgressBar::tick(const std::stop_token& stop) {
 
 std::uint64_t ProgressBar::bytesRead() {
     if (!m_canCountReads) return 0;
-    const auto now = processReads();
+    const auto now = os::bytesReadSoFar();
     if (!now) return 0;
     m_ownReads += now->answer;
     const std::uint64_t others = m_readAtStart + m_ownReads;

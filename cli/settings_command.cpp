@@ -1,11 +1,10 @@
-#include <QCommandLineParser>
+#include <algorithm>
 #include <optional>
 #include <variant>
 
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cp932/literal.h"
-#include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/name_list.h"
 #include "settings/settings_file.h"
@@ -15,96 +14,105 @@ namespace korimbe::cli {
 
 using namespace cp932::literals;
 
-void CommonOptions::addTo(QCommandLineParser& parser) const {
-    parser.addOptions({settingsDir, help, version});
-}
+void CommonOptions::addTo(OptionParser& parser) const { parser.addOptions({&settingsDir, &help, &version}); }
 
-QString unknownSettingMessage(const std::string& name) {
+std::string unknownSettingMessage(const std::string& name) {
     const std::string message = msg::settingNotFound(name);
     return fromCp932(message.substr(0, message.rfind('\n')));
 }
 
-namespace {
-
-const QString kDefaultName = fromCp932(std::string(kDefaultSettingName));
-
-QString latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+std::string trimmedHelp(const OptionParser& parser, const RawArguments& raw) {
+    const std::string text = parser.helpText(raw.arguments().front());
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && space(text[begin])) ++begin;
+    while (end > begin && space(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
 }
 
-QString keyText(int position) { return latin1(kSettingFields[position].key); }
+namespace {
+
+const std::string kDefaultName = fromCp932(kDefaultSettingName);
+
+std::string keyText(int position) { return std::string(kSettingFields[position].key); }
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i ? std::string(separator) : std::string()) + parts[i];
+    return text;
+}
 
 // The values a rule allows, for refusals: "1, 2, 3, 4", "0 to 50".
-QString allowedValues(const ValueRule& rule) {
+std::string allowedValues(const ValueRule& rule) {
     switch (rule.kind) {
         case ValueRule::Kind::WholeNumber:
-            return QStringLiteral("%1 to %2").arg(rule.min).arg(rule.max);
+            return std::to_string(rule.min) + " to " + std::to_string(rule.max);
         case ValueRule::Kind::HexColor:
-            return QStringLiteral("six hexadecimal digits");
+            return "six hexadecimal digits";
         case ValueRule::Kind::OneOf: {
-            QStringList texts, stored;
+            std::vector<std::string> texts, stored;
             for (const Choice& c : rule.choices) {
-                texts << fromCp932(std::string(spelling(rule, c.value)));
-                if (!c.keyword.empty()) stored << fromCp932(std::string(c.value));
+                texts.push_back(fromCp932(spelling(rule, c.value)));
+                if (!c.keyword.empty()) stored.push_back(fromCp932(c.value));
             }
-            QString text = texts.join(QStringLiteral(", "));
-            if (!stored.isEmpty()) text += QStringLiteral(" (or %1)").arg(stored.join(QStringLiteral(", ")));
+            std::string text = joined(texts, ", ");
+            if (!stored.empty()) text += " (or " + joined(stored, ", ") + ")";
             return text;
         }
         case ValueRule::Kind::AnyText:
             break;
     }
-    return QStringLiteral("any text");
+    return "any text";
 }
 
 // The same in words, for the help: "1 = style sheet, 2 = <BR>, ...".
-QString valuesInWords(const ValueRule& rule) {
+std::string valuesInWords(const ValueRule& rule) {
     switch (rule.kind) {
         case ValueRule::Kind::WholeNumber:
-            return QStringLiteral("a whole number, %1 to %2").arg(rule.min).arg(rule.max);
+            return "a whole number, " + std::to_string(rule.min) + " to " + std::to_string(rule.max);
         case ValueRule::Kind::HexColor:
-            return QStringLiteral("six hexadecimal digits, red, green, blue (FF8000 is orange)");
+            return "six hexadecimal digits, red, green, blue (FF8000 is orange)";
         case ValueRule::Kind::OneOf: {
-            QStringList texts, stored;
+            std::vector<std::string> texts, stored;
             for (const Choice& c : rule.choices) {
-                const QString value = fromCp932(std::string(spelling(rule, c.value)));
-                texts << (c.word.empty() ? value : value + QStringLiteral(" = ") + latin1(c.word));
-                if (!c.keyword.empty()) stored << fromCp932(std::string(c.value));
+                const std::string value = fromCp932(spelling(rule, c.value));
+                texts.push_back(c.word.empty() ? value : value + " = " + std::string(c.word));
+                if (!c.keyword.empty()) stored.push_back(fromCp932(c.value));
             }
-            QString text = texts.join(QStringLiteral(", "));
-            if (!stored.isEmpty())
-                text +=
-                    QStringLiteral(" (set also takes %1, as stored)").arg(stored.join(QStringLiteral(", ")));
+            std::string text = joined(texts, ", ");
+            if (!stored.empty()) text += " (set also takes " + joined(stored, ", ") + ", as stored)";
             return text;
         }
         case ValueRule::Kind::AnyText:
             break;
     }
-    return QStringLiteral("any text");
+    return "any text";
 }
 
-QString fieldHelp() {
-    QString text = QStringLiteral("Fields of set (FIELD=VALUE):\n");
-    QStringList options, defaults;
+std::string fieldHelp() {
+    std::string text = "Fields of set (FIELD=VALUE):\n";
+    std::vector<std::string> options, defaults;
     for (int position = 1; position < Setting::kFieldCount; ++position) {
         const FieldInfo& field = kSettingFields[position];
-        text += QStringLiteral("  %1%2: %3\n")
-                    .arg(keyText(position), -20)
-                    .arg(latin1(field.meaning), valuesInWords(field.values));
+        std::string key = keyText(position);
+        key.resize(std::max<std::size_t>(key.size(), 20), ' ');
+        text += "  " + key + std::string(field.meaning) + ": " + valuesInWords(field.values) + "\n";
         if (field.stored.file == StoreFile::Options) {
-            options << keyText(position);
-            defaults << keyText(position) + u'=' + latin1(spelling(field.values, field.defaultValue));
+            options.push_back(keyText(position));
+            defaults.push_back(keyText(position) + "=" +
+                               std::string(spelling(field.values, field.defaultValue)));
         }
     }
-    text += QStringLiteral("\n%1 are kept in %2, beside %3;\na setting without them there has %4.\n")
-                .arg(options.join(QStringLiteral(", ")), latin1(storeFileName(StoreFile::Options)),
-                     latin1(storeFileName(StoreFile::Settings)), defaults.join(QStringLiteral(" ")));
+    text += "\n" + joined(options, ", ") + " are kept in " + std::string(storeFileName(StoreFile::Options)) +
+            ", beside " + std::string(storeFileName(StoreFile::Settings)) +
+            ";\na setting without them there has " + joined(defaults, " ") + ".\n";
     return text;
 }
 
 // The name as cp932, or the exit status of its refusal.
-std::optional<std::string> settingName(const QString& text, int& exitCode) {
-    const Encoded name = encodeForSetting(text, QStringLiteral("the setting name"));
+std::optional<std::string> settingName(const std::string& text, int& exitCode) {
+    const Encoded name = encodeForSetting(text, "the setting name");
     if (!name.ok) {
         exitCode = usageError(name.problem);
         return std::nullopt;
@@ -138,14 +146,12 @@ int showSetting(const std::string& folder, const std::string& name) {
         const std::string& value = record.values[static_cast<std::size_t>(position - 1)];
         const FieldInfo& field = kSettingFields[position];
         // A conversion with this setting stops at such a value.
-        const QString mark = understood(field, value) ? QString() : QStringLiteral(" (not understood)");
-        printLine(keyText(position) + u'=' + fromCp932(std::string(spelling(field.values, value))) + mark);
+        const std::string mark = understood(field, value) ? std::string() : std::string(" (not understood)");
+        printLine(keyText(position) + "=" + fromCp932(spelling(field.values, value)) + mark);
     }
     if (record.count < Setting::kValueCount) {
-        printError(QStringLiteral("the record of %1 holds only %2 of the %3 values")
-                       .arg(fromCp932(name))
-                       .arg(record.count)
-                       .arg(Setting::kValueCount));
+        printError("the record of " + fromCp932(name) + " holds only " + std::to_string(record.count) +
+                   " of the " + std::to_string(Setting::kValueCount) + " values");
     }
     return kExitSuccess;
 }
@@ -154,33 +160,33 @@ using Changes = std::vector<std::pair<int, std::string>>;
 
 // FIELD=VALUE arguments as positions and cp932 values, each allowed by its
 // field's rule; a usage error's exit status otherwise.
-std::variant<Changes, int> parseAssignments(const QStringList& assignments) {
+std::variant<Changes, int> parseAssignments(const Arguments& assignments) {
     Changes changes;
-    for (const QString& assignment : assignments) {
-        const qsizetype eq = assignment.indexOf(u'=');
-        if (eq <= 0) return usageError(QStringLiteral("expected FIELD=VALUE, not \"%1\"").arg(assignment));
-        const QString key = assignment.left(eq);
-        const int position = fieldPositionForKey(key.toStdString());
-        if (position == 0) return usageError(QStringLiteral("the name is given as NAME, not as a field"));
-        if (position < 0) {
-            return usageError(
-                QStringLiteral("unknown field \"%1\"; 'korimbe-cli settings --help' lists them").arg(key));
-        }
-        const Encoded value =
-            encodeForSetting(assignment.mid(eq + 1), QStringLiteral("the value of %1").arg(key));
+    for (const std::string& assignment : assignments) {
+        const std::size_t eq = assignment.find('=');
+        if (eq == 0 || eq == std::string::npos)
+            return usageError("expected FIELD=VALUE, not \"" + assignment + "\"");
+        const std::string key = assignment.substr(0, eq);
+        const int position = fieldPositionForKey(key);
+        if (position == 0) return usageError("the name is given as NAME, not as a field");
+        if (position < 0)
+            return usageError("unknown field \"" + key + "\"; 'korimbe-cli settings --help' lists them");
+        const std::string text = assignment.substr(eq + 1);
+        const Encoded value = encodeForSetting(text, "the value of " + key);
         if (!value.ok) return usageError(value.problem);
         const ValueRule& rule = kSettingFields[position].values;
         const std::string stored(storedValue(rule, value.bytes));
         if (!allows(rule, stored)) {
-            return usageError(QStringLiteral("%1 takes %2, not \"%3\"")
-                                  .arg(key, allowedValues(rule), assignment.mid(eq + 1)));
+            std::string refusal = key;
+            refusal += " takes " + allowedValues(rule) + ", not \"" + text + "\"";
+            return usageError(refusal);
         }
         changes.emplace_back(position, stored);
     }
     return changes;
 }
 
-int setSetting(const std::string& folder, const std::string& name, const QStringList& assignments) {
+int setSetting(const std::string& folder, const std::string& name, const Arguments& assignments) {
     if (const auto refused = checkSettingName(name); !refused) {
         printCoreMessage(refused.message());
         return kExitFailure;
@@ -211,62 +217,54 @@ int deleteSetting(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-int runSettings(const QStringList& arguments, const RawArguments& raw) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Lists, shows, changes and deletes the named settings.\n\n"
-                       "  settings list                     the names, in order\n"
-                       "  settings show NAME                the values, one FIELD=VALUE per line\n"
-                       "  settings set NAME FIELD=VALUE...  saves NAME, starting from its values, or from\n"
-                       "                                    those of %1 for a new name\n"
-                       "  settings delete NAME              deletes NAME\n"
-                       "  settings path                     prints the folder of the settings files\n\n")
-            .arg(kDefaultName) +
+int runSettings(const RawArguments& raw) {
+    OptionParser parser;
+    parser.setDescription(
+        "Lists, shows, changes and deletes the named settings.\n\n"
+        "  settings list                     the names, in order\n"
+        "  settings show NAME                the values, one FIELD=VALUE per line\n"
+        "  settings set NAME FIELD=VALUE...  saves NAME, starting from its values, or from\n"
+        "                                    those of " +
+        kDefaultName +
+        " for a new name\n"
+        "  settings delete NAME              deletes NAME\n"
+        "  settings path                     prints the folder of the settings files\n\n" +
         fieldHelp());
     const CommonOptions common;
     common.addTo(parser);
-    parser.addPositionalArgument(QStringLiteral("settings"), QStringLiteral("The command."),
-                                 QStringLiteral("settings"));
-    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("What to do, see above."),
-                                 QStringLiteral("list|show|set|delete|path"));
-    parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("A setting name."),
-                                 QStringLiteral("[NAME"));
-    parser.addPositionalArgument(QStringLiteral("FIELD=VALUE"),
-                                 QStringLiteral("A value to set, see the fields above."),
-                                 QStringLiteral("[FIELD=VALUE...]]"));
+    parser.addPositional("settings", "The command.", "settings");
+    parser.addPositional("action", "What to do, see above.", "list|show|set|delete|path");
+    parser.addPositional("NAME", "A setting name.", "[NAME");
+    parser.addPositional("FIELD=VALUE", "A value to set, see the fields above.", "[FIELD=VALUE...]]");
 
-    if (!parser.parse(arguments)) return usageError(parser.errorText());
+    if (!parser.parse(raw.arguments())) return usageError(parser.errorText());
     if (parser.isSet(common.help)) {
-        printLine(parser.helpText().trimmed());
+        printLine(trimmedHelp(parser, raw));
         return kExitSuccess;
     }
-    QStringList rest = parser.positionalArguments();
-    rest.removeFirst();  // "settings"
-    if (rest.isEmpty())
-        return usageError(QStringLiteral("settings needs an action: list, show, set, delete or path"));
-    const QString action = rest.takeFirst();
-    if (action == u"path") return printSettingsPath(common, parser, raw, rest);
+    Arguments rest(parser.positional().begin() + 1, parser.positional().end());  // after "settings"
+    if (rest.empty()) return usageError("settings needs an action: list, show, set, delete or path");
+    const std::string action = rest.front();
+    rest.erase(rest.begin());
+    if (action == "path") return printSettingsPath(common, parser, raw, rest);
     const std::optional<std::string> folderInUse = common.settingsFolder(parser, raw);
     if (!folderInUse) return kExitFailure;
     const std::string& folder = *folderInUse;
 
-    if (action == u"list") {
-        if (!rest.isEmpty()) return usageError(QStringLiteral("settings list takes no arguments"));
+    if (action == "list") {
+        if (!rest.empty()) return usageError("settings list takes no arguments");
         return listSettings(folder);
     }
-    if (action != u"show" && action != u"set" && action != u"delete") {
-        return usageError(
-            QStringLiteral("unknown settings action \"%1\" (list, show, set, delete, path)").arg(action));
-    }
-    if (rest.isEmpty()) return usageError(QStringLiteral("settings %1 needs a setting NAME").arg(action));
-    if (action != u"set" && rest.size() > 1) {
-        return usageError(QStringLiteral("settings %1 takes one NAME").arg(action));
-    }
+    if (action != "show" && action != "set" && action != "delete")
+        return usageError("unknown settings action \"" + action + "\" (list, show, set, delete, path)");
+    if (rest.empty()) return usageError("settings " + action + " needs a setting NAME");
+    if (action != "set" && rest.size() > 1) return usageError("settings " + action + " takes one NAME");
     int exitCode = kExitUsage;
-    const std::optional<std::string> name = settingName(rest.takeFirst(), exitCode);
+    const std::optional<std::string> name = settingName(rest.front(), exitCode);
+    rest.erase(rest.begin());
     if (!name) return exitCode;
-    if (action == u"show") return showSetting(folder, *name);
-    if (action == u"set") return setSetting(folder, *name, rest);
+    if (action == "show") return showSetting(folder, *name);
+    if (action == "set") return setSetting(folder, *name, rest);
     return deleteSetting(folder, *name);
 }
 

@@ -9,7 +9,7 @@ namespace korimbe::cli {
 
 namespace {
 
-SettingsFolderInputs folderInputs(const CommonOptions& common, const QCommandLineParser& parser,
+SettingsFolderInputs folderInputs(const CommonOptions& common, const OptionParser& parser,
                                   const RawArguments& raw) {
     std::optional<std::string> option;
     if (parser.isSet(common.settingsDir)) option = raw.path(parser.value(common.settingsDir));
@@ -18,7 +18,7 @@ SettingsFolderInputs folderInputs(const CommonOptions& common, const QCommandLin
 
 }  // namespace
 
-std::optional<std::string> CommonOptions::settingsFolder(const QCommandLineParser& parser,
+std::optional<std::string> CommonOptions::settingsFolder(const OptionParser& parser,
                                                          const RawArguments& raw) const {
     const SettingsFolderInputs inputs = folderInputs(*this, parser, raw);
     const Result<SettingsFolder> folder = settingsFolderInUse(inputs);
@@ -29,9 +29,9 @@ std::optional<std::string> CommonOptions::settingsFolder(const QCommandLineParse
     return folder.value().path;
 }
 
-int printSettingsPath(const CommonOptions& common, const QCommandLineParser& parser, const RawArguments& raw,
-                      const QStringList& rest) {
-    if (!rest.isEmpty()) return usageError(QStringLiteral("settings path takes no arguments"));
+int printSettingsPath(const CommonOptions& common, const OptionParser& parser, const RawArguments& raw,
+                      const Arguments& rest) {
+    if (!rest.empty()) return usageError("settings path takes no arguments");
     // Only where the folder is: asking creates nothing.
     const SettingsFolderInputs inputs = folderInputs(common, parser, raw);
     const Result<SettingsFolder> folder = locateSettingsFolder(inputs);
