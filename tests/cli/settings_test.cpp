@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/cli/cli_runner.h"
@@ -258,6 +259,72 @@ TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {
         EXPECT_TRUE(contains(r.err, "--help")) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(work.file("a.html")));
+}
+
+// The spellings of options scripts use: compacted short options, values
+// joined with '=' or written after, "--" ending the options.
+TEST(Usage, OptionSpellings) {
+    const SettingsFolder folder;
+    const TempDir work;
+    writeBytes(work.file("a.txt"), "x\r\n");
+    writeBytes(work.file("-q"), "y\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;   // a part of standard error
+        std::string made;  // a page it writes
+    };
+    const Case cases[] = {
+        {{"convert", "-qj2", "a.txt"}, 0, "", "a.html"},
+        {{"convert", "-qj", "2", "a.txt"}, 0, "", "a.html"},
+        {{"convert", "-j=2", "--jobs=3", "a.txt"}, 0, "", "a.html"},
+        {{"convert", "a.txt", "-j", " +2 "}, 0, "", "a.html"},  // options after files too
+        {{"convert", "-s=段落モード", "a.txt"}, 0, "", "a.html"},
+        {{"convert", "-q", "--", "-q"}, 0, "", "-q.html"},  // after "--", a file
+        {{"convert", "-s", "-q", "a.txt"}, 1, "設定名-qの設定内容が見つかりませんでした", ""},
+        {{"convert", "-q=1", "a.txt"}, 2, "korimbe-cli: Unexpected value after '-q'.\n", ""},
+        {{"convert", "--keep-going=x", "a.txt"}, 2, "Unexpected value after '--keep-going'.", ""},
+        {{"convert", "-xy", "a.txt"}, 2, "korimbe-cli: Unknown options: x, y.\n", ""},
+        {{"convert", "--jobs"}, 2, "korimbe-cli: Missing value after '--jobs'.\n", ""},
+        {{"convert", "-j", "99999999999", "a.txt"}, 2, "not \"99999999999\"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& arg : c.args) shown += arg + " ";
+        SCOPED_TRACE(shown);
+        const CliResult r = folder.run(c.args, inFolder(work.path()));
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_TRUE(contains(r.err, c.err)) << r.err;
+        if (!c.made.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(work.file(c.made)));
+        }
+        for (const char* page : {"a.html", "-q.html"}) std::filesystem::remove(work.file(page));
+    }
+}
+
+// The help lays each description out beside the option names, wrapped at
+// fit an 80-column terminal, counting a Japanese character as one.
+TEST(Usage, HelpIsLaidOutInColumns) {
+    const CliResult r = runCli({"convert", "--help"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(
+        r.out,
+        "\nOptions:\n  --settings-dir <DIR>          Folder of korim1.ini, korim2.ini and korim3.ini\n"
+        "                                (default: $KORIMBE_SETTINGS_DIR, else the\n"))
+        << r.out;
+    EXPECT_TRUE(contains(
+        r.out, "  -s, --setting <NAME>          Setting to convert with (default: コリンベDEFAULT).\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "\n\nArguments:\n  convert                       The command.\n")) << r.out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = r.out.substr(start, end - start);
+        const auto characters = std::count_if(
+            line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        if (line.starts_with("  ")) {
+            EXPECT_LE(characters, 80) << line;  // an 80-column terminal
+        }
+    }
 }
 
 TEST(Usage, HelpAndVersion) {
