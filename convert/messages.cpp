@@ -23,10 +23,6 @@ std::string unreadableValue(std::string_view fileName, std::string_view settingN
     return text.append("の値「"_cp932).append(value).append("」を読み取れませんでした"_cp932);
 }
 
-std::string sameAsSource(std::string_view outputPath) { return sameAsSourceFailure(outputPath).message; }
-std::string writeError(std::string_view outputPath) { return writeFailure(outputPath, 0).message; }
-std::string readError(std::string_view sourcePath) { return readFailure(sourcePath, 0).message; }
-
 Failure sameAsSourceFailure(std::string_view outputPath) {
     return Failure::naming({}, outputPath, kSameAsSource);
 }

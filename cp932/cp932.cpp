@@ -73,11 +73,6 @@ std::optional<std::uint16_t> encodeChar(char32_t c) {
     return code;
 }
 
-void appendCode(std::string& out, std::uint16_t code) {
-    if (code > 0xFF) out += static_cast<char>(code >> 8);
-    out += static_cast<char>(code & 0xFF);
-}
-
 // The character reference for c at o; past it (ten bytes at most).
 char* putReference(char* o, char32_t c) {
     constexpr char kDigits[] = "0123456789ABCDEF";
@@ -93,11 +88,6 @@ char* putReference(char* o, char32_t c) {
     while (n > 0) *o++ = digits[--n];
     *o++ = ';';
     return o;
-}
-
-void appendReference(std::string& out, char32_t c) {
-    char bytes[16];
-    out.append(bytes, static_cast<std::size_t>(putReference(bytes, c) - bytes));
 }
 
 }  // namespace
@@ -337,46 +327,6 @@ bool StreamDecoder::append(std::string_view bytes, std::string& utf8) {
 void StreamDecoder::finish(std::string& utf8) {
     if (m_hasLead) decodeOnto(std::string_view(reinterpret_cast<const char*>(&m_lead), 1), utf8, nullptr);
     m_hasLead = false;
-}
-
-void StreamEncoder::append(std::string_view utf8, std::string& out) {
-    if (utf8.empty()) return;
-    if (m_held) {
-        // The waiting start and the bytes after it, as far as they decide it.
-        char joint[6];
-        std::memcpy(joint, m_bytes, m_held);
-        const std::size_t taken = std::min<std::size_t>(utf8.size(), 3);
-        std::memcpy(joint + m_held, utf8.data(), taken);
-        const std::size_t size = m_held + taken;
-        const std::size_t cut = cutTail(joint, size);
-        if (cut == size) {
-            std::memcpy(m_bytes, joint, size);
-            m_held = static_cast<unsigned char>(size);
-            return;
-        }
-        // Characters up to the end of the waiting bytes; the one that ends
-        // past them takes its bytes from utf8.
-        std::size_t pos = 0;
-        const std::size_t held = m_held;
-        m_held = 0;
-        while (pos < held) {
-            const char32_t c = detail::nextUtf8(joint, size - cut, pos);
-            if (const auto code = encodeChar(c))
-                appendCode(out, *code);
-            else
-                appendReference(out, c);
-        }
-        utf8.remove_prefix(pos - held);
-    }
-    const std::size_t cut = cutTail(utf8.data(), utf8.size());
-    encodeOnto(utf8.data(), utf8.size() - cut, out);
-    std::memcpy(m_bytes, utf8.data() + utf8.size() - cut, cut);
-    m_held = static_cast<unsigned char>(cut);
-}
-
-void StreamEncoder::finish(std::string& out) {
-    encodeOnto(reinterpret_cast<const char*>(m_bytes), m_held, out);
-    m_held = 0;
 }
 
 std::optional<std::string> encode(std::string_view utf8) {

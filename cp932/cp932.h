@@ -62,19 +62,4 @@ private:
 // character cut off by end counts as bytes of no character.
 char* encodeWithReferencesAt(char* o, const char* p, const char* end);
 
-// encodeWithReferences for text that arrives in pieces of any size: the
-// result is that of the whole text at once. The start of a character cut by
-// the end of a piece (three bytes at most) waits for the next.
-class StreamEncoder {
-public:
-    void reset() { m_held = 0; }
-    void append(std::string_view utf8, std::string& out);
-    // The end of the text: bytes still waiting begin no whole character.
-    void finish(std::string& out);
-
-private:
-    unsigned char m_bytes[3] = {};
-    unsigned char m_held = 0;
-};
-
 }  // namespace korimbe::cp932

@@ -330,7 +330,7 @@ TEST_F(TempFolder, WriteErrorStopsTheWorkers) {
     const Status done = converter.convert(engineOptions(allOn(), DocumentForm::Divisions), "/dev/",
                                           {path("in.txt"), "full", "t"});
     ASSERT_FALSE(done.ok());
-    EXPECT_EQ(msg::writeError("/dev/full"), done.message());
+    EXPECT_EQ(msg::writeFailure("/dev/full", 0).message, done.message());
 }
 
 TEST_F(TempFolder, OutputThatIsItsSourceIsRefused) {
@@ -343,7 +343,7 @@ TEST_F(TempFolder, OutputThatIsItsSourceIsRefused) {
         const Status done = convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder,
                                        {path("self.txt"), name, "t"});
         ASSERT_FALSE(done.ok());
-        EXPECT_EQ(msg::sameAsSource(path(name)), done.message());
+        EXPECT_EQ(msg::sameAsSourceFailure(path(name)).message, done.message());
         EXPECT_EQ(text, readFile(path("self.txt")));
     }
     // The same file reached through another spelling of the folder.
@@ -382,7 +382,7 @@ TEST_F(TempFolder, WriteErrorOnDeviceIsReportedAndDeviceKept) {
     const Status done =
         convertRow(engineOptions(allOn(), DocumentForm::Divisions), "/dev/", {path("in.txt"), "full", "t"});
     ASSERT_FALSE(done.ok());
-    EXPECT_EQ(msg::writeError("/dev/full"), done.message());
+    EXPECT_EQ(msg::writeFailure("/dev/full", 0).message, done.message());
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
@@ -402,7 +402,7 @@ TEST_F(TempFolder, HalfWrittenOutputIsRemovedAndTheOldPageKept) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     ASSERT_FALSE(done.ok());
-    EXPECT_EQ(msg::writeError(path("old.html")), done.message());
+    EXPECT_EQ(msg::writeFailure(path("old.html"), 0).message, done.message());
     EXPECT_EQ("an older page", readFile(path("old.html")));
     EXPECT_EQ(300001u, fs::file_size(path("in.txt")));
     EXPECT_EQ(2, std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
@@ -414,7 +414,7 @@ TEST_F(TempFolder, ReadErrorIsReportedAndOutputRemoved) {
     const Status done = convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder,
                                    {"/proc/self/mem", "o.html", "t"});
     ASSERT_FALSE(done.ok());
-    EXPECT_EQ(msg::readError("/proc/self/mem"), done.message());
+    EXPECT_EQ(msg::readFailure("/proc/self/mem", 0).message, done.message());
     EXPECT_FALSE(fs::exists(path("o.html")));
 }
 
@@ -446,7 +446,7 @@ TEST_F(TempFolder, DescriptorsInPlaceOfPaths) {
     ASSERT_GE(full, 0);
     ASSERT_EQ(0, ::lseek(in, 0, SEEK_SET));
     row.outputDescriptor = full;
-    EXPECT_EQ(msg::writeError("stdout"),
+    EXPECT_EQ(msg::writeFailure("stdout", 0).message,
               convertRow(engineOptions(allOn(), DocumentForm::LineBreaks), m_folder, row).message());
     ::close(full);
     ::close(in);
@@ -463,13 +463,13 @@ TEST_F(TempFolder, DescriptorOnTheSourceFileIsRefusedButADeviceIsNot) {
     const int appending = ::open(path("self.txt").c_str(), O_WRONLY | O_APPEND);
     ConversionItem toOutput{path("self.txt"), "stdout", "t"};
     toOutput.outputDescriptor = appending;
-    EXPECT_EQ(msg::sameAsSource("stdout"),
+    EXPECT_EQ(msg::sameAsSourceFailure("stdout").message,
               convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder, toOutput).message());
     // Standard input redirected from the page's own file.
     const int reading = ::open(path("self.txt").c_str(), O_RDONLY);
     ConversionItem fromInput{"stdin", "self.txt", "t"};
     fromInput.sourceDescriptor = reading;
-    EXPECT_EQ(msg::sameAsSource(path("self.txt")),
+    EXPECT_EQ(msg::sameAsSourceFailure(path("self.txt")).message,
               convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder, fromInput).message());
     EXPECT_EQ(text, readFile(path("self.txt")));
     // A terminal both read and written is one device too, and destroys nothing.

@@ -193,7 +193,7 @@ TEST_F(Run, RowWritingOverItsSourceIsRefusedAndTheRunStops) {
     const Status done =
         run("breaks", {row("a.txt", "a.html"), row("b.txt", "b.txt"), row("c.txt", "c.html")});
     ASSERT_FALSE(done.ok());
-    EXPECT_EQ(msg::sameAsSource(m_folder + "b.txt"), done.message());
+    EXPECT_EQ(msg::sameAsSourceFailure(m_folder + "b.txt").message, done.message());
     EXPECT_EQ("b.txt\r\n", readFile(m_folder + "b.txt"));
     EXPECT_TRUE(fs::exists(m_folder + "a.html"));
     EXPECT_FALSE(fs::exists(m_folder + "c.html"));

@@ -199,38 +199,23 @@ TEST(Cp932Encode, LongTextAsItsCharactersAlone) {
     }
 }
 
-// Text cut into pieces anywhere converts as it does whole, also where a
+// Text cut into pieces anywhere decodes as it does whole, also where a
 // piece ends inside a character or before a byte that completes none.
 TEST(Cp932Stream, PiecesGiveWhatTheWholeTextGives) {
     std::mt19937 rng(3);
     const std::string sjisWords[] = {"a",    "\x82\xA0", "\x81",     "\x85\x40", "\xB1",
                                      "\x80", "\xFF",     "\x83\x68", "\n"};
-    const std::string utf8Words[] = {
-        "a",        "\xE3\x81\x82", "\xF0\x9F\x98\x80", "\xC3\xA9",     "\xE3\x81",
-        "\xF0\x9F", "\xFF",         "\xED\xA0\x80",     "\xEF\xBD\xB1", "\x80"};
     for (int round = 0; round < 2000; ++round) {
         std::string sjis;
-        std::string utf8;
-        for (int k = 0; k < 20; ++k) {
-            sjis += sjisWords[rng() % std::size(sjisWords)];
-            utf8 += utf8Words[rng() % std::size(utf8Words)];
-        }
+        for (int k = 0; k < 20; ++k) sjis += sjisWords[rng() % std::size(sjisWords)];
         cp932::StreamDecoder decoder;
-        cp932::StreamEncoder encoder;
         std::string decoded;
-        std::string encoded;
         for (std::size_t at = 0, size; at < sjis.size(); at += size) {
             size = 1 + rng() % 4;
             decoder.append(std::string_view(sjis).substr(at, size), decoded);
         }
         decoder.finish(decoded);
-        for (std::size_t at = 0, size; at < utf8.size(); at += size) {
-            size = 1 + rng() % 4;
-            encoder.append(std::string_view(utf8).substr(at, size), encoded);
-        }
-        encoder.finish(encoded);
         ASSERT_EQ(hex(cp932::decode(sjis).utf8), hex(decoded)) << hex(sjis);
-        ASSERT_EQ(hex(cp932::encodeWithReferences(utf8)), hex(encoded)) << hex(utf8);
     }
 }
 

@@ -29,9 +29,9 @@ TEST(ProgramTexts, AreTheCodePage932FormOfTheirUtf8) {
         {std::string(msg::kLabelStart), "「//」で始まるものは使えません"},
         {std::string(msg::kHoldsLineFeed), "改行を含んでいます"},
         {std::string(msg::kHoldsEndOfText), "文字コード 1A を含んでいます"},
-        {msg::sameAsSource("o"), "oは変換元のファイルと同じファイルのため作成できません"},
-        {msg::writeError("o"), "oの書き込み中にエラーが発生しました"},
-        {msg::readError("s"), "sの読み込み中にエラーが発生しました"},
+        {msg::sameAsSourceFailure("o").message, "oは変換元のファイルと同じファイルのため作成できません"},
+        {msg::writeFailure("o", 0).message, "oの書き込み中にエラーが発生しました"},
+        {msg::readFailure("s", 0).message, "sの読み込み中にエラーが発生しました"},
         {std::string(msg::kBadMode), "モードの振り分け処理で不正な値を読み込みました"},
         {std::string(kDefaultSettingName), "コリンベDEFAULT"},
         {std::string(kSettingFields[9].label), "//半角カナ変換"},
@@ -45,8 +45,8 @@ TEST(ProgramTexts, FailuresKeepThePathApart) {
     const std::string path = "/tmp/\xE8\xA9\xA6.txt";  // a UTF-8 file name
     const Failure failures[] = {msg::cannotOpenFile(path, 13), msg::writeFailure(path, 28),
                                 msg::readFailure(path, 5), msg::sameAsSourceFailure(path)};
-    const std::string texts[] = {msg::cannotOpen(path), msg::writeError(path), msg::readError(path),
-                                 msg::sameAsSource(path)};
+    const std::string texts[] = {msg::cannotOpen(path), msg::writeFailure(path, 0).message,
+                                 msg::readFailure(path, 0).message, msg::sameAsSourceFailure(path).message};
     for (std::size_t i = 0; i < std::size(failures); ++i) {
         EXPECT_EQ(texts[i], failures[i].message);
         EXPECT_EQ(path, failures[i].path());

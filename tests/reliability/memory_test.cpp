@@ -102,7 +102,7 @@ TEST_F(Memory, AnAddressThatDoesNotFitFailsTheRow) {
         return done.ok() ? std::string("converted") : done.message();
     });
     ASSERT_TRUE(reply.has_value());
-    EXPECT_TRUE(sameBytes(msg::readError(dir.file("huge.txt")), *reply))
+    EXPECT_TRUE(sameBytes(msg::readFailure(dir.file("huge.txt"), 0).message, *reply))
         << "an empty reply: the child aborted";
     EXPECT_FALSE(fs::exists(dir.file("huge.html")));
 }

@@ -109,7 +109,7 @@ TEST_F(RunFaults, DiskFillsDuringTheSecondDocument) {
         if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
     };
     const Outcome got = runInChild(rows("b.html"), limit);
-    expectStoppedAtSecondRow(got, msg::writeError(dir.file("b.html")));
+    expectStoppedAtSecondRow(got, msg::writeFailure(dir.file("b.html"), 0).message);
     EXPECT_FALSE(fs::exists(dir.file("b.html")));
 }
 
@@ -117,7 +117,7 @@ TEST_F(RunFaults, SecondOutputIsAFullDevice) {
     // Through a link in the output folder: the link and the device stay.
     fs::create_symlink("/dev/full", dir.file("b.html"));
     const Outcome got = runInChild(rows("b.html"), [] {});
-    expectStoppedAtSecondRow(got, msg::writeError(dir.file("b.html")));
+    expectStoppedAtSecondRow(got, msg::writeFailure(dir.file("b.html"), 0).message);
     EXPECT_TRUE(fs::is_symlink(dir.file("b.html")));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 
@@ -126,7 +126,7 @@ TEST_F(RunFaults, SecondOutputIsAFullDevice) {
                                        {dir.file("b.txt"), "../../dev/full", "b"},
                                        {dir.file("c.txt"), "c.html", "c"}},
                                       [] {});
-    expectStoppedAtSecondRow(direct, msg::writeError(dir.file("../../dev/full")));
+    expectStoppedAtSecondRow(direct, msg::writeFailure(dir.file("../../dev/full"), 0).message);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
