@@ -1,5 +1,5 @@
 # korimbe_add_test(NAME <name> SOURCES ... LIBS ... LABELS core|gui|browser [GTEST]
-#                  [LONG <test>...])
+#                  [LONG <regex of test names>...])
 # One place that fixes how a test runs: its labels, its environment and its
 # time limit. A test that hangs fails after its limit instead of holding the
 # whole run: a core test soon, so that a deadlock fails fast; a window or
@@ -37,7 +37,12 @@ function(korimbe_add_test)
          "    LABELS [==[${T_LABELS}]==] ENVIRONMENT [==[${env}]==] TIMEOUT ${timeout})\n"
          "endif()\n")
     foreach(long ${T_LONG})
-      file(APPEND ${properties} "set_tests_properties([==[${long}]==] PROPERTIES TIMEOUT ${KORIMBE_TEST_TIMEOUT})\n")
+      file(APPEND ${properties}
+           "foreach(test \${${T_NAME}_TESTS})\n"
+           "  if(test MATCHES [==[${long}]==])\n"
+           "    set_tests_properties(\${test} PROPERTIES TIMEOUT ${KORIMBE_TEST_TIMEOUT})\n"
+           "  endif()\n"
+           "endforeach()\n")
     endforeach()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
   else()
