@@ -23,6 +23,22 @@ inline constexpr int kBrowseOutputFolder = 1060;
 inline constexpr int kAbout = 16;  // the system command of the About item
 }  // namespace main
 
+namespace done {
+inline constexpr int kPageCount = 1090;
+}  // namespace done
+
+namespace folder {
+inline constexpr int kFolder = 1070;
+inline constexpr int kBrowse = 1071;
+inline constexpr int kPatterns = 1072;
+inline constexpr int kSubfolders = 1073;
+}  // namespace folder
+
+namespace progress {
+inline constexpr int kRows = 1080;
+inline constexpr int kBar = 1081;
+}  // namespace progress
+
 namespace edit {
 inline constexpr int kOutputName = 1013;
 inline constexpr int kPageTitle = 1014;

@@ -58,6 +58,9 @@ struct DialogTemplate {
     const char* fontFace;  // UTF-8
     int pointSize;
     std::vector<ControlTemplate> controls;  // tab order
+    // The controls stay centred when the dialog is wider than the template
+    // (for its caption).
+    bool centreContents = false;
 };
 
 // Null when no template has the number.
@@ -83,5 +86,7 @@ constexpr int kFormatPage = 131;
 constexpr int kSaveDialog = 133;
 constexpr int kDoneDialog = 134;
 constexpr int kEncodingPage = 135;
+constexpr int kFolderDialog = 136;
+constexpr int kProgressDialog = 137;
 
 }  // namespace res

@@ -2,14 +2,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
 
 #include "convert/file_title.h"
 #include "cp932/qt/cp932_qt.h"
+#include "os/read_count.h"
 #include "res/ids.h"
 #include "res/templates.h"
 #include "settings/name_list.h"
@@ -22,9 +29,11 @@
 #include "ui/platform/controls.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
+#include "ui/platform/files.h"
 #include "ui/platform/message_box.h"
 #include "ui/preview.h"
 #include "ui/small_dialogs.h"
+#include "ui/window_state.h"
 
 namespace ids = res::ids::main;
 
@@ -40,19 +49,6 @@ constexpr int kRunControls[] = {ids::kAddFiles,       ids::kRemoveFromList, ids:
                                 ids::kChangeSettings, ids::kEditItems,      ids::kDeleteSetting,
                                 res::ids::kCancel,    ids::kFileList,       ids::kSettingList};
 
-// The control that had the focus gets it back when the command has enabled
-// it again: disabling it sent the focus to the next control, the output folder box.
-class KeepFocus {
-public:
-    explicit KeepFocus(QWidget* window) : m_focus(window->focusWidget()) {}
-    ~KeepFocus() {
-        if (m_focus && m_focus->isEnabled()) m_focus->setFocus(Qt::OtherFocusReason);
-    }
-
-private:
-    QPointer<QWidget> m_focus;
-};
-
 // While it lives, no input reaches any widget of the program: a run lets
 // the window repaint, and the user must not start another command meanwhile
 // (the About shortcut, the context menus and the output folder box are not
@@ -60,11 +56,15 @@ private:
 // the completion box.
 class InputBlock : public QObject {
 public:
-    InputBlock() { qApp->installEventFilter(this); }
+    // The progress window alone still takes input (its 中止).
+    explicit InputBlock(QWidget* allowed) : m_allowed(allowed) { qApp->installEventFilter(this); }
     ~InputBlock() override { qApp->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == m_allowed)
+            return false;
+        if (watched == m_allowed->windowHandle()) return false;
         switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
@@ -91,21 +91,84 @@ protected:
                 return false;
         }
     }
+
+private:
+    QWidget* m_allowed;
 };
 
 // Rows run on other threads; this thread commits them in list order, steps
-// the bar and, between rows, repaints whatever needs it.
-class BarProgress : public korimbe::ProgressReceiver {
+// the window's bar and, between rows, repaints whatever needs it. The
+// progress window's bar follows the bytes of the sources read, as the
+// command line's does, so that one large file moves it too.
+class RunProgress : public korimbe::ProgressReceiver {
 public:
-    explicit BarProgress(plat::ProgressBar& bar) : m_bar(bar) {}
+    RunProgress(plat::ProgressBar& bar, CmydlgProgress& window,
+                const std::vector<korimbe::ConversionItem>& rows)
+        : m_bar(bar), m_window(window), m_block(&window), m_rows(static_cast<int>(rows.size())) {
+        for (const korimbe::ConversionItem& row : rows) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(row.sourcePath, error);
+            m_sizes.push_back(error ? 0 : size);
+            m_total += m_sizes.back();
+        }
+        if (const auto start = korimbe::os::bytesReadSoFar()) {
+            m_countsReads = true;
+            m_readBefore = start->bytes;
+            m_ownReads = start->answer;
+        }
+        m_window.showRows(0, m_rows);
+    }
     void stepSize(int step) override { m_bar.setStep(step); }
-    void stepDone() override { m_bar.stepIt(); }
+    void stepDone() override {
+        m_bar.stepIt();
+        ++m_pages;
+        m_window.showRows(m_pages, m_rows);
+        show();
+    }
+    void rowSettled(std::size_t row, const korimbe::Status& result) override {
+        if (result && row < m_sizes.size()) m_bytesDone += m_sizes[row];
+    }
     void completed() override { m_bar.setPos(100); }
-    void waiting() override { QCoreApplication::processEvents(); }
+    void waiting() override {
+        show();
+        QCoreApplication::processEvents();
+        if (m_window.stopRequested()) m_stop = true;
+    }
+
+    const std::atomic<bool>* stopFlag() const { return &m_stop; }
+    bool stopped() const { return m_stop; }
+    int pages() const { return m_pages; }
 
 private:
+    void show() {
+        if (m_total == 0) {
+            m_window.showFraction(m_rows > 0 ? static_cast<double>(m_pages) / m_rows : 1.0);
+            return;
+        }
+        std::uint64_t read = 0;
+        if (m_countsReads) {
+            if (const auto now = korimbe::os::bytesReadSoFar()) {
+                m_ownReads += now->answer;
+                const std::uint64_t others = m_readBefore + m_ownReads;
+                read = now->bytes > others ? now->bytes - others : 0;
+            }
+        }
+        const std::uint64_t shown = std::max(m_bytesDone, std::min(read, m_total));
+        m_window.showFraction(static_cast<double>(shown) / static_cast<double>(m_total));
+    }
+
     plat::ProgressBar& m_bar;
+    CmydlgProgress& m_window;
     InputBlock m_block;
+    std::vector<std::uint64_t> m_sizes;
+    std::uint64_t m_total = 0;
+    std::uint64_t m_bytesDone = 0;
+    bool m_countsReads = false;
+    std::uint64_t m_readBefore = 0;
+    std::uint64_t m_ownReads = 0;
+    int m_rows;
+    int m_pages = 0;
+    std::atomic<bool> m_stop{false};
 };
 
 }  // namespace
@@ -130,10 +193,11 @@ CMainDlg::CMainDlg(const WindowFolders& folders, QWidget* parent)
     onCommand(ids::kChangeSettings, [this] { OnChangeSettings(); });
     onCommand(ids::kEditItems, [this] { EditItems(); });
     onCommand(ids::kDeleteSetting, [this] { OnDeleteSetting(); });
+    onCommand(ids::kBrowseOutputFolder, [this] { OnBrowseOutputFolder(); });
 
     auto* list = item<plat::ListView>(ids::kFileList);
     connect(list, &plat::ListView::listDoubleClicked, this, [this] { EditItems(); });
-    connect(list, &plat::ListView::filesDropped, this, &CMainDlg::AddDroppedFiles);
+    connect(list, &plat::ListView::filesDropped, this, &CMainDlg::addPaths);
     connect(list, &plat::ListView::deletePressed, this, [this] {
         if (isItemEnabled(ids::kRemoveFromList)) RemoveFromList();
     });
@@ -167,6 +231,17 @@ bool CMainDlg::OnInitDialog() {
     connect(m_openFolderAction, &QAction::triggered, this, [this] { OnOpenOutputFolder(); });
     addAction(m_openFolderAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_addFolderAction = new QAction(ui::msg::addFolder(), this);
+    m_addFolderAction->setObjectName(QStringLiteral("addFolder"));
+    m_addFolderAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    m_addFolderAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_addFolderAction, &QAction::triggered, this, [this] { OnAddFolder(); });
+    addAction(m_addFolderAction);
+    m_overwriteAction = new QAction(ui::msg::askBeforeOverwriting(), this);
+    m_overwriteAction->setObjectName(QStringLiteral("askBeforeOverwriting"));
+    m_overwriteAction->setCheckable(true);
+    m_overwriteAction->setChecked(true);
+    addAction(m_overwriteAction);
     m_previewAction = new QAction(QStringLiteral("プレビュー"), this);
     m_previewAction->setObjectName(QStringLiteral("preview"));
     connect(m_previewAction, &QAction::triggered, this, [this] { OnPreview(m_previewRow); });
@@ -202,8 +277,60 @@ bool CMainDlg::OnInitDialog() {
 
     m_outputFolder = fileNameText(m_defaultOutputFolder);
     UpdateData(false);
+    restoreState();
     if (!m_startFiles.isEmpty()) AddFilesInOrder(m_startFiles);
     return true;
+}
+
+void CMainDlg::restoreState() {
+    const ui::WindowState state = ui::loadWindowState(m_folder);
+    m_overwriteAction->setChecked(state.askBeforeOverwrite);
+    m_folderPatterns = QString::fromUtf8(state.folderPatterns);
+    m_folderSubfolders = state.folderSubfolders;
+    if (state.settingName) {
+        const QByteArray name = QByteArray::fromStdString(*state.settingName);
+        for (int i = 0; i < m_settingCombo->count(); ++i)
+            if (m_settingCombo->entryBytes(i) == name) m_settingCombo->setCurSel(i);
+    }
+    if (state.outputFolder)
+        setItemText(ids::kOutputFolder, plat::fileNameText(QByteArray::fromStdString(*state.outputFolder)));
+    for (const ui::WindowState::Row& row : state.rows) {
+        const QByteArray source = QByteArray::fromStdString(row.source);
+        const QByteArray output = QByteArray::fromStdString(row.output);
+        const int at = m_fileList->insertRow(
+            m_fileList->rowCount(),
+            {plat::fileNameText(source), plat::fileNameText(output), QString::fromStdString(row.title)});
+        m_fileList->setBytes(at, 0, source);
+        m_fileList->setBytes(at, 1, output);
+    }
+    if (m_fileList->rowCount() > 0) enableListButtons(true);
+    if (state.place) setPlace({state.place->x, state.place->y, state.place->width, state.place->height});
+}
+
+void CMainDlg::saveState() {
+    if (!m_fileList) return;  // never initialised
+    ui::WindowState state;
+    for (int i = 0; i < m_fileList->rowCount(); ++i) {
+        const korimbe::ConversionItem item = conversionItem(i);
+        state.rows.push_back({item.sourcePath, item.outputName, m_fileList->text(i, 2).toStdString()});
+    }
+    state.outputFolder = plat::fileNameBytes(itemText(ids::kOutputFolder)).toStdString();
+    if (const int sel = m_settingCombo->curSel(); sel >= 0) {
+        const QByteArray raw = m_settingCombo->entryBytes(sel);
+        if (!raw.isEmpty()) state.settingName = raw.toStdString();
+    }
+    const plat::WindowPlace at = place();
+    state.place = ui::WindowState::Place{at.x, at.y, at.width, at.height};
+    state.askBeforeOverwrite = m_overwriteAction->isChecked();
+    state.folderPatterns = m_folderPatterns.toStdString();
+    state.folderSubfolders = m_folderSubfolders;
+    // Nothing to tell when it fails: the next start is only emptier.
+    (void)ui::saveWindowState(m_folder, state);
+}
+
+void CMainDlg::done(int result) {
+    saveState();
+    CDialog::done(result);
 }
 
 void CMainDlg::OnSysCommand(int id) {
@@ -216,8 +343,12 @@ void CMainDlg::OnSysCommand(int id) {
 int CMainDlg::rowCount() const { return m_fileList ? m_fileList->rowCount() : 0; }
 
 korimbe::ConversionItem CMainDlg::conversionItem(int row) const {
-    return {fileNameBytes(m_fileList->text(row, 0)), fileNameBytes(m_fileList->text(row, 1)),
-            korimbe::toCp932WithReferences(m_fileList->text(row, 2))};
+    // A cell keeps the bytes of a name that did not come from typed text.
+    auto name = [&](int column) {
+        const QByteArray bytes = m_fileList->bytes(row, column);
+        return bytes.isEmpty() ? fileNameBytes(m_fileList->text(row, column)) : bytes.toStdString();
+    };
+    return {name(0), name(1), korimbe::toCp932WithReferences(m_fileList->text(row, 2))};
 }
 
 void CMainDlg::enableListButtons(bool enable) {
@@ -240,34 +371,72 @@ bool CMainDlg::lookUpExtension() {
     return true;
 }
 
-void CMainDlg::addRow(const QString& path) {
-    const std::string title = korimbe::fileTitle(fileNameBytes(path));
-    const std::string name =
-        korimbe::OutputFileName(title, m_storedCopy.extension, m_storedCopy.upperCaseExtension);
-    m_fileList->insertRow(0, {path, fileNameText(name), fileNameText(title)});
+void CMainDlg::addRow(const QByteArray& path) {
+    const std::string title = korimbe::fileTitle(path.toStdString());
+    const QByteArray name = QByteArray::fromStdString(
+        korimbe::OutputFileName(title, m_storedCopy.extension, m_storedCopy.upperCaseExtension));
+    m_fileList->insertRow(0, {plat::fileNameText(path), plat::fileNameText(name),
+                              plat::fileNameText(QByteArray::fromStdString(title))});
+    m_fileList->setBytes(0, 0, path);
+    m_fileList->setBytes(0, 1, name);
 }
 
 void CMainDlg::AddFiles() {
     if (!UpdateData(true) || !lookUpExtension()) return;
     plat::FileOpenDialog dlg(QStringLiteral("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||"));
-    if (dlg.DoModal() == 1) addRow(dlg.pathName());
-    if (m_fileList->rowCount() > 0) enableListButtons(true);
-}
-
-void CMainDlg::AddDroppedFiles(const QStringList& paths) {
-    if (!isItemEnabled(ids::kAddFiles)) return;  // not during a run
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (info.isDir()) continue;
-        if (!UpdateData(true) || !lookUpExtension()) return;
-        addRow(info.absoluteFilePath());
+    dlg.setMultiSelect(true);
+    if (dlg.DoModal() == 1) {
+        // The first chosen goes on top: the rows go in from the last.
+        const QStringList paths = dlg.pathNames();
+        for (auto it = paths.rbegin(); it != paths.rend(); ++it) addRow(plat::fileNameBytes(*it));
     }
     if (m_fileList->rowCount() > 0) enableListButtons(true);
 }
 
-void CMainDlg::AddFilesInOrder(const QStringList& paths) {
-    // Each file goes on top of the list, so the last one is added first.
-    AddDroppedFiles(QStringList(paths.rbegin(), paths.rend()));
+void CMainDlg::AddDroppedFiles(const QStringList& paths) {
+    QList<QByteArray> bytes;
+    for (const QString& path : paths) bytes << plat::fileNameBytes(path);
+    addPaths(bytes);
+}
+
+void CMainDlg::addPaths(const QList<QByteArray>& paths) {
+    if (!isItemEnabled(ids::kAddFiles) || paths.isEmpty()) return;  // not during a run
+    if (!UpdateData(true) || !lookUpExtension()) return;
+    QList<QByteArray> files;
+    int folders = 0, fromFolders = 0, skipped = 0;
+    for (const QByteArray& path : paths) {
+        if (!plat::isFolder(path)) {
+            files << path;
+            continue;
+        }
+        const plat::FolderFiles found =
+            plat::listFolderFiles(path, plat::splitPatterns(m_folderPatterns), m_folderSubfolders);
+        files += found.files;
+        fromFolders += static_cast<int>(found.files.size());
+        skipped += found.skipped;
+        ++folders;
+    }
+    for (auto it = files.rbegin(); it != files.rend(); ++it) addRow(*it);
+    if (m_fileList->rowCount() > 0) enableListButtons(true);
+    if (folders > 0) plat::messageBox(ui::msg::folderAdded(fromFolders, skipped, m_folderPatterns));
+}
+
+void CMainDlg::OnAddFolder() {
+    if (!isItemEnabled(ids::kAddFiles)) return;
+    CmydlgFolder dlg;
+    dlg.m_folder = m_lastAddedFolder;
+    dlg.m_patterns = m_folderPatterns;
+    dlg.m_subfolders = m_folderSubfolders ? 1 : 0;
+    if (dlg.DoModal() != 1) return;
+    m_lastAddedFolder = dlg.m_folder;
+    m_folderPatterns = dlg.m_patterns;
+    m_folderSubfolders = dlg.m_subfolders != 0;
+    addPaths({plat::fileNameBytes(dlg.m_folder)});
+}
+
+void CMainDlg::OnBrowseOutputFolder() {
+    plat::FolderDialog chooser(itemText(ids::kOutputFolder), this);
+    if (chooser.DoModal() == 1) setItemText(ids::kOutputFolder, chooser.pathName());
 }
 
 void CMainDlg::RemoveFromList() {
@@ -290,7 +459,8 @@ void CMainDlg::EditItems() {
         dlg.m_outputName = m_fileList->text(i, 1);
         dlg.m_pageTitle = m_fileList->text(i, 2);
         if (dlg.DoModal() == res::ids::edit::kOk) {
-            m_fileList->setText(i, 1, dlg.m_outputName);
+            // An unchanged name keeps the bytes it stands for.
+            if (dlg.m_outputName != m_fileList->text(i, 1)) m_fileList->setText(i, 1, dlg.m_outputName);
             m_fileList->setText(i, 2, dlg.m_pageTitle);
             m_fileList->updateRow(i);
         }
@@ -304,46 +474,102 @@ bool CMainDlg::makeMissingDefaultFolder() {
     return made.ok();
 }
 
+bool CMainDlg::prepareOutputFolder() {
+    QString folder = m_outputFolder;
+    // A folder named without its separator is still the folder: joined as
+    // typed, its pages would land beside it under a longer name.
+    if (!folder.isEmpty() && !folder.endsWith(QDir::separator()) && !folder.endsWith(QLatin1Char('/')) &&
+        plat::isFolder(QFile::encodeName(folder))) {
+        folder = plat::withTrailingSeparator(folder);
+        m_outputFolder = folder;
+        setItemText(ids::kOutputFolder, folder);
+    }
+    if (!makeMissingDefaultFolder()) return false;
+    const bool namesFolder = folder.endsWith(QDir::separator()) || folder.endsWith(QLatin1Char('/'));
+    if (!namesFolder || plat::isFolder(QFile::encodeName(folder))) return true;
+    if (!plat::askYesNo(ui::msg::createOutputFolder(folder)).yes) return false;
+    if (!QDir().mkpath(folder)) {
+        plat::messageBox(ui::msg::cannotCreateOutputFolder(folder));
+        return false;
+    }
+    return true;
+}
+
+bool CMainDlg::mayOverwrite(const std::vector<korimbe::ConversionItem>& rows) {
+    if (!m_overwriteAction->isChecked()) return true;
+    const std::string folder = fileNameBytes(m_outputFolder);
+    int existing = 0;
+    for (const korimbe::ConversionItem& row : rows) {
+        if (row.sourcePath.empty()) break;  // the run ends there
+        std::error_code error;
+        if (std::filesystem::exists(korimbe::outputPathOf(folder, row), error)) ++existing;
+    }
+    if (existing == 0) return true;
+    const plat::QuestionAnswer answer =
+        plat::askYesNo(ui::msg::pagesExist(existing), ui::msg::dontAskAgain());
+    if (answer.yes && answer.checked) m_overwriteAction->setChecked(false);
+    return answer.yes;
+}
+
 void CMainDlg::OnCreate() {
-    const KeepFocus focus(this);
+    // Focus comes back to 作成: disabling the controls would park it in the
+    // output folder box, its text selected.
+    auto endRun = [this] {
+        for (int id : kRunControls) enableItem(id, true);
+        m_createButton->setFocus(Qt::OtherFocusReason);
+    };
     for (int id : kRunControls) enableItem(id, false);
     m_progress->setRangeTo(0, 100);
-    if (!UpdateData(true)) {
-        for (int id : kRunControls) enableItem(id, true);
-        return;
-    }
-    if (!makeMissingDefaultFolder()) {
-        for (int id : kRunControls) enableItem(id, true);
+    if (!UpdateData(true) || !prepareOutputFolder()) {
+        endRun();
         return;
     }
     std::vector<korimbe::ConversionItem> rows;
     const int n = m_fileList->rowCount();
     rows.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) rows.push_back(conversionItem(i));
+    if (!mayOverwrite(rows)) {
+        endRun();
+        return;
+    }
 
+    CmydlgProgress window(this);
+    window.Create();
+    window.show();
     korimbe::RunOptions options;
     options.jobs = m_runJobs > 0 ? m_runJobs : korimbe::processorCount();
     options.offCallingThread = true;
     korimbe::Status run = korimbe::success();
+    bool stopped = false;
+    int pages = 0;
     {
         // The close box and Escape do nothing while control 2 is disabled,
         // so the window cannot go away under the run.
-        BarProgress progress(*m_progress);
+        RunProgress progress(*m_progress, window, rows);
+        options.stop = progress.stopFlag();
         run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder), rows, m_folder,
                                      m_storedCopy, progress, options);
+        stopped = progress.stopped();
+        pages = progress.pages();
     }
-    if (run) {
+    window.hide();
+    if (pages > 0) {
         m_lastOutputFolder = m_outputFolder;
         m_openFolderAction->setEnabled(true);
-        CmydlgDone done;
-        done.DoModal();
-    } else {
+    }
+    if (!run) {
         // The list and the window stay as they were: the user may mend the
         // row and create again. Pages committed before the failure stay.
         plat::messageBox(run.failure());
+    } else if (stopped) {
+        plat::messageBox(ui::msg::stoppedAfter(pages));
+    } else {
+        CmydlgDone done;
+        done.m_pageCount = ui::msg::pagesMade(pages);
+        done.DoModal();
     }
     m_progress->setPos(0);
-    for (int id : kRunControls) enableItem(id, true);
+    endRun();
 }
 
 // The list's own menu: the row under the pointer can be previewed; the

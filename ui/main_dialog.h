@@ -2,7 +2,9 @@
 // names and the commands on them. The program ends when it closes.
 #pragma once
 
+#include <QByteArray>
 #include <QIcon>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -42,10 +44,12 @@ public:
     // (2, 3), Create (1..24) and Change settings (11..24); the name is unused.
     const korimbe::Setting& storedCopy() const { return m_storedCopy; }
 
-    // Files dropped on the list, added as Add adds one.
+    // Files and folders dropped on the list or named on the command line,
+    // added as Add adds files, the first on top; a folder adds its text files
+    // as "フォルダから追加" does.
     void AddDroppedFiles(const QStringList& paths);
-    // Adds the files as Add does, the first of them on top.
-    void AddFilesInOrder(const QStringList& paths);
+    void AddFilesInOrder(const QStringList& paths) { AddDroppedFiles(paths); }
+    void addPaths(const QList<QByteArray>& paths);
     // Files to add once the window is initialised (the command line's).
     void setStartFiles(const QStringList& paths) { m_startFiles = paths; }
 
@@ -63,11 +67,16 @@ public:
     QAction* openFolderAction() const { return m_openFolderAction; }
     // "プレビュー" of the list's context menu for a row (objectName "preview").
     QAction* previewAction() const { return m_previewAction; }
+    // "フォルダから追加..." (objectName "addFolder"), in the list's menu and the window's.
+    QAction* addFolderAction() const { return m_addFolderAction; }
+    // Whether a run asks before it overwrites pages (objectName "askBeforeOverwriting").
+    QAction* overwriteQuestionAction() const { return m_overwriteAction; }
 
 protected:
     void DoDataExchange(plat::DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnOK() override {}  // Enter never closes the window nor fetches its data
+    void done(int result) override;
 
 private:
     // Commands.
@@ -80,11 +89,20 @@ private:
     void OnSysCommand(int id);
     void OnPreview(int row);
     void OnOpenOutputFolder();
+    void OnAddFolder();
+    void OnBrowseOutputFolder();
     void showListMenu(const QPoint& pos);
 
     // False, after its message, when the setting cannot be read.
     bool lookUpExtension();
-    void addRow(const QString& path);
+    void addRow(const QByteArray& path);
+    void restoreState();
+    void saveState();
+    // Before a Create: the output folder text as the run should join it,
+    // and the folder made when the user wants it; false to run nothing.
+    bool prepareOutputFolder();
+    // False when pages would be overwritten and the user said no.
+    bool mayOverwrite(const std::vector<korimbe::ConversionItem>& rows);
     void enableListButtons(bool enable);
     // Before a Create: the default output folder, when it is the one shown and
     // missing; false after its message when it cannot be made.
@@ -113,6 +131,11 @@ private:
     QAction* m_openFolderAction = nullptr;
     QAction* m_previewAction = nullptr;
     int m_previewRow = -1;
+    QAction* m_addFolderAction = nullptr;
+    QAction* m_overwriteAction = nullptr;
+    QString m_folderPatterns = QStringLiteral("*.txt;*.TXT");
+    bool m_folderSubfolders = false;
+    QString m_lastAddedFolder;
     unsigned m_runJobs = 0;
 };
 

@@ -34,4 +34,49 @@ QString cannotMakePreviewFolder() {
 
 QString cannotOpenPreview() { return QStringLiteral("プレビューを開くことができませんでした"); }
 
+QString previewCut(const QString& title) {
+    return QStringLiteral("%1（先頭の約 1 MB のみのプレビュー）").arg(title);
+}
+
+QString pagesMade(int pages) { return QStringLiteral("%1 ページ").arg(pages); }
+
+QString stoppedAfter(int pages) {
+    return QStringLiteral("作成を中止しました\n作成したページ：%1 ページ").arg(pages);
+}
+
+QString stopping() { return QStringLiteral("中止しています..."); }
+
+QString rowsDone(int done, int rows) {
+    return QStringLiteral("作成中：%1 / %2 ファイル").arg(done).arg(rows);
+}
+
+QString pagesExist(int pages) {
+    return QStringLiteral("出力フォルダには、作成するページのうち %1 ページが既にあります\n上書きしますか？")
+        .arg(pages);
+}
+
+QString dontAskAgain() { return QStringLiteral("今後は確認しない"); }
+
+QString createOutputFolder(const QString& folder) {
+    return QStringLiteral("出力フォルダ %1 はありません\n作成しますか？").arg(folder);
+}
+
+QString cannotCreateOutputFolder(const QString& folder) {
+    return QStringLiteral("出力フォルダ %1 を作成できませんでした").arg(folder);
+}
+
+QString noFolder(const QString& folder) { return QStringLiteral("フォルダ %1 はありません").arg(folder); }
+
+QString folderAdded(int added, int skipped, const QString& patterns) {
+    QString text = QStringLiteral("%1 個のファイルを追加しました").arg(added);
+    if (skipped > 0)
+        text +=
+            QStringLiteral("\n%1 に合わない %2 個のファイルは追加していません").arg(patterns).arg(skipped);
+    return text;
+}
+
+QString askBeforeOverwriting() { return QStringLiteral("ページを上書きする前に確認する"); }
+
+QString addFolder() { return QStringLiteral("フォルダから追加..."); }
+
 }  // namespace ui::msg

@@ -18,5 +18,19 @@ QString enterOutputName();                                    // the item edit d
 QString cannotOpenOutputFolder();
 QString cannotMakePreviewFolder();
 QString cannotOpenPreview();
+QString previewCut(const QString& title);  // the preview window's title when only the beginning is shown
+
+QString pagesMade(int pages);          // the completion box's count
+QString stoppedAfter(int pages);       // a run stopped with 中止
+QString stopping();                    // the progress window once 中止 was pressed
+QString rowsDone(int done, int rows);  // the progress window's count
+QString pagesExist(int pages);         // before a run that overwrites pages
+QString dontAskAgain();
+QString createOutputFolder(const QString& folder);
+QString cannotCreateOutputFolder(const QString& folder);
+QString noFolder(const QString& folder);
+QString folderAdded(int added, int skipped, const QString& patterns);
+QString askBeforeOverwriting();  // the window's menu item that turns the question on or off
+QString addFolder();             // the menu item of the list and the window
 
 }  // namespace ui::msg

@@ -26,11 +26,6 @@ CmypageMode::CmypageMode() : CSettingPage(res::kModePage, korimbe::SettingPage::
         {&Setting::linkUrls, {ids::kLinkUrls}},
         {&Setting::widenKana, {ids::kWidenKana}},
     });
-    // The radio buttons are reached with the arrow keys, not with Tab.
-    for (const ChoiceControls& c : choiceControls()) {
-        if (c.ids.size() < 2) continue;
-        for (int id : c.ids) item(id)->setFocusPolicy(Qt::ClickFocus);
-    }
     bindChoiceClicks([](const korimbe::FieldInfo& field, int choice) {
         // Every click on a plain mode tells it, also on the mode already chosen.
         if (field.member == &Setting::mode && choice > 0) {

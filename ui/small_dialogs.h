@@ -43,12 +43,53 @@ protected:
     void OnOK() override { EndDialog(1); }
 };
 
-// "作成完了", shown when a Create run has finished.
+// "作成完了", shown when a Create run has finished, with the pages made.
 class CmydlgDone : public plat::CDialog {
     Q_OBJECT
 public:
     explicit CmydlgDone(QWidget* parent = nullptr);
 
+    QString m_pageCount;
+
 protected:
+    void DoDataExchange(plat::DataExchange& dx) override;
     void OnOK() override { EndDialog(1); }
+};
+
+// Which files of a folder to add: the folder, the name patterns, and
+// whether its subfolders count. Ends with 1 for OK.
+class CmydlgFolder : public plat::CDialog {
+    Q_OBJECT
+public:
+    explicit CmydlgFolder(QWidget* parent = nullptr);
+
+    QString m_folder;
+    QString m_patterns;
+    int m_subfolders = 0;
+
+protected:
+    void DoDataExchange(plat::DataExchange& dx) override;
+    void OnOK() override;
+
+private:
+    void OnBrowse();
+};
+
+// Shown while a Create run goes on: the files done, a bar that moves as the
+// sources are read, and 中止 (Escape and the close box too), which asks the
+// run to stop.
+class CmydlgProgress : public plat::CDialog {
+    Q_OBJECT
+public:
+    explicit CmydlgProgress(QWidget* parent = nullptr);
+
+    bool stopRequested() const { return m_stop; }
+    void showRows(int done, int rows);
+    void showFraction(double done);  // 0 to 1
+
+protected:
+    void OnCancel() override;
+
+private:
+    bool m_stop = false;
 };

@@ -35,6 +35,7 @@
 #include "ui/platform/controls.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
+#include "ui/platform/message_box.h"
 #include "ui/small_dialogs.h"
 
 using plat::ModalHook;
@@ -311,16 +312,26 @@ private slots:
         const QString a = m_dir->filePath("a.txt"), b = m_dir->filePath("b.txt");
         writeFile(a, "a");
         writeFile(b, "b");
+        QDir(m_dir->path()).mkpath("drop/sub");
+        const QString inner = m_dir->filePath("drop/inner.txt");
+        writeFile(inner, "in");
+        writeFile(m_dir->filePath("drop/notes.md"), "md");
+        writeFile(m_dir->filePath("drop/sub/deeper.txt"), "not without subfolders");
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(m_dir->path()), QUrl::fromLocalFile(b)});
+        data.setUrls(
+            {QUrl::fromLocalFile(a), QUrl::fromLocalFile(m_dir->filePath("drop")), QUrl::fromLocalFile(b)});
+        ModalHook::expectMessage(QStringLiteral(
+            "1 個のファイルを追加しました\n*.txt;*.TXT に合わない 1 個のファイルは追加していません"));
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list()->viewport(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list()->viewport(), &drop);
-        QCOMPARE(list()->rowCount(), 2);  // the folder is skipped
-        QCOMPARE(row(list(), 0), (QStringList{b, "b.HTM", "b"}));
-        QCOMPARE(row(list(), 1), (QStringList{a, "a.HTM", "a"}));
+        // In the order of the drop, the folder's text files in its place.
+        QCOMPARE(list()->rowCount(), 3);
+        QCOMPARE(row(list(), 0), (QStringList{a, "a.HTM", "a"}));
+        QCOMPARE(row(list(), 1), (QStringList{inner, "inner.HTM", "inner"}));
+        QCOMPARE(row(list(), 2), (QStringList{b, "b.HTM", "b"}));
         QVERIFY(m_dlg->isItemEnabled(1006));
     }
 
@@ -518,6 +529,10 @@ private slots:
         for (int r = 0; r < 3; ++r)
             rowsBefore << QStringList{list()->text(r, 0), list()->text(r, 1), list()->text(r, 2)};
 
+        ModalHook::expect<plat::QuestionPrompt>([](plat::QuestionPrompt& q) {
+            QVERIFY(q.text().contains(QStringLiteral(" 1 ページ")));
+            q.answer(true);
+        });
         ModalHook::expectMessage(QFileInfo(m_dir->filePath(QStringLiteral("見つからない.txt"))).filePath() +
                                  QStringLiteral("がオープンできませんでした"));
         d.clickButton(1006);

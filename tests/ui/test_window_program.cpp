@@ -12,6 +12,7 @@
 #include "modal_test.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/message_box.h"
 #include "ui/small_dialogs.h"
 #include "ui/window_program.h"
 
@@ -103,9 +104,13 @@ private slots:
         QTemporaryDir dir;
         copyInstalledSettings(dir);
         QDir(dir.path()).mkdir("folder");
+        writeText(dir.filePath("folder/inner.txt"), "text\r\n");
+        writeText(dir.filePath("folder/picture.png"), "png");
         const QStringList files = {dir.filePath("first.txt"), dir.filePath("second.txt"),
                                    dir.filePath("folder"), dir.filePath("third.txt")};
         QStringList rows;
+        ModalHook::expectMessage(QStringLiteral(
+            "1 個のファイルを追加しました\n*.txt;*.TXT に合わない 1 個のファイルは追加していません"));
         ModalHook::expect<CMainDlg>([&](CMainDlg& d) {
             auto* list = d.item<plat::ListView>(1005);
             for (int r = 0; r < list->rowCount(); ++r)
@@ -116,9 +121,10 @@ private slots:
         });
         CMainApp app({bytes(dir.path() + "/"), bytes(dir.filePath("pages/"))}, files);
         QVERIFY(!app.InitInstance());
-        // A folder is not a file to convert: it is left out, as when dropped.
+        // A folder gives its text files in its place.
         QCOMPARE(rows, (QStringList{dir.filePath("first.txt") + "|first.html|first",
                                     dir.filePath("second.txt") + "|second.html|second",
+                                    dir.filePath("folder/inner.txt") + "|inner.html|inner",
                                     dir.filePath("third.txt") + "|third.html|third"}));
     }
 
@@ -135,11 +141,23 @@ private slots:
         d.clickButton(1006);
         QVERIFY(QFile::exists(defaultFolder + "a.html"));
 
-        // A typed folder is used as typed: missing, it is the page's open message.
-        d.setItemText(1008, dir.path() + "/typed/");
-        ModalHook::expectMessage(dir.filePath("typed/a.htmlがオープンできませんでした"));
+        // A typed folder that is missing is made only when the user says so.
+        const QString typed = dir.path() + "/typed/";
+        d.setItemText(1008, typed);
+        QString asked;
+        ModalHook::expect<plat::QuestionPrompt>([&](plat::QuestionPrompt& q) {
+            asked = q.text();
+            q.answer(false);
+        });
         d.clickButton(1006);
+        QVERIFY(asked.contains(typed));
         QVERIFY(!QFileInfo::exists(dir.filePath("typed")));
+        QVERIFY(d.isItemEnabled(1006));
+
+        ModalHook::expect<plat::QuestionPrompt>([](plat::QuestionPrompt& q) { q.answer(true); });
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+        QVERIFY(QFile::exists(typed + "a.html"));
     }
 
     void qtsOwnTextsFollowTheLocale() {

@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "ui/platform/files.h"
+
 namespace plat {
 
 namespace {
@@ -195,6 +197,16 @@ void ListView::setText(int row, int column, const QString& text) {
     if (row < 0 || row >= rowCount()) return;
     topLevelItem(row)->setText(column, text);
     topLevelItem(row)->setToolTip(column, plainToolTip(text));
+    topLevelItem(row)->setData(column, Qt::UserRole, QVariant());
+}
+
+void ListView::setBytes(int row, int column, const QByteArray& bytes) {
+    if (row >= 0 && row < rowCount()) topLevelItem(row)->setData(column, Qt::UserRole, bytes);
+}
+
+QByteArray ListView::bytes(int row, int column) const {
+    if (row < 0 || row >= rowCount()) return {};
+    return topLevelItem(row)->data(column, Qt::UserRole).toByteArray();
 }
 
 bool ListView::isRowSelected(int row) const {
@@ -206,11 +218,11 @@ void ListView::updateRow(int row) {
     viewport()->update(visualItemRect(topLevelItem(row)));
 }
 
-static QStringList localFiles(const QMimeData* data) {
-    QStringList paths;
+static QList<QByteArray> localFiles(const QMimeData* data) {
+    QList<QByteArray> paths;
     if (!data || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
+        if (url.isLocalFile()) paths << fileNameBytes(url);
     return paths;
 }
 
@@ -229,7 +241,7 @@ void ListView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void ListView::dropEvent(QDropEvent* event) {
-    const QStringList paths = localFiles(event->mimeData());
+    const QList<QByteArray> paths = localFiles(event->mimeData());
     if (paths.isEmpty()) {
         event->ignore();
         return;

@@ -76,12 +76,17 @@ public:
     int insertRow(int row, const QStringList& texts);
     void deleteRow(int row);
     QString text(int row, int column) const;  // empty for a row or column that does not exist
+    // Setting a text forgets the cell's bytes.
     void setText(int row, int column, const QString& text);
+    // The exact bytes a cell's text stands for (a file name), empty when none were given.
+    void setBytes(int row, int column, const QByteArray& bytes);
+    QByteArray bytes(int row, int column) const;
     bool isRowSelected(int row) const;
     void updateRow(int row);  // redraws the row now
 
 signals:
-    void filesDropped(const QStringList& paths);
+    // Files and folders, by their bytes, in the order of the drop.
+    void filesDropped(const QList<QByteArray>& paths);
     void deletePressed();
     // A double-click anywhere in the list, on a row or below the last one.
     void listDoubleClicked();

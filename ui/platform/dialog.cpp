@@ -5,11 +5,13 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <cmath>
@@ -439,6 +441,8 @@ bool CDialog::buildControls() {
                 m_radioGroups.push_back(radioGroup);
             }
             radioGroup->addButton(static_cast<QAbstractButton*>(w), c.id);
+            connect(static_cast<QAbstractButton*>(w), &QAbstractButton::toggled, this,
+                    [this] { updateRadioTabStops(); });
         } else {
             radioGroup = nullptr;
         }
@@ -474,14 +478,16 @@ void CDialog::fitToControls() {
     if (m_fitting) return;
     m_fitting = true;
     const QSize templ(m_units.x(m_template->cx), m_units.y(m_template->cy));
-    auto grownRight = [](const Placed& p) { return p.widget->geometry().right() - p.rect.right(); };
+    auto grownRight = [this](const Placed& p) {
+        return p.widget->geometry().right() - p.rect.right() - m_shift;
+    };
     for (const Placed& frame : m_placed) {
         if (!qobject_cast<GroupBox*>(frame.widget)) continue;
         int grow = 0;
         for (const Placed& inner : m_placed)
             if (&inner != &frame && frame.rect.contains(inner.rect)) grow = std::max(grow, grownRight(inner));
         QRect r = frame.widget->geometry();
-        r.setRight(std::max(r.right(), frame.rect.right() + grow));
+        r.setRight(std::max(r.right(), frame.rect.right() + m_shift + grow));
         frame.widget->setGeometry(r);
     }
     QSize size(std::max(templ.width(), captionWidth(windowTitle(), font())), templ.height());
@@ -489,11 +495,84 @@ void CDialog::fitToControls() {
         const int grow = grownRight(p);
         if (grow > 0) size.setWidth(std::max(size.width(), templ.width() + grow));
     }
+    if (m_template->centreContents) {
+        int grown = 0;
+        for (const Placed& p : m_placed) grown = std::max(grown, grownRight(p));
+        const int shift = std::max(0, (size.width() - templ.width() - grown) / 2);
+        for (const Placed& p : m_placed) p.widget->move(p.widget->x() + shift - m_shift, p.widget->y());
+        m_shift = shift;
+    }
     setFixedSize(size);
     m_fitting = false;
 }
 
+bool CDialog::moveInRadioGroup(QObject* watched, QKeyEvent* event) {
+    auto* radio = qobject_cast<QRadioButton*>(watched);
+    if (!radio || !radio->group() || (event->modifiers() & ~Qt::KeypadModifier)) return false;
+    int step = 0;
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            step = -1;
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        default:
+            return false;
+    }
+    const QList<QAbstractButton*> buttons = radio->group()->buttons();
+    const qsizetype n = buttons.size();
+    const qsizetype at = buttons.indexOf(radio);
+    for (qsizetype k = 1; k < n; ++k) {
+        QAbstractButton* next = buttons[((at + step * k) % n + n) % n];
+        if (!next->isEnabled() || !next->isVisible()) continue;
+        next->setFocus(Qt::TabFocusReason);
+        next->click();
+        break;
+    }
+    return true;
+}
+
+void CDialog::updateRadioTabStops() {
+    for (QButtonGroup* group : m_radioGroups) {
+        const QList<QAbstractButton*> buttons = group->buttons();
+        QAbstractButton* stop = group->checkedButton();
+        if (!stop || !stop->isEnabled())
+            for (QAbstractButton* b : buttons)
+                if (b->isEnabled()) {
+                    stop = b;
+                    break;
+                }
+        for (QAbstractButton* b : buttons) b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+WindowPlace CDialog::place() const {
+    const QRect frame = geometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+void CDialog::setPlace(const WindowPlace& place) {
+    QRect wanted(place.x, place.y, place.width, place.height);
+    if (minimumSize() == maximumSize()) wanted.setSize(size());
+    const QScreen* screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        wanted.moveLeft(
+            std::clamp(wanted.left(), room.left(), std::max(room.left(), room.right() - wanted.width())));
+        wanted.moveTop(
+            std::clamp(wanted.top(), room.top(), std::max(room.top(), room.bottom() - wanted.height())));
+    }
+    if (minimumSize() != maximumSize()) resize(wanted.size());
+    move(wanted.topLeft());
+}
+
 bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && moveInRadioGroup(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::Resize && watched->parent() == this) fitToControls();
     return ModalDialog::eventFilter(watched, event);
 }
@@ -502,6 +581,7 @@ void CDialog::initialise() {
     if (m_initialised) return;
     m_initialised = true;
     const bool focus = OnInitDialog();
+    updateRadioTabStops();
     fitToControls();
     if (focus) focusFirstControl();
 }
@@ -646,6 +726,11 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+            focused->click();
+            event->accept();
+            return;
+        }
         const int id = defaultCommandId();
         if (commandAllowed(*this, id)) command(id);
         event->accept();

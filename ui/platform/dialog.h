@@ -22,8 +22,10 @@
 // id as a command when clicked: a handler bound with onCommand runs, else
 // id 1 runs OnOK and id 2 runs OnCancel. Escape and the close box send 2
 // (not while control 2 is disabled); Enter sends the default button's id, 1
-// when the template has none, wherever the focus is (Space presses the
-// focused button). OnOK by default fetches the data and ends with 1;
+// when the template has none, unless the focus is on an enabled push button,
+// which Enter (and Space) then presses. A radio group is one tab stop, its
+// checked button (else its first); the arrow keys move within the group and
+// check the button they reach, as a click does. OnOK by default fetches the data and ends with 1;
 // OnCancel ends with 2.
 // In a test with the ModalHook started, DoModal hands the built and
 // initialised dialog to the queued answer instead of running exec().
@@ -118,6 +120,11 @@ private:
     bool m_failed = false;
 };
 
+// Where a window stands on the screen and how large it is, in pixels.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 class CDialog : public ModalDialog {
     Q_OBJECT
 public:
@@ -138,6 +145,10 @@ public:
     bool UpdateData(bool saveAndValidate = true);
 
     int templateId() const { return m_templateId; }
+
+    WindowPlace place() const;
+    // Moves the window there, kept on a screen; a dialog of fixed size keeps its size.
+    void setPlace(const WindowPlace& place);
     const DialogUnits& units() const { return m_units; }
 
     QWidget* item(int id) const;
@@ -172,6 +183,9 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether an arrow key moved within a radio group.
+    bool moveInRadioGroup(QObject* watched, QKeyEvent* event);
+    void updateRadioTabStops();
     void reject() override;
     void accept() override;
     void done(int result) override;
@@ -197,6 +211,7 @@ private:
     std::vector<Placed> m_placed;
     std::vector<QButtonGroup*> m_radioGroups;
     bool m_fitting = false;
+    int m_shift = 0;  // how far the controls were moved to stay centred
     std::map<int, std::function<void()>> m_handlers;
 };
 

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
 
@@ -25,7 +26,8 @@ bool CPropertyPage::OnKillActive() { return UpdateData(true); }
 
 void CPropertyPage::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    const bool onButton = qobject_cast<QPushButton*>(focusWidget()) != nullptr;
+    if (key == Qt::Key_Escape || ((key == Qt::Key_Return || key == Qt::Key_Enter) && !onButton)) {
         event->ignore();  // on to the sheet
         return;
     }
@@ -64,6 +66,20 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int sele
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index != m_active) SetActivePage(index);
     });
+    // The pages in turn by keyboard, wrapping at either end.
+    auto pageKeys = [this](std::initializer_list<QKeySequence> keys, int step) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, this);
+            connect(shortcut, &QShortcut::activated, this, [this, step] {
+                const int n = GetPageCount();
+                if (n > 1) SetActivePage(((m_active + step) % n + n) % n);
+            });
+        }
+    };
+    pageKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    pageKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+             -1);
 }
 
 // The pages are members of the derived sheet and are gone by now; nothing
@@ -198,8 +214,11 @@ void CPropertySheet::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
-        // As in every dialog here: Enter is OK wherever the focus is; Space presses a focused button.
-        pressOK();
+        // As in every dialog here: Enter presses a focused button, else OK.
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled())
+            focused->click();
+        else
+            pressOK();
         event->accept();
         return;
     }
