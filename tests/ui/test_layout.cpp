@@ -211,7 +211,20 @@ private slots:
              }},
             {"edit", [] { return std::unique_ptr<QWidget>(std::make_unique<CmydlgEdit>()); }},
             {"about", [] { return std::unique_ptr<QWidget>(std::make_unique<CAboutDlg>()); }},
-            {"done", [] { return std::unique_ptr<QWidget>(std::make_unique<CmydlgDone>()); }},
+            {"done",
+             [] {
+                 auto d = std::make_unique<CmydlgDone>();
+                 d->m_pageCount = QStringLiteral("9999 ページ");
+                 d->Create();
+                 return std::unique_ptr<QWidget>(std::move(d));
+             }},
+            {"folder", [] { return std::unique_ptr<QWidget>(std::make_unique<CmydlgFolder>()); }},
+            {"progress",
+             [] {
+                 auto d = std::make_unique<CmydlgProgress>();
+                 d->showRows(9999, 9999);
+                 return std::unique_ptr<QWidget>(std::move(d));
+             }},
             {"save name", [] { return std::unique_ptr<QWidget>(std::make_unique<CmydlgSave>()); }},
             {"mode page", [] { return std::unique_ptr<QWidget>(std::make_unique<CmypageMode>()); }},
             {"font and colour page",

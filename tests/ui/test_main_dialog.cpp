@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -32,6 +33,7 @@
 #include "settings/name_list.h"
 #include "settings/settings_file.h"
 #include "ui/main_dialog.h"
+#include "ui/messages.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
@@ -831,6 +833,326 @@ private slots:
         QCOMPARE(child.exitCode(), 1);
         QVERIFY2(err.contains(message), qPrintable(err));
         QVERIFY2(!err.contains("survived"), qPrintable(err));
+    }
+
+    // ---- The window as a batch tool
+
+    void chooserAddsSeveralFilesInItsOrder() {
+        makeSettings(*m_dir, {kDefault}, {});
+        open();
+        const QStringList chosen = {m_dir->filePath("b.txt"), m_dir->filePath("a.txt"),
+                                    m_dir->filePath("c.txt")};
+        ModalHook::expect<plat::FileOpenDialog>([&](plat::FileOpenDialog& d) {
+            QVERIFY(d.isMultiSelect());
+            d.choose(chosen);
+        });
+        m_dlg->clickButton(1007);
+        QCOMPARE(list()->rowCount(), 3);
+        for (int r = 0; r < 3; ++r) QCOMPARE(list()->text(r, 0), chosen[r]);
+    }
+
+    void folderDialogAddsTheMatchingFilesInNameOrder_data() {
+        QTest::addColumn<QString>("patterns");
+        QTest::addColumn<bool>("subfolders");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("default") << "*.txt;*.TXT" << false << QStringList{"a.TXT", "b.txt"} << 1;
+        QTest::newRow("subfolders") << "*.txt;*.TXT" << true << QStringList{"a.TXT", "b.txt", "sub/d.txt"}
+                                    << 1;
+        QTest::newRow("letter case as typed") << "*.txt" << false << QStringList{"b.txt"} << 2;
+        QTest::newRow("other names") << "*.md ?.TXT" << false << QStringList{"a.TXT", "c.md"} << 1;
+    }
+    void folderDialogAddsTheMatchingFilesInNameOrder() {
+        QFETCH(QString, patterns);
+        QFETCH(bool, subfolders);
+        QFETCH(QStringList, rows);
+        QFETCH(int, skipped);
+        makeSettings(*m_dir, {kDefault}, {});
+        open();
+        const QString folder = m_dir->filePath("texts");
+        QVERIFY(QDir().mkpath(folder + "/sub"));
+        for (const char* name : {"b.txt", "a.TXT", "c.md", "sub/d.txt"}) writeFile(folder + "/" + name, "x");
+        QString shownPatterns;
+        ModalHook::expect<CmydlgFolder>([&](CmydlgFolder& d) {
+            shownPatterns = d.itemText(1072);
+            d.clickButton(1071);
+            d.item<QLineEdit>(1072)->setText(patterns);
+            d.checkButton(1073, subfolders ? 1 : 0);
+            d.clickButton(1);
+        });
+        ModalHook::expect<plat::FolderDialog>([&](plat::FolderDialog& f) { f.choose(folder); });
+        ModalHook::expectMessage(ui::msg::folderAdded(static_cast<int>(rows.size()), skipped, patterns));
+        m_dlg->addFolderAction()->trigger();
+        QCOMPARE(shownPatterns, QStringLiteral("*.txt;*.TXT"));
+        QStringList listed;
+        for (int r = 0; r < list()->rowCount(); ++r)
+            listed << QDir(folder).relativeFilePath(list()->text(r, 0));
+        QCOMPARE(listed, rows);
+        QVERIFY(m_dlg->isItemEnabled(1006));
+    }
+
+    void folderDialogRefusesAFolderThatIsNotThere() {
+        makeSettings(*m_dir, {kDefault}, {});
+        open();
+        const QString missing = m_dir->filePath("missing");
+        ModalHook::expect<CmydlgFolder>([&](CmydlgFolder& d) {
+            d.item<QLineEdit>(1070)->setText(missing);
+            ModalHook::expectMessage(ui::msg::noFolder(missing));
+            d.clickButton(1);
+            QVERIFY(!d.isEnded());
+            d.clickButton(2);
+        });
+        m_dlg->addFolderAction()->trigger();
+        QCOMPARE(list()->rowCount(), 0);
+    }
+
+    // A name in Shift_JIS bytes, as unpacked from an archive made on Windows,
+    // reached by a drop and by the text the command line decodes.
+    void shiftJisFileNamesShowDecodedAndConvertByTheirBytes() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        const QByteArray folder = QFile::encodeName(m_dir->path()) + "/";
+        const QByteArray name = cp932("日本語"), source = folder + name + ".txt";
+        const int fd = ::open(source.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "text\n", 5), ssize_t(5));
+        ::close(fd);
+        QMimeData data;
+        data.setUrls({QUrl::fromEncoded("file://" + source.toPercentEncoding("/"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &drop);
+        d.AddFilesInOrder({QFile::decodeName(source)});
+        QCOMPARE(list()->rowCount(), 2);
+        for (int r = 0; r < 2; ++r) {
+            QCOMPARE(row(list(), r), (QStringList{m_dir->path() + QStringLiteral("/日本語.txt"),
+                                                  QStringLiteral("日本語.html"), QStringLiteral("日本語")}));
+            QCOMPARE(d.conversionItem(r).sourcePath, source.toStdString());
+        }
+        setRowSelected(list(), 1);
+        d.clickButton(1016);
+        d.setItemText(1008, m_dir->path() + "/");
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+        // Opened by its bytes: the page's name is the source's in Shift_JIS.
+        std::FILE* page = std::fopen((folder + name + ".html").constData(), "rb");
+        QVERIFY(page);
+        char text[4096];
+        const std::size_t n = std::fread(text, 1, sizeof text, page);
+        std::fclose(page);
+        QVERIFY(QByteArray(text, static_cast<qsizetype>(n)).contains("text"));
+    }
+
+    void browseWritesTheChosenFolderWithItsSeparator() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        const QString out = m_dir->filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        QString start;
+        ModalHook::expect<plat::FolderDialog>([&](plat::FolderDialog& f) {
+            start = f.startFolder();
+            f.choose(out);
+        });
+        d.clickButton(1060);
+        QCOMPARE(start, m_dir->path() + "/YourBox/");
+        QCOMPARE(d.itemText(1008), out + "/");
+        ModalHook::expect<plat::FolderDialog>([](plat::FolderDialog& f) { f.cancel(); });
+        d.clickButton(1060);
+        QCOMPARE(d.itemText(1008), out + "/");
+    }
+
+    // A folder typed without its separator is written into; a text that
+    // names no folder is still joined as typed.
+    void outputFolderWithoutItsSeparator() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        writeFile(m_dir->filePath("a.txt"), "a");
+        d.AddFilesInOrder({m_dir->filePath("a.txt")});
+        QVERIFY(QDir().mkpath(m_dir->filePath("out")));
+        d.setItemText(1008, m_dir->filePath("out"));
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+        QVERIFY(QFileInfo::exists(m_dir->filePath("out/a.html")));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath("outa.html")));
+        QCOMPARE(d.itemText(1008), m_dir->filePath("out") + "/");
+
+        d.setItemText(1008, m_dir->filePath("prefix-"));
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+        QVERIFY(QFileInfo::exists(m_dir->filePath("prefix-a.html")));
+    }
+
+    void overwriteIsAskedOnceForTheRun() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        const QString out = m_dir->path() + "/out/";
+        emptyFolder(out);
+        for (const char* name : {"a", "b", "c"}) writeFile(m_dir->filePath(QString(name) + ".txt"), name);
+        d.AddFilesInOrder({m_dir->filePath("a.txt"), m_dir->filePath("b.txt"), m_dir->filePath("c.txt")});
+        d.setItemText(1008, out);
+        writeFile(out + "a.html", "old a");
+        writeFile(out + "c.html", "old c");
+
+        QString asked;
+        ModalHook::expect<plat::QuestionPrompt>([&](plat::QuestionPrompt& q) {
+            asked = q.text();
+            q.answer(false, true);  // the check box counts only with yes
+        });
+        d.clickButton(1006);
+        QCOMPARE(asked, ui::msg::pagesExist(2));
+        QCOMPARE(readFile(out + "a.html"), QByteArray("old a"));
+        QVERIFY(!QFileInfo::exists(out + "b.html"));
+        QVERIFY(d.overwriteQuestionAction()->isChecked());
+        for (int id : kRunControls) QVERIFY(d.isItemEnabled(id));
+
+        ModalHook::expect<plat::QuestionPrompt>([](plat::QuestionPrompt& q) { q.answer(true, true); });
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+        QVERIFY(readFile(out + "a.html").contains("<HTML>"));
+        QVERIFY(!d.overwriteQuestionAction()->isChecked());
+
+        // Turned off: no question any more.
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+    }
+
+    // 中止 (or Escape in the progress window) while the second row waits
+    // for its source: the first page stays, the others are not written, the
+    // list stays, and the message counts the pages made.
+    void stopKeepsTheCommittedPages_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("button") << false;
+        QTest::newRow("escape") << true;
+    }
+    void stopKeepsTheCommittedPages() {
+        QFETCH(bool, escape);
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        const QString out = m_dir->path() + "/out/";
+        emptyFolder(out);
+        const QString fifo = m_dir->filePath("held.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        writeFile(m_dir->filePath("s0.txt"), "first");
+        writeFile(m_dir->filePath("s2.txt"), "third");
+        d.AddFilesInOrder({m_dir->filePath("s0.txt"), fifo, m_dir->filePath("s2.txt")});
+        d.setItemText(1008, out);
+        d.setRunJobs(1);
+        auto* bar = d.item<plat::ProgressBar>(1002);
+
+        std::atomic<bool> released{false};
+        std::thread watchdog([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!released && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            while (!released && !feedFifo(fifo, "late\n"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+        bool pressed = false;
+        QString shownWhileRunning;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* window = d.findChild<CmydlgProgress*>();
+            if (!window || !window->isVisible() || bar->pos() < 33) return;
+            if (!pressed) {
+                pressed = true;
+                shownWhileRunning = window->itemText(1080);
+                if (escape)
+                    QTest::keyClick(window, Qt::Key_Escape);
+                else
+                    QVERIFY(window->clickButton(2));
+                return;
+            }
+            if (feedFifo(fifo, "held\n")) {
+                released = true;
+                poll.stop();
+            }
+        });
+        poll.start();
+        ModalHook::expectMessage(ui::msg::stoppedAfter(1));
+        d.clickButton(1006);
+        poll.stop();
+        released = true;
+        watchdog.join();
+
+        QVERIFY(pressed);
+        QCOMPARE(shownWhileRunning, ui::msg::rowsDone(1, 3));
+        QCOMPARE(folderContents(out).keys(), QStringList{"s0.html"});
+        QVERIFY(readFile(out + "s0.html").endsWith("</HTML>\r\n"));
+        QCOMPARE(list()->rowCount(), 3);
+        QVERIFY(d.openFolderAction()->isEnabled());
+        for (int id : kRunControls) QVERIFY(d.isItemEnabled(id));
+    }
+
+    // The box counts the pages, its texts stand centred, and the focus is
+    // back on 作成, the output folder box untouched.
+    void completionCountsThePagesAndFocusReturnsToCreate() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        for (const char* name : {"a", "b"}) writeFile(m_dir->filePath(QString(name) + ".txt"), name);
+        d.AddFilesInOrder({m_dir->filePath("a.txt"), m_dir->filePath("b.txt")});
+        d.setItemText(1008, m_dir->path() + "/");
+        d.item(1006)->setFocus();
+        QString count;
+        int offCentre = 100;
+        ModalHook::expect<CmydlgDone>([&](CmydlgDone& done) {
+            count = done.itemText(1090);
+            offCentre = 0;
+            for (QWidget* w : done.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                offCentre = std::max(offCentre, std::abs(w->geometry().center().x() - done.width() / 2));
+            done.clickButton(1);
+        });
+        d.clickButton(1006);
+        QCOMPARE(count, QStringLiteral("2 ページ"));
+        QVERIFY2(offCentre <= 2, qPrintable(QString::number(offCentre)));
+        QCOMPARE(d.focusWidget(), d.item(1006));
+        QVERIFY(!d.item<QLineEdit>(1008)->hasSelectedText());
+    }
+
+    // Closed by Escape, the window comes back with its list, folder and
+    // setting; the store's files are not touched.
+    void theNextStartShowsWhatTheWindowHeld() {
+        makeSettings(*m_dir, {kDefault, "A"}, {{"A", "2", "1"}});
+        const QByteArray names = readFile(m_dir->filePath("korim1.ini"));
+        const QByteArray records = readFile(m_dir->filePath("korim2.ini"));
+        CMainDlg& d = open();
+        select("A");
+        d.AddFilesInOrder({m_dir->filePath("a.txt"), m_dir->filePath("b b%.txt")});
+        d.setItemText(1008, m_dir->path() + "/pages/");
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(d.isEnded());
+        QList<QStringList> before;
+        for (int r = 0; r < 2; ++r) before << row(list(), r);
+
+        CMainDlg& again = open();
+        QCOMPARE(list()->rowCount(), 2);
+        for (int r = 0; r < 2; ++r) QCOMPARE(row(list(), r), before[r]);
+        QCOMPARE(again.itemText(1008), m_dir->path() + "/pages/");
+        QCOMPARE(combo()->currentText(), QStringLiteral("A"));
+        QVERIFY(again.isItemEnabled(1006));
+        QCOMPARE(readFile(m_dir->filePath("korim1.ini")), names);
+        QCOMPARE(readFile(m_dir->filePath("korim2.ini")), records);
+    }
+
+    void aDamagedStateStartsEmptyWithoutAWord_data() {
+        QTest::addColumn<QByteArray>("state");
+        QTest::newRow("not ours") << QByteArray("[window]\nrows=3\n");
+        QTest::newRow("cut short") << QByteArray("korimbe window state 1\nrow /a.txt a.html a\nrow /b.t");
+        QTest::newRow("bad escape") << QByteArray("korimbe window state 1\nrow /a%2.txt a.html a\n");
+        QTest::newRow("unknown line") << QByteArray("korimbe window state 1\nrows 3\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void aDamagedStateStartsEmptyWithoutAWord() {
+        QFETCH(QByteArray, state);
+        makeSettings(*m_dir, {kDefault}, {});
+        writeFile(m_dir->filePath("korimbe-window.state"), state);
+        CMainDlg& d = open();
+        QCOMPARE(list()->rowCount(), 0);
+        QCOMPARE(d.itemText(1008), m_dir->path() + "/YourBox/");
+        QVERIFY(!d.isItemEnabled(1006));
     }
 };
 

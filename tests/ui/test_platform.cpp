@@ -49,6 +49,7 @@ const res::DialogTemplate kProbeTemplate{
         {1007, Kind::RadioButton, "s1", 100, 52, 40, 10},
         {2, Kind::PushButton, "cancel", 100, 70, 40, 14},
         {-1, Kind::Static, "&label && more", 10, 70, 60, 10},
+        {1008, Kind::PushButton, "press", 150, 70, 40, 14},
     }};
 const res::DialogTemplate kProbeDefTemplate{kProbeDef,
                                             "probe with default",
@@ -65,6 +66,7 @@ class Probe : public CDialog {
 public:
     explicit Probe(const res::DialogTemplate& t = kProbeTemplate) : CDialog(t) {
         onCommand(1003, [this] { commands << 1003; });
+        onCommand(1008, [this] { commands << 1008; });
     }
     std::string text;
     QString combo;
@@ -147,6 +149,50 @@ private slots:
         QTest::keyClick(withDefault.item(1001), Qt::Key_Enter);
         QCOMPARE(withDefault.commands, QList<int>{1003});
         QCOMPARE(withDefault.okCalls, 0);
+    }
+
+    void enterPressesTheFocusedButtonElseTheDefault() {
+        Probe d;
+        d.Create();
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.item(1008)->setFocus();
+        QTest::keyClick(d.item(1008), Qt::Key_Return);
+        QCOMPARE(d.commands, QList<int>{1008});
+        QCOMPARE(d.okCalls, 0);
+        d.item(1001)->setFocus();
+        QTest::keyClick(d.item(1001), Qt::Key_Return);
+        QCOMPARE(d.okCalls, 1);
+        QCOMPARE(d.commands, QList<int>{1008});
+    }
+
+    // Tab reaches each group once, at its checked button (else its first);
+    // the arrows move within the group, wrapping, and check what they reach.
+    void aRadioGroupIsOneTabStopWithTheArrowsInside() {
+        Probe d;
+        d.r1 = 1;
+        d.Create();
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto focusAfter = [](QWidget* from, Qt::Key key) {
+            QTest::keyClick(from, key);
+            return QApplication::focusWidget();
+        };
+        d.item(1003)->setFocus();
+        QCOMPARE(focusAfter(d.item(1003), Qt::Key_Tab), d.item(1005));
+        QCOMPARE(focusAfter(d.item(1005), Qt::Key_Tab), d.item(1006));
+        QCOMPARE(focusAfter(d.item(1006), Qt::Key_Tab), d.item(2));
+
+        QCOMPARE(focusAfter(d.item(1005), Qt::Key_Up), d.item(1004));
+        QVERIFY(d.item<QRadioButton>(1004)->isChecked() && !d.item<QRadioButton>(1005)->isChecked());
+        QCOMPARE(focusAfter(d.item(1004), Qt::Key_Up), d.item(1005));
+        QCOMPARE(focusAfter(d.item(1006), Qt::Key_Right), d.item(1007));
+        QVERIFY(d.item<QRadioButton>(1005)->isChecked() && d.item<QRadioButton>(1007)->isChecked());
+        d.item(1003)->setFocus();
+        QCOMPARE(focusAfter(d.item(1003), Qt::Key_Tab), d.item(1005));
+        QCOMPARE(focusAfter(d.item(1005), Qt::Key_Tab), d.item(1007));
     }
 
     void escapeAndCloseBoxCancelUnlessCancelIsDisabled() {

@@ -175,6 +175,36 @@ private slots:
         QCOMPARE(sheet->m_pageDesign.m_values.fontName, std::string("IPAMincho"));
     }
 
+    void ctrlTabAndCtrlPageKeysTurnThePages() {
+        Folder folder;
+        writeStore(folder);
+        auto sheet = std::make_unique<Cmypsheet>(QStringLiteral("設定"));
+        for (auto* p : {&sheet->m_pageDesign.m_folder, &sheet->m_pageKakkou.m_folder,
+                        &sheet->m_pageMode.m_folder, &sheet->m_pageEncoding.m_folder})
+            *p = folder.path();
+        sheet->m_pageMode.m_settingName = sheet->m_pageDesign.m_settingName =
+            sheet->m_pageKakkou.m_settingName = sheet->m_pageEncoding.m_settingName = "A";
+        QList<int> pages;
+        ModalHook::expect<Cmypsheet>([&](Cmypsheet& s) {
+            s.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&s));
+            s.m_pageMode.item(1048)->setFocus();
+            const Qt::KeyboardModifiers ctrl = Qt::ControlModifier,
+                                        ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+            const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+                {Qt::Key_Tab, ctrl},          {Qt::Key_PageDown, ctrl},     {Qt::Key_PageUp, ctrl},
+                {Qt::Key_Backtab, ctrlShift}, {Qt::Key_Backtab, ctrlShift}, {Qt::Key_Tab, ctrl}};
+            for (const auto& [key, modifiers] : keys) {
+                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &s;
+                QTest::keyClick(target, key, modifiers);
+                pages << s.tabBar()->currentIndex();
+            }
+            s.clickButton(2);
+        });
+        sheet->DoModal();
+        QCOMPARE(pages, (QList<int>{1, 2, 1, 0, 3, 0}));
+    }
+
     void escapeCancelsTheSheet() {
         Folder folder;
         writeStore(folder);

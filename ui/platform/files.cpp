@@ -55,7 +55,7 @@ QString fileNameText(const QByteArray& bytes) {
 
 QByteArray fileNameBytes(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QByteArray direct = QFile::encodeName(absolute);
+    QByteArray direct = QFile::encodeName(absolute);
     if (!absolute.contains(QChar::ReplacementCharacter)) return direct;
     // Component by component: a lossy one is the entry whose name reads the same.
     QByteArray built;
@@ -95,7 +95,7 @@ bool isFile(const QByteArray& path) {
 
 QStringList splitPatterns(const QString& text) {
     QStringList out;
-    for (QString part : text.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts))
+    for (const QString& part : text.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts))
         out << part;
     return out;
 }

@@ -6,7 +6,7 @@ namespace plat {
 
 void ModalDialog::EndDialog(int result) {
     recordEnd(result);
-    QDialog::done(result);
+    done(result);  // a window that keeps something when it ends sees every end
 }
 
 int ModalDialog::runModal(const std::function<void()>& prepare) {
