@@ -1,10 +1,10 @@
 #include "ui/platform/message_box.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>

@@ -37,7 +37,8 @@ private:
 // optional check box under it, as a ModalHook answer sees it.
 class QuestionPrompt : public Prompt {
 public:
-    QuestionPrompt(QString text, QString checkText) : m_text(std::move(text)), m_checkText(std::move(checkText)) {}
+    QuestionPrompt(QString text, QString checkText)
+        : m_text(std::move(text)), m_checkText(std::move(checkText)) {}
     QString text() const { return m_text; }
     QString checkText() const { return m_checkText; }
     // Answers for tests; checked only counts when there is a check box.
