@@ -180,8 +180,8 @@ bool saveWindowState(const std::string& folder, const WindowState& state) {
     auto created = os::createNewFile(work);
     if (!created) return false;
     const os::Descriptor fd = created.value();
-    const bool written = os::writeAll(fd, text.data(), text.size()) && os::sync(fd);
-    os::close(fd);
+    bool written = os::writeAll(fd, text.data(), text.size()) && os::sync(fd);
+    written = os::close(fd) && written;
     if (!written || !os::replaceFile(work, target)) {
         (void)os::removeFile(work);
         return false;
