@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string_view>
 
 #include "os/file.h"
@@ -26,13 +27,17 @@ constexpr std::string_view kSuffix = ".tmp";
 // stays within the 255 bytes of a file name.
 constexpr std::size_t kPagePart = 200;
 
-// The temporary files this process has open, for abandonAllPages. Creating,
-// committing and removing them happen under the lock, so that once the
-// process is ending no temporary file appears and no page is committed.
+// The temporary files this process has open, for abandonAllPages. Rows
+// create and commit their pages at the same time under the gate, shared;
+// abandonAllPages takes it alone, so that once the process is ending no
+// temporary file appears and no page is committed. The set has a lock of its
+// own, held only to change or read it (and to remove a file it lists, so
+// that a file is removed once).
 struct Registry {
+    std::shared_mutex gate;
     std::mutex mutex;
     std::set<std::string> open;
-    bool ending = false;
+    bool ending = false;  // under the gate
 };
 Registry& registry() {
     static Registry* instance = new Registry;  // used until the very end
@@ -40,6 +45,11 @@ Registry& registry() {
 }
 
 std::atomic<unsigned long> g_sequence{0};
+
+const std::string& processPart() {
+    static const std::string part = '.' + std::to_string(os::processId()) + '.';
+    return part;
+}
 
 // Once a signal is ending the process, a thread that would open or commit a
 // page waits for that end: gone on to report a failure of its own, it could
@@ -80,12 +90,13 @@ bool PageFile::open(const std::string& outputPath) {
     std::string temporary = os::folderOf(outputPath);
     temporary += kPrefix;
     temporary += pagePart(outputPath);
-    temporary += '.' + std::to_string(os::processId()) + '.' + std::to_string(g_sequence.fetch_add(1)) +
-                 std::string(kSuffix);
+    temporary += processPart();
+    temporary += std::to_string(g_sequence.fetch_add(1));
+    temporary += kSuffix;
     Registry& r = registry();
-    std::unique_lock lock(r.mutex);
+    std::shared_lock gate(r.gate);
     if (r.ending) {
-        lock.unlock();
+        gate.unlock();
         awaitTheEnd();
     }
     // The new page keeps the old one's permission bits and owner.
@@ -94,10 +105,14 @@ bool PageFile::open(const std::string& outputPath) {
     if (!fd) {
         // A folder that takes no new file may still hold a page that may be
         // rewritten: that one is written in place, as it always was.
-        lock.unlock();
+        gate.unlock();
         return exists && fd.error().code == EACCES && m_writer.open(outputPath);
     }
-    r.open.insert(temporary);
+    {
+        std::lock_guard lock(r.mutex);
+        r.open.insert(temporary);
+    }
+    gate.unlock();
     m_temporary = std::move(temporary);
     return m_writer.attach(fd.value());
 }
@@ -119,9 +134,10 @@ bool PageFile::commit() {
     Registry& r = registry();
     bool ending = false;
     {
-        std::lock_guard lock(r.mutex);
+        std::shared_lock gate(r.gate);
         ending = r.ending;
         if (!ending && os::replaceFile(m_temporary, m_path)) {
+            std::lock_guard lock(r.mutex);
             r.open.erase(m_temporary);
             m_temporary.clear();
             return true;
@@ -163,8 +179,9 @@ void removeStalePages(const std::vector<std::string>& outputPaths) {
 
 void abandonAllPages(void (*onRemoved)(int context), int context) {
     Registry& r = registry();
-    std::lock_guard lock(r.mutex);
+    std::lock_guard gate(r.gate);
     r.ending = true;
+    std::lock_guard lock(r.mutex);
     for (const std::string& path : r.open) (void)os::removeFile(path);
     r.open.clear();
     onRemoved(context);
