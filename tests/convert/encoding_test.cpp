@@ -350,6 +350,63 @@ TEST(SourceCheck, AutomaticChoiceAndMisreadSources) {
     }
 }
 
+// The verdict on texts that mix valid characters of every length with bytes
+// that break them (cut, overlong, surrogate, too large, stray
+// continuations), at every length across the 32-byte windows, whole and in
+// pieces, against a character by character reading.
+TEST(SourceCheck, ValidityMatchesACharacterByCharacterReading) {
+    const std::vector<std::string> parts = {"a",
+                                            "\n",
+                                            "\xC3\xA9",
+                                            "\xE3\x81\x82",
+                                            "\xEF\xBD\xB1",
+                                            "\xF0\x9F\x98\x80",
+                                            "\xC3",
+                                            "\xE3\x81",
+                                            "\x80",
+                                            "\xC0\xAF",
+                                            "\xE0\x80\xAF",
+                                            "\xED\xA0\x80",
+                                            "\xF4\x90\x80\x80",
+                                            "\xF5",
+                                            "\xFF",
+                                            "\xED\x9F\xBF",
+                                            "\xF4\x8F\xBF\xBF",
+                                            std::string(40, 'a')};
+    const auto reference = [](const std::string& text, bool& hasLong) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* end = p + text.size();
+        hasLong = false;
+        while (p < end) {
+            const int n = utf8::charLength(p, end);
+            if (n <= 0) return false;
+            hasLong = hasLong || n >= 3;
+            p += n;
+        }
+        return true;
+    };
+    std::mt19937 rng(26);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text(rng() % 70, 'x');  // ASCII windows before the characters
+        const std::size_t count = rng() % 40;
+        // Mostly valid, so that the errors fall at every place.
+        for (std::size_t i = 0; i < count; ++i) text += parts[rng() % 3 ? rng() % 6 : rng() % parts.size()];
+        bool hasLong = false;
+        const bool valid = reference(text, hasLong);
+        SCOPED_TRACE(::testing::PrintToString(text));
+        for (std::size_t piece : {text.size() + 1, std::size_t{33}, std::size_t{5}}) {
+            SourceCheck check;
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                check.feed(std::string_view(text).substr(at, piece));
+            check.finish();
+            ASSERT_EQ(valid, check.validUtf8()) << "pieces of " << piece;
+            if (valid) {
+                ASSERT_EQ(hasLong, check.hasLongCharacter()) << "pieces of " << piece;
+            }
+        }
+    }
+}
+
 class Pages : public ::testing::Test {
 protected:
     // The page of text (stored bytes) in the file in.txt, with the setting.
