@@ -39,6 +39,10 @@ public:
     virtual void stepSize(int step) = 0;  // 100 / rows, truncated (0 for no rows)
     virtual void stepDone() = 0;          // a row's page is committed
     virtual void completed() = 0;
+    // A row whose source was read as code page 932 though it is valid UTF-8
+    // holding sequences code page 932 lacks (probably meant as UTF-8):
+    // before its rowSettled.
+    virtual void sourceMisread(std::size_t row) { (void)row; }
     // Every row that was run, committed or failed, before its stepDone.
     virtual void rowSettled(std::size_t row, const Status& result) {
         (void)row;

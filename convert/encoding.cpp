@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#if defined(__x86_64__)
+#include "cp932/isa.h"
+
+#if defined(KORIMBE_ISA_WIDE)
 #include <immintrin.h>
 #endif
 
@@ -27,7 +29,7 @@ bool validScalar(const unsigned char* p, const unsigned char* end, bool& hasLong
     return true;
 }
 
-#if defined(__x86_64__)
+#if defined(KORIMBE_ISA_WIDE)
 #define KORIMBE_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 // The same 32 bytes at a time: three lookups by the nibbles of each byte
@@ -196,9 +198,8 @@ __attribute__((target("avx2"))) bool validAvx2(const unsigned char* p, const uns
 #endif
 
 bool validWhole(const unsigned char* p, const unsigned char* end, bool& hasLong) {
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return validAvx2(p, end, hasLong);
+#if defined(KORIMBE_ISA_WIDE)
+    if (isa::current() >= isa::Level::Avx2) return validAvx2(p, end, hasLong);
 #endif
     return validScalar(p, end, hasLong);
 }

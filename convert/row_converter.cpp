@@ -21,6 +21,7 @@
 #include "os/file.h"
 #include "os/file_identity.h"
 #include "os/path.h"
+#include "os/temporary_files.h"
 #include "settings/messages.h"
 #include "settings/text_stream.h"
 
@@ -30,11 +31,6 @@ namespace {
 
 // Buffers grown past this by one very long line are given back after the row.
 constexpr std::size_t kKeepCapacity = 1024 * 1024;
-
-bool isRegularFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(os::toFilesystemPath(path), error);
-}
 
 // Device and inode of what a row reads or writes; false for nothing there yet.
 os::Expected<os::FileStatus> identify(int descriptor, const std::string& path) {
@@ -59,6 +55,43 @@ bool attachCopy(Stream& stream, int descriptor) {
     const os::Expected<os::Descriptor> copy = os::duplicate(descriptor);
     return copy && stream.attach(copy.value());
 }
+
+// A source judged whole is read in large blocks: the first small, as most
+// sources are, the others of kJudgingRead.
+constexpr std::size_t kFirstJudgingRead = 64 * 1024;
+constexpr std::size_t kJudgingRead = 1024 * 1024;
+
+// Feeds check the text of bytes, which a 0x1A ends; true when it ended there.
+bool feedText(SourceCheck& check, std::string_view bytes) {
+    const std::size_t end = bytes.find('\x1A');
+    check.feed(bytes.substr(0, end));
+    return end != std::string_view::npos;
+}
+
+}  // namespace
+
+// A source read as code page 932, watched chunk by chunk as the row reads
+// it: valid UTF-8 to its end with sequences code page 932 lacks, it was
+// probably meant as UTF-8. Most sources settle it in their first bytes.
+class MisreadWatch {
+public:
+    void see(const Chunk& chunk) {
+        if (m_done) return;
+        if (m_check.settled() || feedText(m_check, {chunk.data.get(), chunk.size}) ||
+            chunk.end == ChunkEnd::Source) {
+            m_check.finish();
+            m_done = true;
+        }
+    }
+    // The whole text was seen, and looks misread.
+    bool misread() const { return m_done && m_check.looksMisread(); }
+
+private:
+    SourceCheck m_check{true};
+    bool m_done = false;
+};
+
+namespace {
 
 // Chunks converted on worker threads and written in source order by a
 // thread of their own, so that reading, converting and writing overlap; the
@@ -104,7 +137,8 @@ public:
 
     // first is the source's first chunk, swapped into the pipeline; chunks
     // gives the rest.
-    void run(Chunk& first, ChunkReader& chunks, const std::function<bool()>& stopped) {
+    // watch, when there is one, sees each chunk after the first as it is read.
+    void run(Chunk& first, ChunkReader& chunks, const std::function<bool()>& stopped, MisreadWatch* watch) {
         std::size_t issued = 0;
         while (!m_writeFailed.load(std::memory_order_relaxed) && !outOfMemory() && !textEnded() &&
                !stopped()) {
@@ -113,6 +147,8 @@ public:
                 std::swap(slot.chunk, first);
             } else if (!chunks.next(slot.chunk)) {
                 break;
+            } else if (watch) {
+                watch->see(slot.chunk);
             }
             const bool last = slot.chunk.end == ChunkEnd::Source;
             if (slot.chunk.continues || slot.chunk.end == ChunkEnd::Open) {
@@ -257,23 +293,11 @@ unsigned RowConverter::defaultWorkers() {
     return processors <= 2 ? 0 : std::min(8u, processors - 1);
 }
 
-bool RowConverter::writeBody(const ConversionOptions& rowOptions, TextReader& reader, TextWriter& writer) {
-    // A source of automatic input that could not be read through first (a
-    // pipe) is judged by its first chunk; until then no cut may rely on the
-    // byte classes of either encoding.
-    const bool judge = rowOptions.input == InputEncoding::Automatic;
-    ChunkReader chunks(reader, m_chunkSize, CutRules::from(rowOptions), m_carry);
+bool RowConverter::writeBody(const ConversionOptions& options, TextReader& reader, TextWriter& writer,
+                             MisreadWatch* watch) {
+    ChunkReader chunks(reader, m_chunkSize, CutRules::from(options), m_carry);
     if (!chunks.next(m_chunk)) return false;
-    ConversionOptions judged;
-    if (judge) {
-        SourceCheck check;
-        const std::string_view first(m_chunk.data.get(), m_chunk.size);
-        check.feed(first.substr(0, first.find('\x1A')));
-        if (m_chunk.end == ChunkEnd::Source || first.find('\x1A') != std::string_view::npos) check.finish();
-        judged = rowOptions;
-        judged.input = check.isUtf8() ? InputEncoding::Utf8 : InputEncoding::Cp932;
-    }
-    const ConversionOptions& options = judge ? judged : rowOptions;
+    if (watch) watch->see(m_chunk);
     if (options.input == InputEncoding::Utf8 &&
         std::string_view(m_chunk.data.get(), m_chunk.size).starts_with(utf8::kByteOrderMark)) {
         const std::size_t mark = utf8::kByteOrderMark.size();
@@ -284,7 +308,8 @@ bool RowConverter::writeBody(const ConversionOptions& rowOptions, TextReader& re
     if (m_chunk.end != ChunkEnd::Source && m_workers > 0) {
         ChunkPipeline pipeline(options, m_workers, writer);
         if (pipeline.usable()) {
-            pipeline.run(m_chunk, chunks, [this] { return stopped(); });
+            pipeline.run(
+                m_chunk, chunks, [this] { return stopped(); }, watch);
             pipeline.keep(m_chunk);
             if (pipeline.outOfMemory()) throw std::bad_alloc();
             return pipeline.textEnded();
@@ -299,7 +324,65 @@ bool RowConverter::writeBody(const ConversionOptions& rowOptions, TextReader& re
         if (ended) return true;
         if (writer.failed() || m_chunk.end == ChunkEnd::Source || stopped() || !chunks.next(m_chunk))
             return false;
+        if (watch) watch->see(m_chunk);
     }
+}
+
+char* RowConverter::judgingBuffer(std::size_t size) {
+    if (m_judgingSize < size) {
+        m_judging.reset();
+        m_judging = std::make_unique<char[]>(size);
+        m_judgingSize = size;
+    }
+    return m_judging.get();
+}
+
+os::Outcome RowConverter::judgeWhole(TextReader& reader, os::Descriptor source, SourceCheck& check) {
+    const os::Expected<os::FileStatus> status = os::statusOf(source);
+    if (!status) return status.error();
+    if (status.value().type == os::FileType::Regular) {
+        // Read where the reader will start (standard input redirected from a
+        // file may have been read into), leaving its position as it is.
+        const os::Expected<std::uint64_t> start = os::positionOf(source);
+        std::uint64_t at = start ? start.value() : 0;
+        for (std::size_t size = kFirstJudgingRead;; size = kJudgingRead) {
+            char* buffer = judgingBuffer(size);
+            const os::Expected<std::size_t> n = os::readAt(source, buffer, size, at);
+            if (!n) return n.error();
+            if (n.value() == 0 || feedText(check, {buffer, n.value()}) || check.settled()) break;
+            at += n.value();
+        }
+        check.finish();
+        return {};
+    }
+    // What cannot be read twice (a pipe, a terminal) is kept in a scratch
+    // file as it is judged, and converted from there.
+    const os::Expected<os::Descriptor> scratch = os::createScratchFile();
+    if (!scratch) return scratch.error();
+    const auto spool = [&]() -> os::Outcome {
+        for (std::size_t size = kFirstJudgingRead;; size = kJudgingRead) {
+            char* buffer = judgingBuffer(size);
+            const os::Expected<std::size_t> n = os::read(source, buffer, size);
+            if (!n) return n.error();
+            if (n.value() == 0) return {};
+            const std::string_view bytes(buffer, n.value());
+            const std::size_t end = bytes.find('\x1A');
+            // Nothing after the 0x1A is text: it is neither read on nor kept.
+            const std::string_view kept = bytes.substr(0, end == std::string_view::npos ? end : end + 1);
+            if (os::Outcome written = os::writeAll(scratch.value(), kept.data(), kept.size()); !written)
+                return written;
+            if (feedText(check, kept)) return {};
+        }
+    };
+    os::Outcome spooled = spool();
+    if (spooled) spooled = os::seekTo(scratch.value(), 0);
+    if (!spooled) {
+        (void)os::close(scratch.value());
+        return spooled;
+    }
+    check.finish();
+    if (!reader.attach(scratch.value())) return os::lastError();
+    return {};
 }
 
 Status RowConverter::convert(const ConversionOptions& options, const std::string& outputFolder,
@@ -308,22 +391,25 @@ Status RowConverter::convert(const ConversionOptions& options, const std::string
     // Writing the output in place would empty the source before it is read.
     if (sameFile(row, outputPath)) return msg::sameAsSourceFailure(outputPath);
 
+    m_misread = false;
     TextReader reader;
-    const bool opened =
-        row.sourceDescriptor >= 0 ? attachCopy(reader, row.sourceDescriptor) : reader.open(row.sourcePath);
-    if (!opened) return msg::cannotOpenFile(row.sourcePath, errno);
-    // Automatic input: a file is read through once to choose its encoding
-    // (what cannot be read twice is decided on its first chunks).
+    const os::Expected<os::Descriptor> source =
+        row.sourceDescriptor >= 0 ? os::duplicate(row.sourceDescriptor) : os::openForReading(row.sourcePath);
+    if (!source || !reader.attach(source.value())) return msg::cannotOpenFile(row.sourcePath, errno);
+    // Automatic input: the whole text chooses the encoding before the page
+    // is begun. Code page 932 input is watched for a UTF-8 text as it is read.
     ConversionOptions rowOptions;
-    const bool prescan = options.input == InputEncoding::Automatic && row.sourceDescriptor < 0 &&
-                         isRegularFile(row.sourcePath);
-    if (prescan) {
-        SourceCheck check;
-        if (!checkSource(row.sourcePath, check)) return msg::readFailure(row.sourcePath, errno);
+    const InputEncoding asked = options.input;
+    if (asked == InputEncoding::Automatic) {
+        SourceCheck check(true);
+        if (const os::Outcome judged = judgeWhole(reader, source.value(), check); !judged)
+            return msg::readFailure(row.sourcePath, judged.error().code);
         rowOptions = options;
         rowOptions.input = check.isUtf8() ? InputEncoding::Utf8 : InputEncoding::Cp932;
+        m_misread = !check.isUtf8() && check.looksMisread();
     }
-    const ConversionOptions& used = prescan ? rowOptions : options;
+    const ConversionOptions& used = asked == InputEncoding::Automatic ? rowOptions : options;
+    MisreadWatch watch;
     const bool created =
         row.outputDescriptor >= 0 ? attachCopy(page, row.outputDescriptor) : page.open(outputPath);
     if (!created) return msg::cannotOpenFile(outputPath, errno);
@@ -338,7 +424,7 @@ Status RowConverter::convert(const ConversionOptions& options, const std::string
         m_out.clear();
         appendHead(m_out, used, row.pageTitle);
         writer.write(m_out);
-        textEnded = writeBody(used, reader, writer);
+        textEnded = writeBody(used, reader, writer, asked == InputEncoding::Cp932 ? &watch : nullptr);
         m_out.clear();
         appendTail(m_out, used);
         writer.write(m_out);
@@ -355,6 +441,7 @@ Status RowConverter::convert(const ConversionOptions& options, const std::string
     }
     if (m_chunk.capacity > std::max(kKeepCapacity, m_chunkSize)) m_chunk.release();
 
+    if (asked == InputEncoding::Cp932) m_misread = watch.misread();
     if (written && !readFailed && !stopped()) return success();
     page.discard();
     if (stopped()) return msg::readFailure(row.sourcePath, ECANCELED);

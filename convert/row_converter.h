@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "convert/chunk_reader.h"
@@ -10,10 +11,14 @@
 #include "convert/line_assembler.h"
 #include "convert/messages.h"
 #include "convert/page_file.h"
+#include "os/error.h"
+#include "os/file.h"
 #include "settings/result.h"
 
 namespace korimbe {
 
+class MisreadWatch;
+class SourceCheck;
 class TextReader;
 class TextWriter;
 
@@ -38,6 +43,12 @@ public:
     Status convert(const ConversionOptions& options, const std::string& outputFolder,
                    const ConversionItem& row);
 
+    // Whether the source of the row just converted, read as code page 932
+    // (asked for, or chosen by automatic input), is valid UTF-8 as a whole
+    // and holds sequences code page 932 lacks: probably meant as UTF-8.
+    // Known only for a source read to the end of its text.
+    bool sourceMisread() const { return m_misread; }
+
     // Reading stops at the next chunk once stop is set; the row then fails
     // and leaves no page.
     void setStop(const std::atomic<bool>* stop) { m_stop = stop; }
@@ -47,8 +58,14 @@ public:
     static unsigned defaultWorkers();
 
 private:
-    // True when the text ended at a 0x1A.
-    bool writeBody(const ConversionOptions& options, TextReader& reader, TextWriter& writer);
+    // True when the text ended at a 0x1A. watch, when given, sees every chunk.
+    bool writeBody(const ConversionOptions& options, TextReader& reader, TextWriter& writer,
+                   MisreadWatch* watch);
+    // Reads the whole text of source (the reader's descriptor, not yet read)
+    // into check. What cannot be read twice is copied into a scratch file as
+    // it is read, which the reader then reads instead.
+    os::Outcome judgeWhole(TextReader& reader, os::Descriptor source, SourceCheck& check);
+    char* judgingBuffer(std::size_t size);
 
     bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
 
@@ -59,6 +76,9 @@ private:
     std::string m_out;  // document text waiting for the writer
     Chunk m_chunk;
     std::string m_carry;
+    std::unique_ptr<char[]> m_judging;  // kept from row to row, as the chunk is
+    std::size_t m_judgingSize = 0;
+    bool m_misread = false;
 };
 
 }  // namespace korimbe

@@ -151,6 +151,7 @@ public:
             }
             if (m_options.stopped()) break;
             waiting.ifDue();
+            if (slot.misread) progress.sourceMisread(i);
             const Status result = commit(slot, i);
             {
                 std::lock_guard lock(m_mutex);
@@ -176,6 +177,7 @@ private:
     struct Slot {
         PageFile page;
         Status status = success();
+        bool misread = false;
         bool done = false;
     };
 
@@ -212,6 +214,7 @@ private:
             {
                 std::lock_guard lock(m_mutex);
                 m_slots[i].status = std::move(status);
+                m_slots[i].misread = converter.sourceMisread();
                 m_slots[i].done = true;
             }
             m_changed.notify_all();
@@ -265,6 +268,7 @@ std::vector<RowFailure> convertInOrder(const ConversionOptions& conversion, cons
     for (std::size_t i = 0; i < count && !options.stopped(); ++i) {
         const Status result = converter.convert(conversion, outputFolder, rows[i]);
         if (!result && options.stopped()) break;  // stopped, not failed
+        if (converter.sourceMisread()) progress.sourceMisread(i);
         progress.rowSettled(i, result);
         if (result) {
             progress.stepDone();

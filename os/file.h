@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -34,6 +35,13 @@ Outcome close(Descriptor descriptor);
 
 // Reads up to size bytes; 0 at the end. Retries a read cut short by a signal.
 Expected<std::size_t> read(Descriptor descriptor, char* bytes, std::size_t size);
+// Reads up to size bytes at offset from the start, leaving the descriptor's
+// position where it was; 0 at the end. Retries a read cut short by a signal.
+Expected<std::size_t> readAt(Descriptor descriptor, char* bytes, std::size_t size, std::uint64_t offset);
+// Where the next read of descriptor starts, for a file that has a position.
+Expected<std::uint64_t> positionOf(Descriptor descriptor);
+// Moves the position of descriptor to offset from the start.
+Outcome seekTo(Descriptor descriptor, std::uint64_t offset);
 // Writes all size bytes, retrying short writes.
 Outcome writeAll(Descriptor descriptor, const char* bytes, std::size_t size);
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "os/error.h"
+#include "os/file.h"
 
 namespace korimbe::os {
 
@@ -22,6 +23,11 @@ bool processGone(long pid);
 // separator; empty for the current folder), "." and ".." left out. Fails
 // when the folder cannot be listed.
 Outcome listFolder(const std::string& folder, const std::function<void(std::string_view name)>& each);
+
+// A file to write and read back that no other program finds: unnamed, in
+// the folder for temporary files (TMPDIR, else /tmp), and gone once its
+// descriptor is closed, however the process ends.
+Expected<Descriptor> createScratchFile();
 
 // Ends this process at once, as a kill that cannot be caught would: no
 // clean-up runs, nothing is flushed. For tests that crash on purpose.

@@ -50,6 +50,25 @@ Expected<std::size_t> read(Descriptor descriptor, char* bytes, std::size_t size)
     }
 }
 
+Expected<std::size_t> readAt(Descriptor descriptor, char* bytes, std::size_t size, std::uint64_t offset) {
+    for (;;) {
+        const ssize_t n = ::pread(descriptor, bytes, size, static_cast<off_t>(offset));
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return lastError();
+    }
+}
+
+Expected<std::uint64_t> positionOf(Descriptor descriptor) {
+    const off_t at = ::lseek(descriptor, 0, SEEK_CUR);
+    if (at < 0) return lastError();
+    return static_cast<std::uint64_t>(at);
+}
+
+Outcome seekTo(Descriptor descriptor, std::uint64_t offset) {
+    if (::lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) < 0) return lastError();
+    return {};
+}
+
 Outcome writeAll(Descriptor descriptor, const char* bytes, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
         const ssize_t w = ::write(descriptor, bytes + done, size - done);

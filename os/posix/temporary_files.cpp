@@ -1,11 +1,14 @@
 #include "os/temporary_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "os/path.h"
 
@@ -24,6 +27,19 @@ Outcome listFolder(const std::string& folder, const std::function<void(std::stri
     }
     ::closedir(listing);
     return {};
+}
+
+Expected<Descriptor> createScratchFile() {
+    const char* variable = std::getenv("TMPDIR");
+    const std::string folder = variable && *variable ? variable : "/tmp";
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    // A file system without unnamed files: a named one, unlinked at once.
+    std::string name = folder + "/.korimbe-scratch-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named < 0) return lastError();
+    ::unlink(name.c_str());
+    return named;
 }
 
 void killThisProcess() {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -502,20 +505,113 @@ TEST_F(Pages, AutomaticInputReadsTheWholeSource) {
               page("\xEF\xBB\xBFx", s, DocumentForm::Divisions).find("<BODY>\r\n<DIV>x</DIV>"));
 }
 
-// A source that cannot be read twice (a pipe) is judged by its first chunks.
-TEST_F(Pages, AutomaticInputFromAPipe) {
-    const std::string fifo = m_dir.file("pipe");
-    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-    std::thread writer([&] { testing::writeFile(fifo, "\xE3\x81\x82\n"); });
+// Automatic input from what cannot be read twice (a FIFO named as the
+// source, a pipe as standard input) is judged on its whole text too, by way
+// of a scratch file that leaves nothing behind.
+TEST_F(Pages, AutomaticInputFromAPipeIsJudgedWhole) {
+    const std::string scratch = m_dir.file("scratch");
+    ASSERT_TRUE(std::filesystem::create_directory(scratch));
+    ::setenv("TMPDIR", scratch.c_str(), 1);
     Setting s = options("0");
     s.inputEncoding = "3";
-    s.outputEncoding = "1";
-    RowConverter converter(0);
-    const Status done =
-        converter.convert(engineOptions(s, DocumentForm::Divisions), m_dir.path(), {fifo, "p.html", "t"});
-    writer.join();
-    ASSERT_TRUE(done.ok()) << done.message();
-    EXPECT_NE(std::string::npos, testing::readFile(m_dir.file("p.html")).find("<DIV>\x82\xA0</DIV>"));
+    s.outputEncoding = "2";
+    struct Source {
+        const char* what;
+        std::string bytes;
+        std::string line;  // the last line of the page, before its CR LF
+    };
+    const Source sources[] = {
+        {"UTF-8 after 256 KiB of ASCII", std::string(262142, 'a') + "\xE3\x81\x82",
+         std::string(262142, 'a') + "\xE3\x81\x82"},
+        {"code page 932 after 300,000 bytes of UTF-8",
+         "\xE3\x81\x82" + std::string(300000, 'a') + "\r\n\x82\xA0", "\xE3\x81\x82"},
+        {"text after 0x1A is not judged", "\xE3\x81\x82\r\n\x1A\x82\xA0", "\xE3\x81\x82"},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.what);
+        for (const bool named : {true, false}) {
+            SCOPED_TRACE(named ? "a FIFO" : "a pipe");
+            int ends[2];
+            const std::string fifo = m_dir.file("fifo");
+            if (named) {
+                ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+            } else {
+                ASSERT_EQ(0, ::pipe(ends));
+            }
+            std::thread writer([&] {
+                if (named) {
+                    testing::writeFile(fifo, source.bytes);
+                    return;
+                }
+                // The reader may stop at the 0x1A: what it leaves is not waited for.
+                ::signal(SIGPIPE, SIG_IGN);
+                for (std::size_t at = 0; at < source.bytes.size();) {
+                    const ssize_t n = ::write(ends[1], source.bytes.data() + at, source.bytes.size() - at);
+                    if (n <= 0) break;
+                    at += static_cast<std::size_t>(n);
+                }
+                ::close(ends[1]);
+            });
+            ConversionItem row{named ? fifo : "stdin", "p.html", "t"};
+            if (!named) row.sourceDescriptor = ends[0];
+            RowConverter converter(3, 4096);
+            const Status done =
+                converter.convert(engineOptions(s, DocumentForm::Divisions), m_dir.path(), row);
+            writer.join();
+            if (named) {
+                std::filesystem::remove(fifo);
+            } else {
+                ::close(ends[0]);
+            }
+            ASSERT_TRUE(done.ok()) << done.message();
+            const std::string result = testing::readFile(m_dir.file("p.html"));
+            const std::size_t tail = result.rfind("</BODY>");
+            ASSERT_NE(std::string::npos, tail);
+            const std::size_t start = result.rfind("<DIV>", tail);
+            ASSERT_NE(std::string::npos, start);
+            EXPECT_TRUE(sameBytes("<DIV>" + source.line + "</DIV>", result.substr(start, tail - 2 - start)));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(scratch));
+    ::unsetenv("TMPDIR");
+}
+
+// Whether a source read as code page 932 looks like UTF-8 is decided by the
+// row's own reading, chunk by chunk or by the whole text automatic input
+// reads first, and only on a text read to its end.
+TEST_F(Pages, MisreadSourcesAreFoundWhileTheRowReads) {
+    const std::string ascii(300000, 'a');
+    struct Case {
+        const char* what;
+        const char* input;
+        std::string bytes;
+        bool misread;
+    };
+    const Case cases[] = {
+        {"UTF-8 read as code page 932", "1", "a\xE3\x81\x82", true},
+        {"a four-byte character after many chunks", "1", ascii + "\xF0\x9F\x98\x80", true},
+        {"code page 932 text", "1", "\x82\xA0\x82\xA2", false},
+        {"ASCII", "1", ascii, false},
+        {"invalid after many chunks", "1", "\xE3\x81\x82" + ascii + "\x80", false},
+        {"what follows 0x1A is no text", "1", "\xE3\x81\x82\r\n\x1A\x80", true},
+        {"automatic, two-byte characters only", "3", "\xD0\x9F\xD1\x80", true},
+        {"automatic, chosen as UTF-8", "3", "a\xE3\x81\x82", false},
+        {"read as UTF-8", "2", "a\xE3\x81\x82", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Setting s = options("1");
+        s.inputEncoding = c.input;
+        testing::writeFile(m_dir.file("in.txt"), c.bytes);
+        for (unsigned workers : {0u, 3u}) {
+            RowConverter converter(workers, 4096);
+            ASSERT_TRUE(converter
+                            .convert(engineOptions(s, DocumentForm::Divisions), m_dir.path(),
+                                     {m_dir.file("in.txt"), "o.html", "t"})
+                            .ok());
+            EXPECT_EQ(c.misread, converter.sourceMisread()) << workers << " workers";
+        }
+    }
 }
 
 }  // namespace

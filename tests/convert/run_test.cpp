@@ -37,6 +37,7 @@ struct Recorder : ProgressReceiver {
     void rowSettled(std::size_t row, const Status& result) override {
         settled.push_back(std::to_string(row) + (result ? " ok" : " failed"));
     }
+    void sourceMisread(std::size_t row) override { settled.push_back(std::to_string(row) + " misread"); }
 };
 
 // One record as the settings file holds it: START, name, values each after
@@ -229,6 +230,31 @@ TEST_F(Run, ProgressComesInListOrderWhateverTheJobs) {
                 EXPECT_EQ(keepGoing, fs::exists(m_folder + "r" + std::to_string(i) + ".html")) << i;
             for (int i = 26; i < 40; ++i) fs::remove(m_folder + "r" + std::to_string(i) + ".html");
         }
+    }
+}
+
+// A source read as code page 932 that looks like UTF-8 is told before its
+// row settles, in list order, whatever the jobs.
+TEST_F(Run, MisreadSourcesAreToldInListOrder) {
+    std::vector<ConversionItem> rows;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        const bool misread = i % 3 == 1;
+        writeFile(m_folder + name + ".txt",
+                  std::string(500 * (30 - i), 'x') + (misread ? "\xF0\x9F\x98\x80" : "\x82\xA0") + "\r\n");
+        rows.push_back(row(name + ".txt", name + ".html"));
+        if (misread) expected.push_back(std::to_string(i) + " misread");
+        expected.push_back(std::to_string(i) + " ok");
+    }
+    ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
+    for (const unsigned jobs : {1u, 3u, 8u}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        Recorder progress;
+        EXPECT_TRUE(convertRows(engineOptions(m_setting, DocumentForm::LineBreaks), m_folder, rows,
+                                RunOptions{jobs}, progress)
+                        .empty());
+        EXPECT_EQ(expected, progress.settled);
     }
 }
 
