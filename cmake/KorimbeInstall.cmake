@@ -44,24 +44,36 @@ if(RSVG_CONVERT)
                        COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${data}/icons/korimbe.svg
                        DEPENDS ${data}/icons/korimbe.svg VERBATIM)
     list(APPEND icon_outputs ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT window)
   endforeach()
 else()
   message(WARNING "rsvg-convert (Debian package librsvg2-bin) not found: only the scalable icon is installed")
 endif()
 add_custom_target(korimbe_install_files ALL DEPENDS ${compressed_outputs} ${icon_outputs})
 
-install(FILES ${data}/korim1.ini ${data}/korim2.ini ${data}/korim3.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/korimbe)
-install(FILES ${data}/desktop/korimbe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${data}/desktop/org.korimbe.korimbe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${data}/icons/korimbe.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-foreach(program korimbe korimbe-cli)
+# Two packages: korimbe-cli (component cli: the command line, the default
+# settings it starts from, no desktop needed) and korimbe (component window:
+# the window program and its desktop files, depending on korimbe-cli).
+install(FILES ${data}/korim1.ini ${data}/korim2.ini ${data}/korim3.ini
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/korimbe COMPONENT cli)
+install(FILES ${data}/desktop/korimbe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
+install(FILES ${data}/desktop/org.korimbe.korimbe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        COMPONENT window)
+install(FILES ${data}/icons/korimbe.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        COMPONENT window)
+foreach(program_component korimbe:window korimbe-cli:cli)
+  string(REPLACE ":" ";" program_component ${program_component})
+  list(GET program_component 0 program)
+  list(GET program_component 1 component)
   install(FILES ${data}/completion/${program}.bash RENAME ${program}
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT ${component})
+  install(FILES ${made}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  # Every package has its own copyright and changelog, those of the one source.
+  install(FILES ${data}/debian/copyright ${made}/doc/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${program} COMPONENT ${component})
 endforeach()
-install(FILES ${made}/man/korimbe.1.gz ${made}/man/korimbe-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # A stripped install drops the compiler's notes too, as Debian's own strip does.
-install(CODE "set(KORIMBE_OBJCOPY \"${CMAKE_OBJCOPY}\")")
+install(CODE "set(KORIMBE_OBJCOPY \"${CMAKE_OBJCOPY}\")" ALL_COMPONENTS)
 install(CODE [[
   if(CMAKE_INSTALL_DO_STRIP)
     foreach(program korimbe korimbe-cli)
@@ -72,10 +84,10 @@ install(CODE [[
       endif()
     endforeach()
   endif()
-]])
-install(FILES ${data}/debian/copyright ${made}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korimbe)
+]] ALL_COMPONENTS)
 
-# The Debian package: korimbe_<version>_<arch>.deb, its dependencies found by
+# The Debian packages korimbe_<version>_<arch>.deb and
+# korimbe-cli_<version>_<arch>.deb, their dependencies found by
 # dpkg-shlibdeps. scripts/package configures a tree for the prefix /usr.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -83,22 +95,42 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korimbe)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${KORIMBE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch converter from plain text to HTML pages")
-set(CPACK_PACKAGE_DESCRIPTION
+# Each package's description starts with a synopsis of its own, so no
+# common one is put before them.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL cli window)
+set(CPACK_COMPONENT_WINDOW_DEPENDS cli)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(KORIMBE_DESCRIPTION
     "Korimbe turns plain-text files into HTML 4.01 Transitional pages, many at a\n"
     "time, with named settings: a style sheet built from a font, colours and\n"
     "layout, or plain pages marked with line breaks, paragraphs or divisions.\n"
     "Sources are read as Shift_JIS (code page 932), as UTF-8, or chosen per\n"
-    "file, and pages are written in Shift_JIS or UTF-8.\n"
-    "The package holds the window program and the command line korimbe-cli.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+    "file, and pages are written in Shift_JIS or UTF-8.\n")
+string(JOIN "" KORIMBE_DESCRIPTION ${KORIMBE_DESCRIPTION})
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME korimbe-cli)
+set(CPACK_DEBIAN_CLI_DESCRIPTION
+    "batch converter from plain text to HTML pages (command line)\n${KORIMBE_DESCRIPTION}"
+    "This package holds the command line korimbe-cli, which converts files and\n"
+    "manages the settings from scripts and needs no desktop, and the default\n"
+    "settings. The window program is in the package korimbe.")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME korimbe)
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION
+    "batch converter from plain text to HTML pages\n${KORIMBE_DESCRIPTION}"
+    "This package holds the window program, its menu entry and icons. The\n"
+    "command line is in the package korimbe-cli.")
+string(JOIN "" CPACK_DEBIAN_CLI_DESCRIPTION ${CPACK_DEBIAN_CLI_DESCRIPTION})
+string(JOIN "" CPACK_DEBIAN_WINDOW_DESCRIPTION ${CPACK_DEBIAN_WINDOW_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The fonts the installed settings name (IPAPGothic, IPAPMincho).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic, fonts-ipafont-mincho")
+# The fonts the installed settings name (IPAPGothic, IPAPMincho): the window
+# shows them; pages made on a server are mostly read elsewhere.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic, fonts-ipafont-mincho")
+set(CPACK_DEBIAN_CLI_PACKAGE_SUGGESTS "fonts-ipafont-gothic, fonts-ipafont-mincho")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
