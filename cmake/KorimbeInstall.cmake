@@ -36,7 +36,9 @@ endforeach()
 # The icons in the theme's sizes, drawn from the one SVG.
 find_program(RSVG_CONVERT rsvg-convert)
 set(icon_outputs)
-if(RSVG_CONVERT)
+if(NOT TARGET korimbe)
+  # The command line alone (no window built) has no icons to draw.
+elseif(RSVG_CONVERT)
   foreach(size ${KORIMBE_ICON_SIZES})
     set(png ${made}/icons/${size}x${size}/korimbe.png)
     add_custom_command(OUTPUT ${png}
@@ -56,12 +58,18 @@ add_custom_target(korimbe_install_files ALL DEPENDS ${compressed_outputs} ${icon
 # the window program and its desktop files, depending on korimbe-cli).
 install(FILES ${data}/korim1.ini ${data}/korim2.ini ${data}/korim3.ini
         DESTINATION ${CMAKE_INSTALL_DATADIR}/korimbe COMPONENT cli)
-install(FILES ${data}/desktop/korimbe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
-install(FILES ${data}/desktop/org.korimbe.korimbe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
-        COMPONENT window)
-install(FILES ${data}/icons/korimbe.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-        COMPONENT window)
-foreach(program_component korimbe:window korimbe-cli:cli)
+set(korimbe_components cli)
+set(korimbe_programs korimbe-cli:cli)
+if(TARGET korimbe)
+  list(APPEND korimbe_components window)
+  list(APPEND korimbe_programs korimbe:window)
+  install(FILES ${data}/desktop/korimbe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
+  install(FILES ${data}/desktop/org.korimbe.korimbe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+          COMPONENT window)
+  install(FILES ${data}/icons/korimbe.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          COMPONENT window)
+endif()
+foreach(program_component ${korimbe_programs})
   string(REPLACE ":" ";" program_component ${program_component})
   list(GET program_component 0 program)
   list(GET program_component 1 component)
@@ -99,7 +107,7 @@ set(CPACK_PACKAGE_CONTACT ${KORIMBE_MAINTAINER})
 # common one is put before them.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL cli window)
+set(CPACK_COMPONENTS_ALL ${korimbe_components})
 set(CPACK_COMPONENT_WINDOW_DEPENDS cli)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(KORIMBE_DESCRIPTION

@@ -8,7 +8,8 @@
 set -uo pipefail
 
 completions=$(realpath "$1")
-PATH=$(realpath "$2"):$PATH
+bin=$(realpath "$2")
+PATH=$bin:$PATH
 samples=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -91,10 +92,12 @@ expect 'korimbe-cli convert -j '
 expect 'korimbe-cli convert -q m' memo.txt 'my memo.txt'
 expect 'korimbe-cli convert --list n' notes
 expect 'korimbe-cli --settings-dir ' notes 'out dir'
-# ---- korimbe: its options and the files it adds to the list
-expect 'korimbe --v' --version
-expect 'korimbe --settings-dir o' 'out dir'
-expect 'korimbe me' memo.txt
+# ---- korimbe, where the window is built: its options and the files it adds to the list
+if [ -x "$bin/korimbe" ]; then
+  expect 'korimbe --v' --version
+  expect 'korimbe --settings-dir o' 'out dir'
+  expect 'korimbe me' memo.txt
+fi
 
 # ---- what the completion offers is what the program takes
 shown=$(korimbe-cli settings show 'コリンベDEFAULT' | cut -d= -f1 | LC_ALL=C sort)
@@ -121,10 +124,12 @@ for command in convert settings; do
   [[ $helped == "$offered" ]] || fail "$command: the long options offered differ from those of --help:
 $(diff <(echo "$offered") <(echo "$helped"))"
 done
-helped=$(korimbe --help | grep -oE -- '(^|[ ,])--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+' | LC_ALL=C sort -u)
-offered=$(replies "korimbe --" | LC_ALL=C sort -u)
-[[ $helped == "$offered" ]] || fail "korimbe: the long options offered differ from those of --help:
+if [ -x "$bin/korimbe" ]; then
+  helped=$(korimbe --help | grep -oE -- '(^|[ ,])--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+' | LC_ALL=C sort -u)
+  offered=$(replies "korimbe --" | LC_ALL=C sort -u)
+  [[ $helped == "$offered" ]] || fail "korimbe: the long options offered differ from those of --help:
 $(diff <(echo "$offered") <(echo "$helped"))"
+fi
 
 if ((failures)); then
   echo "$failures completion check(s) failed" >&2
