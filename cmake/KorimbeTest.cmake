@@ -7,6 +7,13 @@
 # tests named after LONG (stress tests that start a thousand processes).
 set(KORIMBE_CORE_TEST_TIMEOUT 15)
 set(KORIMBE_TEST_TIMEOUT 60)
+# The sanitizer build is unoptimised and checks every access: its tests run
+# up to twenty times slower, and a limit made for the plain build would fail
+# them under load.
+if(KORIMBE_SANITIZE)
+  math(EXPR KORIMBE_CORE_TEST_TIMEOUT "${KORIMBE_CORE_TEST_TIMEOUT} * 4")
+  math(EXPR KORIMBE_TEST_TIMEOUT "${KORIMBE_TEST_TIMEOUT} * 4")
+endif()
 
 function(korimbe_add_test)
   cmake_parse_arguments(T "GTEST" "NAME" "SOURCES;LIBS;LABELS;LONG" ${ARGN})
