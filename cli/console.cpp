@@ -27,7 +27,7 @@ std::string validUtf8(std::string_view bytes, bool* valid) {
             length = 4, min = 0x10000;
         }
         bool whole = length > 0 && i + length <= bytes.size();
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        char32_t code = length <= 1 ? lead : lead & (0x3F >> (length - 1));
         for (std::size_t k = 1; whole && k < length; ++k) {
             const auto next = static_cast<unsigned char>(bytes[i + k]);
             whole = (next & 0xC0) == 0x80;
