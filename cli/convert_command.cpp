@@ -247,25 +247,6 @@ std::optional<int> loadSetting(const ConvertRequest& request, Setting& setting, 
     return std::nullopt;
 }
 
-// A source that is read as code page 932 though it looks like UTF-8: valid
-// UTF-8 as a whole, holding sequences code page 932 does not define. Only
-// files are looked at: a pipe cannot be read twice.
-void warnMisreadSources(InputEncoding input, const std::vector<ConversionItem>& rows) {
-    if (input == InputEncoding::Utf8) return;
-    for (const ConversionItem& row : rows) {
-        if (row.sourceDescriptor >= 0) continue;
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(row.sourcePath, error)) continue;
-        SourceCheck check(true);
-        if (!checkSource(row.sourcePath, check)) continue;  // the run reports it
-        if (input == InputEncoding::Automatic && check.isUtf8()) continue;
-        if (!check.looksMisread()) continue;
-        printError("warning: " + fromTerminal(row.sourcePath) +
-                   " is read as Shift_JIS, but holds bytes Shift_JIS does not define and is valid UTF-8; "
-                   "--input-encoding utf8 reads it as UTF-8");
-    }
-}
-
 // FILE arguments, and list lines holding a path alone, become rows named and
 // titled after the file, with the setting's extension; '-' reads standard
 // input, named as a file "stdin" would be.
@@ -301,8 +282,9 @@ std::vector<ConversionItem> buildRows(ConvertRequest& request, const RawArgument
 // settles them, in list order.
 class ConsoleProgress : public ProgressReceiver {
 public:
-    ConsoleProgress(const std::vector<ConversionItem>& rows, bool shown) : m_sizes(rows.size()) {
-        std::transform(rows.begin(), rows.end(), m_sizes.begin(), sourceBytes);
+    ConsoleProgress(const std::vector<ConversionItem>& rows, bool shown)
+        : m_rows(rows), m_sizes(rows.size()) {
+        if (shown) std::transform(rows.begin(), rows.end(), m_sizes.begin(), sourceBytes);
         m_bar.emplace(shown, rows.size(), std::accumulate(m_sizes.begin(), m_sizes.end(), std::uint64_t{0}));
     }
     void stepSize(int) override {}
@@ -316,10 +298,17 @@ public:
         m_bar->clear();
         printFailure(result.failure());
     }
+    void sourceMisread(std::size_t row) override {
+        m_bar->clear();
+        printError("warning: " + fromTerminal(m_rows[row].sourcePath) +
+                   " is read as Shift_JIS, but holds bytes Shift_JIS does not define and is valid UTF-8; "
+                   "--input-encoding utf8 reads it as UTF-8");
+    }
     void finish() { m_bar->clear(); }
 
 private:
-    std::vector<std::uint64_t> m_sizes;
+    const std::vector<ConversionItem>& m_rows;
+    std::vector<std::uint64_t> m_sizes;  // zero while no bar is shown
     std::optional<ProgressBar> m_bar;
 };
 
@@ -327,7 +316,6 @@ int run(const ConvertRequest& request, const ConversionOptions& options,
         const std::vector<ConversionItem>& rows) {
     // A page shown on the same terminal as the bar would be drawn over.
     const bool pageOnTerminal = request.toStandardOutput && system::isTerminal(system::Stream::Output);
-    warnMisreadSources(options.input, rows);
     ConsoleProgress progress(rows, !request.quiet && !pageOnTerminal && stderrIsTerminal());
     const std::vector<RowFailure> failures =
         convertRows(options, request.outputFolder, rows, request.options, progress);

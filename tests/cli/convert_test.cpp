@@ -150,6 +150,26 @@ TEST_F(ConvertTest, EncodingOptionsOverrideTheSettingForOneRun) {
     EXPECT_EQ("", r.err);
 }
 
+// Standard input from a pipe is judged on its whole text, and warned about
+// like a file when it looks like UTF-8 read as Shift_JIS.
+TEST_F(ConvertTest, StandardInputIsJudgedWholeAndWarnedAbout) {
+    const std::string late = std::string(262142, 'a') + "\xE3\x81\x82";  // あ after 256 KiB
+    const CliResult automatic = settings.run({"convert", "-s", "段落モード", "-o", work.file("out"),
+                                              "--input-encoding", "auto", "--output-encoding", "utf8", "-"},
+                                             withInput(late));
+    ASSERT_EQ(automatic.status, 0) << automatic.err;
+    EXPECT_EQ("", automatic.err);
+    EXPECT_NE(std::string::npos, readBytes(out("stdin.html")).value_or("").find("<P>" + late + "</P>"));
+
+    const CliResult misread = settings.run({"convert", "-s", "段落モード", "-o", work.file("out"), "-"},
+                                           withInput("\xEF\xBD\xB6\xEF\xBE\x9E\xE6\xBC\xA2\r\n"));
+    ASSERT_EQ(misread.status, 0) << misread.err;
+    EXPECT_EQ(
+        "korimbe-cli: warning: stdin is read as Shift_JIS, but holds bytes Shift_JIS does not define and "
+        "is valid UTF-8; --input-encoding utf8 reads it as UTF-8\n",
+        misread.err);
+}
+
 TEST_F(ConvertTest, UnknownEncodingIsAUsageError) {
     const std::string a = source("u.txt", "x");
     for (const auto& [option, value] :
