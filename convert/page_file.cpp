@@ -12,6 +12,7 @@
 #include "os/file.h"
 #include "os/file_identity.h"
 #include "os/interrupt.h"
+#include "os/links.h"
 #include "os/new_file.h"
 #include "os/path.h"
 #include "os/replace_file.h"
@@ -85,6 +86,13 @@ bool PageFile::open(const std::string& outputPath) {
     m_path = outputPath;
     const os::Expected<os::FileStatus> old = os::linkStatusOf(outputPath);
     const bool exists = old.ok();
+    // A link is written where it leads, unless another user may have planted it.
+    if (exists && old.value().type == os::FileType::SymbolicLink) {
+        if (const os::Outcome follow = os::mayFollow(outputPath); !follow) {
+            errno = follow.error().code;
+            return false;
+        }
+    }
     if (exists && old.value().type != os::FileType::Regular) return m_writer.open(outputPath);
 
     std::string temporary = os::folderOf(outputPath);

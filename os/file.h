@@ -16,6 +16,10 @@ using Descriptor = int;
 
 // Opens path for reading, in binary.
 Expected<Descriptor> openForReading(const std::string& path);
+// The same for a file that must be a regular one: a folder is refused with
+// EISDIR, a FIFO, a device or a socket with EINVAL, at once (a FIFO does not
+// wait for a writer).
+Expected<Descriptor> openRegularForReading(const std::string& path);
 
 // A stdio stream over path, opened in binary with mode "rb", "wb" or "ab";
 // no stdio buffer is set up differently from fopen's.

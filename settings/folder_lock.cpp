@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "os/file_identity.h"
+#include "os/links.h"
 #include "os/path.h"
 #include "os/replace_file.h"
 #include "settings/messages.h"
@@ -24,6 +25,7 @@ Result<std::vector<Place>> placesToLock(const std::string& folder) {
     std::vector<std::string> folders{folder};
     for (std::string_view name : {msg::kSettingsFileName, msg::kNameListFileName, msg::kOptionsFileName}) {
         const std::string path = os::join(folder, name);
+        if (!os::mayFollow(path)) continue;  // refused when the file is opened
         const std::string target = os::replacementTarget(path);
         if (!target.empty() && target != path) folders.push_back(os::folderOf(target));
     }

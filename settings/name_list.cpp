@@ -20,7 +20,7 @@ std::string NameList::path() const { return m_folder + std::string(msg::kNameLis
 
 Result<std::vector<std::string>> NameList::load() const {
     TextReader reader;
-    if (!reader.open(path())) return cannotOpenNameList();
+    if (!detail::openStoreFile(reader, path())) return cannotOpenNameList();
     std::vector<std::string> names;
     std::string line;
     while (reader.readLine(line)) names.push_back(line);
@@ -43,7 +43,7 @@ Status NameList::appendName(std::string_view name) const {
 
 Status NameList::deleteName(std::string_view name) const {
     TextReader reader;
-    if (!reader.open(path())) return cannotOpenNameList();
+    if (!detail::openStoreFile(reader, path())) return cannotOpenNameList();
     detail::WorkFile work(m_folder, msg::kNameListFileName);
     if (Status status = work.open(); !status) return status;
     std::string line;

@@ -136,7 +136,7 @@ enum class Opened { Yes, Missing, Failed };
 
 Opened openForReading(TextReader& reader, const std::string& path) {
     errno = 0;
-    if (reader.open(path)) return Opened::Yes;
+    if (detail::openStoreFile(reader, path)) return Opened::Yes;
     return errno == ENOENT ? Opened::Missing : Opened::Failed;
 }
 
@@ -202,7 +202,7 @@ Status RecordFile::appendRecord(const Setting& setting) const {
 
 Status RecordFile::replaceRecord(const Setting& setting) const {
     TextReader reader;
-    if (!reader.open(path())) return cannotOpen();
+    if (!detail::openStoreFile(reader, path())) return cannotOpen();
     detail::WorkFile work(m_folder, m_layout->fileName);
     if (Status status = work.open(); !status) return status;
     TextWriter& out = work.writer();

@@ -7,6 +7,7 @@
 
 #include "os/file.h"
 #include "os/file_identity.h"
+#include "os/links.h"
 #include "os/new_file.h"
 #include "os/replace_file.h"
 #include "settings/crash_point.h"
@@ -30,7 +31,10 @@ Status WorkFile::open() {
     // run, or a link planted there) is removed, never written through.
     if (os::Outcome removed = os::removeFile(m_workPath); !removed && removed.error().code != ENOENT)
         return msg::cannotOpenStoreFile(msg::kWorkFileName, removed.error().code);
-    const os::Expected<os::FileStatus> replaced = os::statusOf(m_folder + m_fileName);
+    os::Expected<os::FileStatus> replaced = os::statusOf(m_folder + m_fileName);
+    // A file the store makes (korim3.ini at the first save) takes the mode
+    // and owner of korim2.ini, which every store has.
+    if (!replaced) replaced = os::statusOf(m_folder + std::string(msg::kSettingsFileName));
     const os::Expected<os::Descriptor> fd =
         os::createNewFile(m_workPath, replaced ? &replaced.value().ownership : nullptr);
     if (!fd) return msg::cannotOpenStoreFile(msg::kWorkFileName, fd.error().code);
@@ -70,7 +74,12 @@ Status WorkFile::commitBytes(std::string_view bytes) {
 }
 
 Status WorkFile::rename() {
-    // A settings file that is a symbolic link is replaced where it leads.
+    // A settings file that is a symbolic link is replaced where it leads,
+    // unless another user may have planted it.
+    if (os::Outcome follow = os::mayFollow(m_folder + m_fileName); !follow) {
+        errno = follow.error().code;
+        return abandon();
+    }
     const std::string target = os::replacementTarget(m_folder + m_fileName);
     if (target.empty() || !writableOrMissing(target)) return abandon();
     crashPoint(CrashStep::BeforeRename);
@@ -83,29 +92,45 @@ Status WorkFile::rename() {
     return success();
 }
 
+namespace {
+
+os::Expected<os::Descriptor> openStoreDescriptor(const std::string& path) {
+    if (os::Outcome follow = os::mayFollow(path); !follow) return follow.error();
+    return os::openRegularForReading(path);
+}
+
+}  // namespace
+
+bool openStoreFile(TextReader& reader, const std::string& path) {
+    os::Expected<os::Descriptor> fd = openStoreDescriptor(path);
+    if (!fd) {
+        errno = fd.error().code;
+        return false;
+    }
+    return reader.attach(fd.value());
+}
+
 Result<RawFile> readRaw(const std::string& path, std::string_view fileName) {
     RawFile raw;
-    const os::Expected<std::FILE*> opened = os::openStream(path, "rb");
-    if (!opened) {
-        if (opened.error().code == ENOENT) {
+    const os::Expected<os::Descriptor> fd = openStoreDescriptor(path);
+    if (!fd) {
+        if (fd.error().code == ENOENT) {
             raw.missing = true;
             return raw;
         }
-        return msg::cannotOpenStoreFile(fileName, opened.error().code);
-    }
-    std::FILE* file = opened.value();
-    // A folder opens here for reading, but it is no file to append to.
-    if (const os::Expected<bool> folder = os::isFolder(file); !folder || folder.value()) {
-        const int error = folder ? EISDIR : folder.error().code;
-        std::fclose(file);
-        return msg::cannotOpenStoreFile(fileName, error);
+        return msg::cannotOpenStoreFile(fileName, fd.error().code);
     }
     std::string block(std::size_t{64} * 1024, '\0');
-    std::size_t n;
-    while ((n = std::fread(block.data(), 1, block.size(), file)) > 0) raw.bytes.append(block.data(), n);
-    const bool failed = std::ferror(file);
-    std::fclose(file);
-    if (failed) return msg::updateFailure(fileName, errno);
+    for (;;) {
+        const os::Expected<std::size_t> n = os::read(fd.value(), block.data(), block.size());
+        if (!n) {
+            (void)os::close(fd.value());
+            return msg::updateFailure(fileName, n.error().code);
+        }
+        if (n.value() == 0) break;
+        raw.bytes.append(block.data(), n.value());
+    }
+    (void)os::close(fd.value());
     return raw;
 }
 

@@ -63,6 +63,11 @@ struct RawFile {
 };
 Result<RawFile> readRaw(const std::string& path, std::string_view fileName);
 
+// Opens a file of the store for reading: a regular file only (a FIFO or a
+// device is refused at once, never waited on), and through a symbolic link
+// only where the protected-links rule follows it. False with errno set.
+bool openStoreFile(TextReader& reader, const std::string& path);
+
 // False when path names a file that may not be written (by its permission
 // bits, for root too, or an immutable or append-only file): the store then
 // leaves it alone, although a rename could replace it. errno then holds the

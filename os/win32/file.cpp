@@ -27,6 +27,23 @@ Expected<Descriptor> openForReading(const std::string& path) {
     return win32::descriptorOf(handle, _O_RDONLY);
 }
 
+Expected<Descriptor> openRegularForReading(const std::string& path) {
+    Expected<Descriptor> fd = openForReading(path);
+    if (!fd) return fd;
+    const HANDLE handle = win32::handleOf(fd.value());
+    int refusal = 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        refusal = EINVAL;
+    } else if (GetFileInformationByHandle(handle, &info) &&
+               (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        refusal = EISDIR;
+    }
+    if (refusal == 0) return fd;
+    _close(fd.value());
+    return errorOf(refusal);
+}
+
 Expected<std::FILE*> openStream(const std::string& path, const char* mode) {
     // Opened by the wide call and always binary: the C runtime's narrow
     // fopen reads the path in the ANSI code page, and its text mode would

@@ -550,6 +550,19 @@ TEST_F(StoreTest, ARewriteKeepsTheFilesModeOwnerAndLink) {
     }
 }
 
+TEST_F(StoreTest, AFileTheStoreMakesTakesTheModeOfTheSettingsFile) {
+    put("korim2.ini", crlf(recordText(sampleSetting("A"))));
+    put("korim1.ini", "A\r\n");
+    ASSERT_EQ(0, ::chmod(dir.file("korim2.ini").c_str(), 0600));
+    const mode_t mask = ::umask(022);
+    const auto saved = saveSettingAs(dir.path(), "B", sampleSetting("B"));
+    ::umask(mask);
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    struct stat options {};
+    ASSERT_EQ(0, ::stat(dir.file("korim3.ini").c_str(), &options));
+    EXPECT_EQ(0600u, options.st_mode & 07777);
+}
+
 TEST_F(StoreTest, ARewriteKeepsWhatFollowsAnEndOfText) {
     // Readers stop at 0x1A; what stands behind it is kept, byte for byte,
     // after the rewritten part, as appending keeps it.
