@@ -2,6 +2,7 @@
 
 #include "convert/page_file.h"
 #include "os/interrupt.h"
+#include "settings/work_file.h"
 
 namespace korimbe {
 
@@ -14,7 +15,10 @@ void (*g_announce)(int signal) = nullptr;
 
 void endOnInterrupt(void (*announce)(int signal)) {
     g_announce = announce;
-    os::endOnInterrupt([](int signal) { abandonAllPages(g_announce, signal); });
+    os::endOnInterrupt([](int signal) {
+        detail::abandonWorkFiles();  // a settings command's rewrite
+        abandonAllPages(g_announce, signal);
+    });
 }
 
 }  // namespace korimbe

@@ -1,5 +1,5 @@
 // SIGINT and SIGTERM end a converting process cleanly: the temporary files of
-// the pages being written are removed, no page is committed after the signal,
+// the pages being written (and the store's work file) are removed, no page is committed after the signal,
 // and the process exits with 128 + the signal's number (130, 143).
 #pragma once
 

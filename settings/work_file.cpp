@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "os/file.h"
 #include "os/file_identity.h"
+#include "os/interrupt.h"
 #include "os/links.h"
 #include "os/new_file.h"
 #include "os/replace_file.h"
@@ -14,6 +17,43 @@
 #include "settings/messages.h"
 
 namespace korimbe::detail {
+
+namespace {
+
+// The work files this process has made and not yet renamed, for
+// abandonWorkFiles. Making, renaming and removing one happen under the lock,
+// so that once an interrupt ends the process no work file appears and none
+// takes a store file's place.
+struct Registry {
+    std::mutex mutex;
+    std::set<std::string> open;
+    bool ending = false;
+};
+Registry& registry() {
+    static Registry* instance = new Registry;  // used until the very end
+    return *instance;
+}
+
+// The lock, for making or renaming; once the process is ending, the caller
+// waits for the end instead.
+std::unique_lock<std::mutex> enter() {
+    std::unique_lock lock(registry().mutex);
+    if (registry().ending) {
+        lock.unlock();
+        os::waitForTheEnd();
+    }
+    return lock;
+}
+
+}  // namespace
+
+void abandonWorkFiles() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.ending = true;
+    for (const std::string& path : r.open) (void)os::removeFile(path);
+    r.open.clear();
+}
 
 WorkFile::WorkFile(std::string folder, std::string_view fileName)
     : m_folder(std::move(folder)),
@@ -27,6 +67,7 @@ WorkFile::~WorkFile() {
 Failure WorkFile::updateError() const { return msg::updateFailure(m_fileName, errno); }
 
 Status WorkFile::open() {
+    const std::unique_lock lock = enter();
     // Whatever stands under the work file's name (a leftover of an earlier
     // run, or a link planted there) is removed, never written through.
     if (os::Outcome removed = os::removeFile(m_workPath); !removed && removed.error().code != ENOENT)
@@ -38,8 +79,9 @@ Status WorkFile::open() {
     const os::Expected<os::Descriptor> fd =
         os::createNewFile(m_workPath, replaced ? &replaced.value().ownership : nullptr);
     if (!fd) return msg::cannotOpenStoreFile(msg::kWorkFileName, fd.error().code);
-    if (!m_writer.attach(fd.value())) return msg::cannotOpenStoreFile(msg::kWorkFileName, errno);
+    registry().open.insert(m_workPath);
     m_created = true;
+    if (!m_writer.attach(fd.value())) return msg::cannotOpenStoreFile(msg::kWorkFileName, errno);
     crashPoint(CrashStep::Opened);
     return success();
 }
@@ -47,7 +89,11 @@ Status WorkFile::open() {
 Failure WorkFile::abandon() {
     const int error = errno;  // the reason, before the clean-up can change it
     if (m_writer.isOpen()) m_writer.close();
-    if (m_created) (void)os::removeFile(m_workPath);
+    if (m_created) {
+        std::lock_guard lock(registry().mutex);
+        (void)os::removeFile(m_workPath);
+        registry().open.erase(m_workPath);
+    }
     m_created = false;
     errno = error;
     return updateError();
@@ -83,8 +129,16 @@ Status WorkFile::rename() {
     const std::string target = os::replacementTarget(m_folder + m_fileName);
     if (target.empty() || !writableOrMissing(target)) return abandon();
     crashPoint(CrashStep::BeforeRename);
-    if (!os::replaceFile(m_workPath, target)) return abandon();
-    m_created = false;
+    {
+        const std::unique_lock lock = enter();
+        if (const os::Outcome replaced = os::replaceFile(m_workPath, target); !replaced) {
+            errno = replaced.error().code;
+        } else {
+            registry().open.erase(m_workPath);
+            m_created = false;
+        }
+    }
+    if (m_created) return abandon();
     crashPoint(CrashStep::Renamed);
     // Make the rename itself durable; the new content is complete either way,
     // so a folder that cannot be synced is no failure.

@@ -54,6 +54,10 @@ private:
     bool m_created = false;
 };
 
+// Removes every work file of this process and lets none be made or renamed
+// any more: for an interrupt that ends the process (SIGINT, SIGTERM).
+void abandonWorkFiles();
+
 // The whole file as stored. A missing file reads as empty with missing set;
 // any other failure to open gives the cannot-open message of fileName, a read
 // error the update error.

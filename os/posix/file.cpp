@@ -19,14 +19,10 @@ Expected<Descriptor> openRegularForReading(const std::string& path) {
     if (fd < 0) return lastError();
     struct stat info {};
     int refusal = 0;
-    if (::fstat(fd, &info) != 0) {
-        refusal = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        refusal = EISDIR;
-    } else if (!S_ISREG(info.st_mode)) {
-        refusal = EINVAL;
-    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        refusal = errno;
+    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+        refusal = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    } else if (info.st_mode == 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        refusal = errno;  // fstat or fcntl failed
     }
     if (refusal == 0) return fd;
     ::close(fd);

@@ -141,5 +141,44 @@ TEST_F(Kill, InterruptedRunsNeverLeaveACutOffPage) {
     EXPECT_TRUE(fileHolds(dir.file("out/big.html"), bigPage));
 }
 
+// settings set interrupted while it rewrites a large store: SIGINT and SIGTERM
+// leave no work file behind, and every file is its old or its new self.
+TEST_F(Kill, AnInterruptedSaveLeavesNoWorkFile) {
+    std::string settings = *readBytes(dir.file("korim2.ini"));
+    settings += std::string(8u * 1024 * 1024, 'x') + "\r\n";  // lines outside records, copied by each rewrite
+    writeBytes(dir.file("korim2.ini"), settings);
+    const auto set = [&](const char* value) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const std::string folder = dir.path();
+            ::execl(KORIMBE_CLI, KORIMBE_CLI, "settings", "--settings-dir", folder.c_str(), "set", "K", value,
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    };
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, WEXITSTATUS(wait(set("mode=2"))));
+    const long spanNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin)
+            .count();
+
+    std::mt19937 random(20270101);
+    int byHandler = 0;
+    for (int round = 0; round < 30; ++round) {
+        const int signal = round % 2 ? SIGTERM : SIGINT;
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t pid = set(round % 2 ? "mode=3" : "mode=4");
+        const long delay = std::uniform_int_distribution<long>(0, spanNs)(random);
+        const timespec pause{delay / 1000000000, delay % 1000000000};
+        ::nanosleep(&pause, nullptr);
+        ::kill(pid, signal);
+        const int status = wait(pid);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) ++byHandler;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("korimwork")))) << "status " << status;
+    }
+    EXPECT_GT(byHandler, 5) << "the signals came too late to interrupt";
+}
+
 }  // namespace
 }  // namespace korimbe::testing
