@@ -8,9 +8,6 @@ using namespace cp932::literals;
 
 namespace {
 
-constexpr std::string_view kCannotOpen = "がオープンできませんでした"_cp932;
-constexpr std::string_view kUpdateError = " を更新中にエラーが発生しました"_cp932;
-
 std::string join(std::string_view a, std::string_view b) {
     std::string text;
     text.reserve(a.size() + b.size());
@@ -22,7 +19,6 @@ std::string join(std::string_view a, std::string_view b) {
 const std::string_view kSettingsFileName = "korim2.ini";
 const std::string_view kNameListFileName = "korim1.ini";
 const std::string_view kOptionsFileName = "korim3.ini";
-const std::string_view kWorkFileName = "korimwork";
 
 const std::string_view kEmptyText = "空です"_cp932;
 const std::string_view kStartOrEnd = "「START」と「END」は使えません"_cp932;
@@ -30,25 +26,9 @@ const std::string_view kLabelStart = "「//」で始まるものは使えませ�
 const std::string_view kHoldsLineFeed = "改行を含んでいます"_cp932;
 const std::string_view kHoldsEndOfText = "文字コード 1A を含んでいます"_cp932;
 
-std::string cannotOpen(std::string_view what) { return join(what, kCannotOpen); }
-
-std::string updateError(std::string_view fileName) { return join(fileName, kUpdateError); }
-
 std::string settingNotFound(std::string_view name) {
     return join(join("設定名"_cp932, name),
                 "の設定内容が見つかりませんでした\n現在の設定名を一度削除することをお勧めします"_cp932);
-}
-
-Failure cannotOpenFile(std::string_view path, int error) {
-    return Failure::naming({}, path, kCannotOpen, error);
-}
-
-Failure cannotOpenStoreFile(std::string_view fileName, int error) {
-    return Failure::naming({}, fileName, join(" ", kCannotOpen), error);
-}
-
-Failure updateFailure(std::string_view fileName, int error) {
-    return Failure::naming({}, fileName, kUpdateError, error);
 }
 
 std::string unusableField(std::string_view word, bool isName, std::string_view reason) {

@@ -1,20 +1,16 @@
-// The store's user-visible texts, shared by every layer that reports them.
-// They are written in UTF-8 in messages.cpp and stored as code page 932 bytes,
-// converted while compiling.
+// The store's user-visible texts. They are written in UTF-8 in messages.cpp
+// and stored as code page 932 bytes, converted while compiling; the texts of
+// a file that cannot be opened or updated are in file_messages.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "settings/file_messages.h"
 #include "settings/result.h"
 
 namespace korimbe::msg {
 
-// "<what>がオープンできませんでした": what is e.g. "korim2.ini " (with its space)
-// or a source path (without one).
-std::string cannotOpen(std::string_view what);
-// "<file> を更新中にエラーが発生しました"
-std::string updateError(std::string_view fileName);
 // "設定名" + name + "の設定内容が見つかりませんでした\n現在の設定名を一度削除することをお勧めします"
 std::string settingNotFound(std::string_view name);
 
@@ -23,14 +19,6 @@ std::string settingNotFound(std::string_view name);
 std::string chooseAnotherName();
 std::string enterSettingName();
 std::string cannotDelete(std::string_view name);
-
-// The texts above as failures, the file named apart and the system's errno kept.
-// "<path>がオープンできませんでした"
-Failure cannotOpenFile(std::string_view path, int error);
-// "<fileName> がオープンできませんでした", a file of the store
-Failure cannotOpenStoreFile(std::string_view fileName, int error);
-// "<fileName> を更新中にエラーが発生しました"
-Failure updateFailure(std::string_view fileName, int error);
 
 // "<word>に使えない名前です: <reason>", or "…に使えない値です: …" for a value.
 std::string unusableField(std::string_view word, bool isName, std::string_view reason);
@@ -44,6 +32,5 @@ extern const std::string_view kHoldsEndOfText;  // "文字コード 1A を含ん
 extern const std::string_view kSettingsFileName;  // "korim2.ini"
 extern const std::string_view kNameListFileName;  // "korim1.ini"
 extern const std::string_view kOptionsFileName;   // "korim3.ini"
-extern const std::string_view kWorkFileName;      // "korimwork"
 
 }  // namespace korimbe::msg

@@ -14,7 +14,7 @@
 #include "os/new_file.h"
 #include "os/replace_file.h"
 #include "settings/crash_point.h"
-#include "settings/messages.h"
+#include "settings/file_messages.h"
 
 namespace korimbe::detail {
 
