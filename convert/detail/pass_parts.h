@@ -1,6 +1,6 @@
-// Pieces of the one-pass loops: the link text, the fixed-size copies into
-// the output buffer, and the bytewise vector compares the window classifiers
-// are built from.
+// Pieces of the one-pass loop: the link text, the fixed-size copies into
+// the output buffer, the buffer itself and the bytes that wait for the next
+// block.
 #pragma once
 
 #include <algorithm>
@@ -73,6 +73,17 @@ inline char* putText(char* o, std::string_view text) {
     return o + text.size();
 }
 
+// [a, end) with each & as &amp; where amp, else as it stands.
+inline char* copyAmps(char* o, const Byte* a, const Byte* end, bool amp) {
+    for (const Byte* q; amp && (q = static_cast<const Byte*>(std::memchr(a, '&', end - a)));) {
+        std::memcpy(o, a, q - a);
+        o = putText(o + (q - a), "&amp;");
+        a = q + 1;
+    }
+    std::memcpy(o, a, end - a);
+    return o + (end - a);
+}
+
 // Short runs are copied 64 bytes at a time where the source allows: the
 // output always has the room.
 KORIMBE_PASS_INLINE inline char* copy(char* o, const Byte* p, const Byte* q, const Byte* end) {
@@ -103,42 +114,6 @@ struct ByteSpan {
     Byte first;
     Byte last;
 };
-
-#if defined(KORIMBE_ISA_SSE2)
-inline std::uint64_t bits(__m128i m, int k) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
-}
-inline __m128i equal(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
-// Unsigned span.first <= x <= span.last, bytewise (a ByteSpan or any range
-// with first and last).
-template <typename Span>
-inline __m128i within(__m128i x, Span span) {
-    const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(span.first)));
-    const __m128i width = _mm_set1_epi8(static_cast<char>(span.last - span.first));
-    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, width), shifted);
-}
-inline __m128i load(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-#endif
-
-#if defined(KORIMBE_ISA_WIDE)
-#define KORIMBE_PASS_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-KORIMBE_PASS_AVX2_INLINE std::uint64_t bits(__m256i m, int k) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(m))) << (32 * k);
-}
-KORIMBE_PASS_AVX2_INLINE __m256i equal(__m256i x, char c) {
-    return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
-}
-template <typename Span>
-KORIMBE_PASS_AVX2_INLINE __m256i within(__m256i x, Span span) {
-    const __m256i shifted = _mm256_sub_epi8(x, _mm256_set1_epi8(static_cast<char>(span.first)));
-    const __m256i width = _mm256_set1_epi8(static_cast<char>(span.last - span.first));
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, width), shifted);
-}
-KORIMBE_PASS_AVX2_INLINE __m256i load256(const Byte* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-#endif
 
 // The output of a pass: one buffer the loop writes into through a plain
 // pointer, kSlack bytes past limit left for the fixed-size copies.

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/detail/testing.h"
 #include "support.h"
 
 namespace korimbe {

@@ -14,11 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "convert/detail/testing.h"
 #include "convert/document.h"
 #include "convert/line_assembler.h"
 #include "convert/row_converter.h"
-#include "convert/widen.h"
 #include "cp932/cp932.h"
 #include "support.h"
 #include "tests/support/temp_dir.h"
@@ -31,6 +29,8 @@ namespace {
 using testing::assemble;
 using testing::options;
 using testing::sameBytes;
+using testing::WidenKana;
+using testing::WidenKanaUtf8;
 
 struct Encodings {
     const char* input;

@@ -5,12 +5,13 @@
 #include <random>
 
 #include "convert/cp932_pass.h"
-#include "convert/detail/testing.h"
 #include "support.h"
 
 namespace korimbe {
 namespace {
 
+using testing::EscapeHtml;
+using testing::EscapeHtmlInto;
 using testing::sameBytes;
 
 struct EscapeCase {

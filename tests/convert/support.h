@@ -16,14 +16,65 @@
 #include <vector>
 
 #include "convert/conversion.h"
-#include "convert/detail/testing.h"
+#include "convert/cp932_pass.h"
 #include "convert/line_assembler.h"
+#include "convert/utf8_pass.h"
 #include "settings/setting.h"
 #include "tests/support/convert_model.h"
 #include "tests/support/engine_options.h"
 #include "tests/support/isa.h"
 
 namespace korimbe::testing {
+
+// A line through the engine's own pass with only the escaping or the
+// widening on, its line feeds kept: the pass ends a last line without one
+// with one of its own, which is taken off again.
+template <class Pass>
+void passLine(Pass& pass, PassOptions options, std::string& out, std::string_view line) {
+    options.form = {"", "\n", "\n"};
+    pass.configure(options);
+    const std::size_t before = out.size();
+    pass.feed(line.data(), line.data() + line.size(), out);
+    pass.finish(out);
+    if (!line.empty() && line.back() != '\n' && out.size() > before) out.pop_back();
+}
+
+inline void EscapeHtmlInto(std::string& out, std::string_view line, EscapeFlags flags) {
+    Cp932Pass pass;
+    PassOptions options;
+    options.escape = flags;
+    passLine(pass, options, out, line);
+}
+inline void EscapeHtmlInto(std::string& out, std::string_view line, std::string_view quote,
+                           std::string_view amp, std::string_view lt, std::string_view gt) {
+    EscapeHtmlInto(out, line, EscapeFlags::from(quote, amp, lt, gt));
+}
+inline std::string EscapeHtml(std::string_view line, std::string_view quote, std::string_view amp,
+                              std::string_view lt, std::string_view gt) {
+    std::string out;
+    EscapeHtmlInto(out, line, quote, amp, lt, gt);
+    return out;
+}
+
+inline void WidenKanaInto(std::string& out, std::string_view line) {
+    Cp932Pass pass;
+    PassOptions options;
+    options.widen = true;
+    passLine(pass, options, out, line);
+}
+inline std::string WidenKana(std::string_view line) {
+    std::string out;
+    WidenKanaInto(out, line);
+    return out;
+}
+inline std::string WidenKanaUtf8(std::string_view line) {
+    Utf8Pass pass;
+    PassOptions options;
+    options.widen = true;
+    std::string out;
+    passLine(pass, options, out, line);
+    return out;
+}
 
 inline std::string hexDump(std::string_view bytes, std::size_t from, std::size_t count) {
     std::ostringstream os;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/detail/testing.h"
 #include "cp932/cp932.h"
 #include "support.h"
 #include "tests/support/convert_model_utf8.h"
