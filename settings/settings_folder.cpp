@@ -26,7 +26,12 @@ namespace korimbe {
 
 namespace {
 
+#ifdef _WIN32
+constexpr std::string_view kUserFolderName =
+    "Korimbe";  // %APPDATA%\Korimbe\, as Windows programs name theirs
+#else
 constexpr std::string_view kUserFolderName = "korimbe";
+#endif
 constexpr std::string_view kOutputFolderName = "YourBox";
 const std::string_view kOptionalDefaults = msg::kOptionsFileName;
 

@@ -109,6 +109,8 @@ Status WorkFile::commit() {
 Status WorkFile::commitRewrite(TextReader& reader) {
     std::string hidden;
     if (reader.failed() || !reader.readAfterEnd(hidden)) return abandon();
+    // Closed before the rename: Windows replaces no file that is still open.
+    reader.close();
     m_writer.writeRaw(hidden);
     return commit();
 }

@@ -23,7 +23,7 @@ Expected<Descriptor> openForReading(const std::string& path) {
     const HANDLE handle =
         CreateFileW(win32::widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return win32::lastSystemError();
+    if (handle == INVALID_HANDLE_VALUE) return win32::pathError(path);
     return win32::descriptorOf(handle, _O_RDONLY);
 }
 
@@ -59,7 +59,7 @@ Expected<std::FILE*> openStream(const std::string& path, const char* mode) {
         CreateFileW(win32::widen(path).c_str(), append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE,
                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return win32::lastSystemError();
+    if (handle == INVALID_HANDLE_VALUE) return win32::pathError(path);
     Expected<Descriptor> fd = win32::descriptorOf(handle, append ? _O_WRONLY | _O_APPEND : _O_WRONLY);
     if (!fd) return fd.error();
     return streamOf(fd.value(), mode);

@@ -27,7 +27,7 @@ Expected<FileStatus> statusOfHandle(HANDLE handle, bool ownLink) {
 
 Expected<FileStatus> statusOfPath(const std::string& path, bool ownLink) {
     const HANDLE handle = win32::openForAttributes(path, ownLink);
-    if (handle == INVALID_HANDLE_VALUE) return win32::lastSystemError();
+    if (handle == INVALID_HANDLE_VALUE) return win32::pathError(path);
     Expected<FileStatus> status = statusOfHandle(handle, ownLink);
     CloseHandle(handle);
     return status;

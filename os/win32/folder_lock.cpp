@@ -43,7 +43,7 @@ Expected<FolderLock> FolderLock::open(const std::string& folder) {
         CreateFileW(win32::widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return win32::lastSystemError();
+    if (handle == INVALID_HANDLE_VALUE) return win32::pathError(path);
     return FolderLock(reinterpret_cast<std::intptr_t>(handle));
 }
 

@@ -21,7 +21,7 @@ Expected<Descriptor> createNewFile(const std::string& path, const FileOwnership*
     const HANDLE handle =
         CreateFileW(win32::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                     CREATE_NEW, attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return win32::lastSystemError();
+    if (handle == INVALID_HANDLE_VALUE) return win32::pathError(path);
     return win32::descriptorOf(handle, _O_WRONLY);
 }
 

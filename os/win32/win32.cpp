@@ -78,6 +78,23 @@ int errnoOf(DWORD error) {
 
 Error lastSystemError() { return errorOf(errnoOf(GetLastError())); }
 
+Error pathError(const std::string& path) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) {
+        std::size_t end = path.find_last_of("\\/");
+        while (end != std::string::npos && end > 0) {
+            const std::string parent = path.substr(0, end);
+            const DWORD attributes = GetFileAttributesW(widen(parent).c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES) {
+                if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return errorOf(ENOTDIR);
+                break;
+            }
+            end = parent.find_last_of("\\/");
+        }
+    }
+    return errorOf(errnoOf(error));
+}
+
 Expected<Descriptor> descriptorOf(HANDLE handle, int flags) {
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
     if (fd < 0) {

@@ -29,6 +29,11 @@ int errnoOf(DWORD error);
 // GetLastError(), mapped; errno is set to the code.
 Error lastSystemError();
 
+// The failure of a call on path, mapped as lastSystemError() does, except
+// that a missing path below a file (not a folder) is ENOTDIR, as on POSIX:
+// Windows says "path not found" for both.
+Error pathError(const std::string& path);
+
 // A CRT descriptor owning handle, binary; on failure the handle is closed.
 Expected<Descriptor> descriptorOf(HANDLE handle, int flags);
 

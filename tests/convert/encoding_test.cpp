@@ -509,6 +509,9 @@ TEST_F(Pages, AutomaticInputReadsTheWholeSource) {
 // source, a pipe as standard input) is judged on its whole text too, by way
 // of a scratch file that leaves nothing behind.
 TEST_F(Pages, AutomaticInputFromAPipeIsJudgedWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: FIFOs, pipes and TMPDIR";
+#else
     const std::string scratch = m_dir.file("scratch");
     ASSERT_TRUE(std::filesystem::create_directory(scratch));
     ::setenv("TMPDIR", scratch.c_str(), 1);
@@ -574,6 +577,7 @@ TEST_F(Pages, AutomaticInputFromAPipeIsJudgedWhole) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(scratch));
     ::unsetenv("TMPDIR");
+#endif
 }
 
 // Whether a source read as code page 932 looks like UTF-8 is decided by the

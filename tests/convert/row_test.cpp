@@ -1,9 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -325,20 +329,30 @@ TEST(ChunkReader, LongLinesAreCutWhereNothingIsHeld) {
 }
 
 TEST_F(TempFolder, WriteErrorStopsTheWorkers) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: /dev/full";
+#else
     writeFile(path("in.txt"), std::string(3000000, 'a') + "\n" + std::string(3000000, 'b'));
     RowConverter converter(4, 4096);
     const Status done = converter.convert(engineOptions(allOn(), DocumentForm::Divisions), "/dev/",
                                           {path("in.txt"), "full", "t"});
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(msg::writeFailure("/dev/full", 0).message, done.message());
+#endif
 }
 
 TEST_F(TempFolder, OutputThatIsItsSourceIsRefused) {
     const std::string text = "keep me\r\n";
     writeFile(path("self.txt"), text);
     fs::create_hard_link(path("self.txt"), path("hard.txt"));
+#ifdef _WIN32
+    // Symbolic links need a privilege on Windows; the hard link is the case
+    // that needs the file's identity there.
+    for (const char* name : {"self.txt", "hard.txt"}) {
+#else
     fs::create_symlink(path("self.txt"), path("link.txt"));
     for (const char* name : {"self.txt", "hard.txt", "link.txt"}) {
+#endif
         SCOPED_TRACE(name);
         const Status done = convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder,
                                        {path("self.txt"), name, "t"});
@@ -368,6 +382,52 @@ TEST_F(TempFolder, OpenFailuresNameTheirFile) {
     EXPECT_EQ(msg::cannotOpen(folder + "o.html"), noOutput.message());
 }
 
+#ifdef _WIN32
+// A page that another program holds open without sharing it for deletion (an
+// editor, a scanner that stays) cannot be replaced: the row fails naming
+// it, the page stays whole, and no temporary page is left beside it.
+TEST_F(TempFolder, APageHeldOpenElsewhereIsReportedAndKept) {
+    writeFile(path("in.txt"), "x\n");
+    writeFile(path("held.html"), "the page as it was");
+    const std::wstring held = std::filesystem::path(path("held.html")).wstring();
+    const HANDLE handle = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    const Status done = convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder,
+                                   {path("in.txt"), "held.html", "t"});
+    CloseHandle(handle);
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(msg::writeFailure(path("held.html"), 0).message, done.message());
+    EXPECT_EQ("the page as it was", readFile(path("held.html")));
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
+
+    // Once it is let go, the page is replaced.
+    ASSERT_TRUE(convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder,
+                           {path("in.txt"), "held.html", "t"})
+                    .ok());
+    EXPECT_NE(std::string::npos, readFile(path("held.html")).find("<DIV>x</DIV>"));
+}
+
+// Japanese names and backslashes: the wide calls take the UTF-8 path.
+TEST_F(TempFolder, JapaneseNamesAndBackslashes) {
+    const std::string folder = m_folder + "\xE5\x87\xBA\xE5\x8A\x9B\\";  // 出力
+    ASSERT_TRUE(fs::create_directory(fs::path(std::u8string(folder.begin(), folder.end()))));
+    const std::string source = m_folder + "\xE3\x83\xA1\xE3\x83\xA2.txt";  // メモ.txt
+    const std::u8string wide(source.begin(), source.end());
+    {
+        std::FILE* file = _wfopen(fs::path(wide).c_str(), L"wb");
+        ASSERT_NE(nullptr, file);
+        std::fputs("x\n", file);
+        std::fclose(file);
+    }
+    const std::string page = "\xE3\x83\xA1\xE3\x83\xA2.html";
+    ASSERT_TRUE(
+        convertRow(engineOptions(allOn(), DocumentForm::Divisions), folder, {source, page, "t"}).ok());
+    const std::string written = folder + page;
+    EXPECT_TRUE(fs::exists(fs::path(std::u8string(written.begin(), written.end()))));
+}
+#endif
+
 TEST_F(TempFolder, OutputFolderIsJoinedWithoutSeparator) {
     writeFile(path("in.txt"), "x\n");
     const std::string folderText = m_folder + "box";  // no separator at the end
@@ -378,17 +438,24 @@ TEST_F(TempFolder, OutputFolderIsJoinedWithoutSeparator) {
 }
 
 TEST_F(TempFolder, WriteErrorOnDeviceIsReportedAndDeviceKept) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: /dev/full";
+#else
     writeFile(path("in.txt"), "x\n");
     const Status done =
         convertRow(engineOptions(allOn(), DocumentForm::Divisions), "/dev/", {path("in.txt"), "full", "t"});
     ASSERT_FALSE(done.ok());
     EXPECT_EQ(msg::writeFailure("/dev/full", 0).message, done.message());
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+#endif
 }
 
 // A file-size limit makes the writes of a regular file fail part way: the
 // half-written page goes, and the page that was there stays as it was.
 TEST_F(TempFolder, HalfWrittenOutputIsRemovedAndTheOldPageKept) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: setrlimit";
+#else
     writeFile(path("in.txt"), std::string(300000, 'a') + "\n");
     writeFile(path("old.html"), "an older page");
     rlimit saved{};
@@ -406,6 +473,7 @@ TEST_F(TempFolder, HalfWrittenOutputIsRemovedAndTheOldPageKept) {
     EXPECT_EQ("an older page", readFile(path("old.html")));
     EXPECT_EQ(300001u, fs::file_size(path("in.txt")));
     EXPECT_EQ(2, std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
+#endif
 }
 
 // Reading the process's own memory from address 0 fails with an I/O error.
@@ -422,6 +490,9 @@ TEST_F(TempFolder, ReadErrorIsReportedAndOutputRemoved) {
 // the page a path gives, written as it is made, no temporary file, the
 // output folder unused and the caller's descriptors left open.
 TEST_F(TempFolder, DescriptorsInPlaceOfPaths) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: fcntl and /dev/full";
+#else
     const std::string source = std::string(KORIMBE_TEST_DATA) + "/convert/source.txt";
     ASSERT_TRUE(
         convertRow(engineOptions(allOn(), DocumentForm::LineBreaks), m_folder, {source, "by-path.html", "t"})
@@ -454,9 +525,13 @@ TEST_F(TempFolder, DescriptorsInPlaceOfPaths) {
               convertRow(engineOptions(allOn(), DocumentForm::LineBreaks), m_folder, row).message())
         << "the source descriptor is closed now";
     ::close(out);
+#endif
 }
 
 TEST_F(TempFolder, DescriptorOnTheSourceFileIsRefusedButADeviceIsNot) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: /dev/null";
+#else
     const std::string text = "keep me\r\n";
     writeFile(path("self.txt"), text);
     // The page appended to its own source would read what it writes.
@@ -479,11 +554,15 @@ TEST_F(TempFolder, DescriptorOnTheSourceFileIsRefusedButADeviceIsNot) {
     device.outputDescriptor = nullOut;
     EXPECT_TRUE(convertRow(engineOptions(allOn(), DocumentForm::Divisions), m_folder, device).ok());
     for (const int fd : {appending, reading, nullIn, nullOut}) ::close(fd);
+#endif
 }
 
 // A thread confined to fewer processors (taskset, a container's cpuset)
 // gets fewer chunk workers, not as many as the machine has.
 TEST(RowConverter, WorkersFollowTheAffinityMask) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: pthread affinity";
+#else
     cpu_set_t original;
     ASSERT_EQ(0, ::pthread_getaffinity_np(::pthread_self(), sizeof original, &original));
     // The later tests of this process run on every processor again, whatever fails here.
@@ -510,6 +589,7 @@ TEST(RowConverter, WorkersFollowTheAffinityMask) {
                   RowConverter::defaultWorkers())
             << wanted << " processors";
     }
+#endif
 }
 
 TEST(ChooseDocumentForm, ModesAndTheModeMessage) {

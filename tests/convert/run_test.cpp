@@ -1,8 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -262,6 +266,9 @@ TEST_F(Run, MisreadSourcesAreToldInListOrder) {
 // descriptor (standard input redirected from it) waits for that row, as it
 // would for a row reading the file by name.
 TEST_F(Run, ALaterRowWritingTheFileADescriptorReadsWaitsForIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: symbolic links";
+#else
     const std::string big(4000000, 'x');
     fs::create_symlink("s.txt", m_folder + "link.html");  // written through, in place
     ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
@@ -282,15 +289,46 @@ TEST_F(Run, ALaterRowWritingTheFileADescriptorReadsWaitsForIt) {
             << "the page of the first row is whole";
         EXPECT_TRUE(readFile(m_folder + "s.txt").ends_with("a.txt<BR>\r\n</BODY>\r\n</HTML>\r\n"));
     }
+#endif
 }
 
 // Temporary files of killed runs go when the same page is written again:
 // those of a process that is gone, not those of a live one or of other pages.
+#ifdef _WIN32
+// A copy of this program, started suspended: alive until ended.
+PROCESS_INFORMATION startSuspended() {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    EXPECT_TRUE(CreateProcessW(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                               &startup, &process));
+    return process;
+}
+void end(PROCESS_INFORMATION& process) {
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+#endif
+
 TEST_F(Run, LeftoverTemporaryPagesOfGoneProcessesAreRemoved) {
+#ifdef _WIN32
+    PROCESS_INFORMATION ended = startSuspended(), running = startSuspended();
+    end(ended);
+    struct Ender {
+        PROCESS_INFORMATION& process;
+        ~Ender() { end(process); }
+    } ender{running};
+    const std::string gone = std::to_string(ended.dwProcessId), alive = std::to_string(running.dwProcessId);
+#else
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ::waitpid(child, nullptr, 0);
     const std::string gone = std::to_string(child), alive = std::to_string(::getppid());
+#endif
     const std::vector<std::string> leftovers = {".korimbe-a.html." + gone + ".0.tmp",
                                                 ".korimbe-a.html." + alive + ".0.tmp",
                                                 ".korimbe-other.html." + gone + ".0.tmp"};
@@ -305,6 +343,9 @@ TEST_F(Run, LeftoverTemporaryPagesOfGoneProcessesAreRemoved) {
 // here the callback is what lets the row go on, by feeding its source, a
 // FIFO. So it is with several jobs, and with one job off the calling thread.
 TEST_F(Run, WaitingIsCalledOnTheCallingThreadWhileRowsRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: FIFOs";
+#else
     const std::string fifo = m_folder + "fifo.txt";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
     ASSERT_TRUE(loadRunSetting(m_folder, "breaks", m_setting).ok());
@@ -346,6 +387,7 @@ TEST_F(Run, WaitingIsCalledOnTheCallingThreadWhileRowsRun) {
         EXPECT_FALSE(progress.otherThread);
         EXPECT_NE(std::string::npos, readFile(m_folder + "f.html").find("fed<BR>"));
     }
+#endif
 }
 
 // Rows that each take less than the interval still leave the caller its
@@ -372,6 +414,9 @@ TEST_F(Run, WaitingComesByTheClockWhenEveryRowIsQuick) {
 // workers, plus one writer per row. The sources are FIFOs held open once
 // three chunks are in, so that every pipeline is up when counted.
 TEST_F(Run, RowThreadsShareTheProcessorsWithTheirChunkWorkers) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: FIFOs";
+#else
     constexpr unsigned kJobs = 3;
     const auto threadsNow = [] {
         return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{});
@@ -422,6 +467,7 @@ TEST_F(Run, RowThreadsShareTheProcessorsWithTheirChunkWorkers) {
     EXPECT_LE(progress.most - before,
               std::max(processors, static_cast<long>(kJobs)) + static_cast<long>(kJobs))
         << processors << " processors";
+#endif
 }
 
 // A row fails while a later row is still running: the caller keeps being
@@ -429,6 +475,9 @@ TEST_F(Run, RowThreadsShareTheProcessorsWithTheirChunkWorkers) {
 // committed. Row 0 reads a FIFO and then fails on its output; row 1 reads a
 // FIFO that this thread holds open until its second call.
 TEST_F(Run, AfterAFailureTheCallerIsCalledUntilTheStartedRowsFinish) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: FIFOs";
+#else
     const std::string first = m_folder + "first.txt", second = m_folder + "second.txt";
     ASSERT_EQ(0, ::mkfifo(first.c_str(), 0600));
     ASSERT_EQ(0, ::mkfifo(second.c_str(), 0600));
@@ -475,6 +524,7 @@ TEST_F(Run, AfterAFailureTheCallerIsCalledUntilTheStartedRowsFinish) {
     EXPECT_TRUE(progress.secondReleasedByCall);
     EXPECT_FALSE(fs::exists(m_folder + "s.html"));
     EXPECT_EQ(std::vector<std::string>{"0 failed"}, progress.settled);
+#endif
 }
 
 // A stop after the first page: the later rows leave neither a page nor a

@@ -73,10 +73,16 @@ TEST(NameList, DeleteDropsEveryEqualLineAndKeepsTheRest) {
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
     const std::string folder = programFolder();
     ASSERT_FALSE(folder.empty());
+#ifdef _WIN32
+    EXPECT_EQ('\\', folder.back());
+    EXPECT_EQ(std::string("\\"), kPathSeparator);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder + "settings_tests.exe")));
+#else
     EXPECT_EQ('/', folder.back());
     EXPECT_EQ(std::string("/"), kPathSeparator);
     // The build puts the installed settings beside every program.
     EXPECT_TRUE(std::filesystem::exists(folder + "settings_tests"));
+#endif
     EXPECT_TRUE(std::filesystem::exists(folder + "korim2.ini"));
 }
 

@@ -481,6 +481,9 @@ std::string cleanResult(const Write& w, const std::string& settingsBytes, const 
 }
 
 TEST_F(StoreTest, APlantedWorkFileIsRemovedNeverWrittenThrough) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: symbolic links and /dev/full";
+#else
     const std::string oldSettings = crlf(recordText(sampleSetting("A")) + recordText(sampleSetting("C")));
     const std::string oldNames = "A\r\nC\r\n";
     fs::create_directory(dir.file("outside"));
@@ -509,9 +512,13 @@ TEST_F(StoreTest, APlantedWorkFileIsRemovedNeverWrittenThrough) {
             EXPECT_TRUE(workFileGone());
         }
     }
+#endif
 }
 
 TEST_F(StoreTest, ARewriteKeepsTheFilesModeOwnerAndLink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: mode bits, owners and symbolic links";
+#else
     const std::string oldSettings = crlf(recordText(sampleSetting("A")) + recordText(sampleSetting("C")));
     const std::string oldNames = "A\r\nC\r\n";
     const bool root = ::geteuid() == 0;
@@ -548,6 +555,7 @@ TEST_F(StoreTest, ARewriteKeepsTheFilesModeOwnerAndLink) {
         fs::remove(dir.file(name));
         fs::remove_all(dir.file("real"));
     }
+#endif
 }
 
 TEST_F(StoreTest, AFileTheStoreMakesTakesTheModeOfTheSettingsFile) {
@@ -593,6 +601,9 @@ TEST_F(StoreTest, ARewriteKeepsWhatFollowsAnEndOfText) {
 }
 
 TEST_F(StoreTest, AReadErrorStopsTheRewrite) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: /proc/self/mem";
+#else
     // This process's memory cannot be read from address 0.
     fs::create_symlink("/proc/self/mem", dir.file("korim2.ini"));
     fs::create_symlink("/proc/self/mem", dir.file("korim1.ini"));
@@ -606,6 +617,7 @@ TEST_F(StoreTest, AReadErrorStopsTheRewrite) {
         EXPECT_TRUE(fs::is_symlink(dir.file(w.onNameList ? "korim1.ini" : "korim2.ini")));
         EXPECT_TRUE(workFileGone());
     }
+#endif
 }
 
 TEST_F(StoreTest, SaveNewWithAnUnopenableNameListWritesNothing) {

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "settings/messages.h"
 #include "test_support.h"
+#ifndef _WIN32
 #include "tests/reliability/child_answer.h"
+#endif
 
 namespace korimbe {
 namespace {
@@ -18,7 +21,24 @@ namespace {
 using namespace korimbe::testing;
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 constexpr uid_t kNobody = 65534;
+#endif
+
+// The user's folder below the configuration folder, as the platform names it.
+#ifdef _WIN32
+const std::string kUser = "Korimbe";
+#else
+const std::string kUser = "korimbe";
+#endif
+
+// A path as compared: on Windows the separators are '\\' alike.
+std::string spelled(std::string path) {
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
 
 const std::string kNames = "N1\r\nN2\r\n";
 const std::string kRecords = "START\r\n//x\r\nN1\r\nEND\r\n\x1A tail";
@@ -86,14 +106,15 @@ TEST(SettingsFolder, ChoiceInOrderOfOptionEnvironmentProgramUser) {
         {"empty environment is unset", with(inputs(portable.path()), std::nullopt, ""), portable.path(),
          SettingsFolderSource::Program},
         {"portable program folder", inputs(portable.path()), portable.path(), SettingsFolderSource::Program},
-        {"installed: the user's folder", inputs(installed.bin), "/cfg/korimbe/", SettingsFolderSource::User},
-        {"config home without separator", inputs(installed.bin, "/cfg"), "/cfg/korimbe/",
+        {"installed: the user's folder", inputs(installed.bin), "/cfg/" + kUser + "/",
+         SettingsFolderSource::User},
+        {"config home without separator", inputs(installed.bin, "/cfg"), "/cfg/" + kUser + "/",
          SettingsFolderSource::User},
     };
     for (const Case& c : cases) {
         const Result<SettingsFolder> folder = locateSettingsFolder(c.in);
         ASSERT_TRUE(folder.ok()) << c.what;
-        EXPECT_EQ(folder.value().path, c.path) << c.what;
+        EXPECT_EQ(spelled(folder.value().path), spelled(c.path)) << c.what;
         EXPECT_EQ(folder.value().source, c.source) << c.what;
     }
     const Result<SettingsFolder> unknown = locateSettingsFolder(inputs(installed.bin, "", ""));
@@ -102,6 +123,9 @@ TEST(SettingsFolder, ChoiceInOrderOfOptionEnvironmentProgramUser) {
 }
 
 TEST(SettingsFolder, FromProcessReadsTheEnvironment) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: setenv, HOME and XDG_CONFIG_HOME";
+#else
     const std::string home = ::getenv("HOME") ? ::getenv("HOME") : "";
     const char* xdg = ::getenv("XDG_CONFIG_HOME");
     const std::string savedXdg = xdg ? xdg : "";
@@ -123,11 +147,15 @@ TEST(SettingsFolder, FromProcessReadsTheEnvironment) {
         ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
+#endif
 }
 
 // Root may write anywhere, so the ordinary user's view is taken in a child
 // that gives root up.
 TEST(SettingsFolder, ProgramFolderTheUserCannotWriteIsNotPortable) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: mode bits and a child that gives root up";
+#else
     const TempDir dir;
     const std::string program = dir.file("program/");
     fs::create_directories(program);
@@ -147,20 +175,23 @@ TEST(SettingsFolder, ProgramFolderTheUserCannotWriteIsNotPortable) {
         fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec;
     EXPECT_EQ(answer(readOnly), "/cfg/korimbe/|/home/u/YourBox/");
     EXPECT_EQ(answer(fs::perms::all), program + "|" + program + "YourBox/");
+#endif
 }
 
 TEST(SettingsFolder, DefaultOutputFolder) {
     const TempDir portable;
     writeBytes(portable.file("korim2.ini"), kRecords);
     const Installed installed;
-    EXPECT_EQ(defaultOutputFolder(inputs(portable.path())), portable.path() + "YourBox/");
-    EXPECT_EQ(defaultOutputFolder(inputs(installed.bin, "/cfg/", "/home/u")), "/home/u/YourBox/");
-    EXPECT_EQ(defaultOutputFolder(inputs(installed.bin, "", "")), installed.bin + "YourBox/");
+    EXPECT_EQ(spelled(defaultOutputFolder(inputs(portable.path()))), spelled(portable.path() + "YourBox/"));
+    EXPECT_EQ(spelled(defaultOutputFolder(inputs(installed.bin, "/cfg/", "/home/u"))),
+              spelled("/home/u/YourBox/"));
+    EXPECT_EQ(spelled(defaultOutputFolder(inputs(installed.bin, "", ""))),
+              spelled(installed.bin + "YourBox/"));
 }
 
 TEST(SettingsFolder, InstalledDefaultsBesideTheProgramsFolder) {
     const Installed installed;
-    EXPECT_EQ(installedDefaultsFolder(installed.bin), installed.defaults);
+    EXPECT_EQ(spelled(installedDefaultsFolder(installed.bin)), spelled(installed.defaults));
     // A read-only portable copy has them in its own folder.
     const TempDir portable;
     writeBytes(portable.file("korim2.ini"), kRecords);
@@ -179,9 +210,11 @@ TEST(SettingsSeed, FirstUseMakesTheFolderWithCopiesAndLeavesTheDefaultsAlone) {
     EXPECT_TRUE(nothingButFiles(user, {"korim1.ini", "korim2.ini", "korim3.ini"}));  // no temporary left
     EXPECT_TRUE(nothingButFiles(installed.defaults, {"korim1.ini", "korim2.ini", "korim3.ini"}));
     EXPECT_TRUE(fileHolds(installed.defaults + "korim2.ini", kRecords));
+#ifndef _WIN32  // mode bits
     struct stat info {};
     ASSERT_EQ(::stat(installed.root.file("home/.config").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+#endif
 
     // The user's own changes are never replaced.
     writeBytes(user + "korim2.ini", "mine");
@@ -230,7 +263,7 @@ TEST(SettingsSeed, SettingsFolderInUseSeedsOnlyTheUserFolder) {
     SettingsFolderInputs in = inputs(installed.bin, home.file(".config/"), home.path());
     const Result<SettingsFolder> folder = settingsFolderInUse(in);
     ASSERT_TRUE(folder.ok()) << folder.message();
-    EXPECT_EQ(folder.value().path, home.file(".config/korimbe/"));
+    EXPECT_EQ(spelled(folder.value().path), spelled(home.file(".config/" + kUser + "/")));
     EXPECT_TRUE(fileHolds(folder.value().path + "korim2.ini", kRecords));
 
     // A folder that was named is used as it is, even when empty.

@@ -3,8 +3,14 @@
 #include "settings/store.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -289,6 +295,22 @@ TEST_F(SettingStore, ConcurrentEditsOfOneSettingKeepEveryField) {
     const SettingMember fields[] = {&Setting::marginTop, &Setting::marginLeft, &Setting::marginRight,
                                     &Setting::marginBottom};
     constexpr int kRounds = 30;
+#ifdef _WIN32
+    // Threads, each with its own lock handle: on Windows a byte-range lock
+    // holds against every other handle, in this process or another.
+    std::vector<std::thread> writers;
+    std::atomic<int> failures = 0;
+    for (SettingMember field : fields) {
+        writers.emplace_back([&, field] {
+            for (int round = 1; round <= kRounds; ++round) {
+                if (!editSetting(dir.path(), "A", [&](Setting& s) { s.*field = std::to_string(round); }))
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(0, failures.load());
+#else
     std::vector<pid_t> children;
     for (SettingMember field : fields) {
         const pid_t pid = ::fork();
@@ -308,12 +330,48 @@ TEST_F(SettingStore, ConcurrentEditsOfOneSettingKeepEveryField) {
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+#endif
     Setting stored;
     find("A").copyInto(stored);
     for (SettingMember field : fields)
         EXPECT_EQ(std::to_string(kRounds), stored.*field) << fieldInfo(field).key;
 }
 
+#ifdef _WIN32
+// Another handle holds the folder's lock until released.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& folder) {
+        std::unique_lock lock(m_mutex);
+        m_thread = std::thread([this, folder] {
+            auto held = FolderLock::acquire(folder);
+            std::unique_lock inner(m_mutex);
+            m_state = held ? 'L' : 'F';
+            m_changed.notify_all();
+            m_changed.wait(inner, [&] { return m_released; });
+        });
+        m_changed.wait(lock, [&] { return m_state != 0; });
+        if (m_state != 'L') throw std::runtime_error("holder did not lock");
+    }
+    void release() {
+        if (!m_thread.joinable()) return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ~LockHolder() { release(); }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    char m_state = 0;
+    bool m_released = false;
+    std::thread m_thread;
+};
+#else
 // A child process holds the folder's lock until the test writes to it.
 class LockHolder {
 public:
@@ -346,6 +404,7 @@ private:
     int m_release[2] = {-1, -1};
     pid_t m_pid = -1;
 };
+#endif
 
 TEST_F(SettingStore, AWriterThatCannotGetTheLockGivesUpWithTheUpdateErrorAndChangesNothing) {
     const std::string settings = bytes("korim2.ini");

@@ -3,6 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+
+#include "os/file.h"
+#endif
 
 #include <random>
 #include <string>
@@ -149,10 +154,22 @@ TEST(TextReader, OpenFailuresAndReadErrors) {
     }
 }
 
+bool isOpenDescriptor(int fd) {
+#ifdef _WIN32
+    return ::_get_osfhandle(fd) != -1;
+#else
+    return ::fcntl(fd, F_GETFD) != -1;
+#endif
+}
+
 // A descriptor (standard input) reads like a file, and is the reader's.
 TEST(TextReader, AttachedDescriptorsReadLikeFiles) {
     int ends[2];
+#ifdef _WIN32
+    ASSERT_EQ(0, ::_pipe(ends, 4096, _O_BINARY));
+#else
     ASSERT_EQ(0, ::pipe(ends));
+#endif
     const std::string raw =
         "a\r\nb\rc\x1A"
         "d\r\n";
@@ -165,14 +182,18 @@ TEST(TextReader, AttachedDescriptorsReadLikeFiles) {
         all += block;
     EXPECT_EQ("a\nb\rc", all);
     reader.close();
-    EXPECT_EQ(-1, ::fcntl(ends[0], F_GETFD)) << "closed with the reader";
+    EXPECT_FALSE(isOpenDescriptor(ends[0])) << "closed with the reader";
 
     TempDir dir;
+#ifdef _WIN32
+    const int folder = os::openForReading(dir.path()).value();
+#else
     const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+#endif
     ASSERT_GE(folder, 0);
     EXPECT_FALSE(reader.attach(folder));
     EXPECT_EQ(EISDIR, errno);
-    EXPECT_EQ(-1, ::fcntl(folder, F_GETFD)) << "closed on failure too";
+    EXPECT_FALSE(isOpenDescriptor(folder)) << "closed on failure too";
 }
 
 // The translation in place, on its own, at each level of vector instructions
@@ -280,10 +301,12 @@ TEST(TextWriter, RawBytesKeepTheirOrderAndLineFeeds) {
     ASSERT_TRUE(writer.close());
     EXPECT_TRUE(fileHolds(dir.file("out"), "a\r\nb\r\nc\nd\r\n" + big + "e\r\n"));
 
+#ifndef _WIN32  // a full device
     ASSERT_TRUE(writer.open("/dev/full"));
     writer.writeRaw(big);
     EXPECT_TRUE(writer.failed());
     EXPECT_FALSE(writer.close());
+#endif
 }
 
 TEST(TextWriter, AppendKeepsWhatIsThere) {
@@ -307,6 +330,7 @@ TEST(TextWriter, ReportsFailures) {
     EXPECT_FALSE(writer.open(dir.path()));  // a folder
     EXPECT_FALSE(writer.close());
 
+#ifndef _WIN32  // a full device
     // The device is full: a small write fails only when flushed at close.
     ASSERT_TRUE(writer.open("/dev/full"));
     writer.writeLine("x");
@@ -320,6 +344,7 @@ TEST(TextWriter, ReportsFailures) {
     EXPECT_TRUE(writer.failed());
     writer.writeLine("more");
     EXPECT_FALSE(writer.close());
+#endif
 
     // Reopening clears the failure.
     ASSERT_TRUE(writer.open(dir.file("ok")));
