@@ -101,6 +101,28 @@ Expected<std::size_t> read(Descriptor descriptor, char* bytes, std::size_t size)
     return lastError();
 }
 
+Expected<std::size_t> readAt(Descriptor descriptor, char* bytes, std::size_t size, std::uint64_t offset) {
+    // No positioned read leaves a synchronous handle's position alone on
+    // Windows: the position is put back afterwards.
+    const Expected<std::uint64_t> was = positionOf(descriptor);
+    if (!was) return was.error();
+    if (Outcome moved = seekTo(descriptor, offset); !moved) return moved.error();
+    const Expected<std::size_t> n = read(descriptor, bytes, size);
+    if (Outcome back = seekTo(descriptor, was.value()); !back) return back.error();
+    return n;
+}
+
+Expected<std::uint64_t> positionOf(Descriptor descriptor) {
+    const __int64 at = _lseeki64(descriptor, 0, SEEK_CUR);
+    if (at < 0) return lastError();
+    return static_cast<std::uint64_t>(at);
+}
+
+Outcome seekTo(Descriptor descriptor, std::uint64_t offset) {
+    if (_lseeki64(descriptor, static_cast<__int64>(offset), SEEK_SET) < 0) return lastError();
+    return {};
+}
+
 Outcome writeAll(Descriptor descriptor, const char* bytes, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
         const std::size_t left = size - done;

@@ -1,5 +1,8 @@
 #include "os/temporary_files.h"
 
+#include <fcntl.h>
+
+#include <atomic>
 #include <cstring>
 
 #include "os/path.h"
@@ -34,6 +37,26 @@ Outcome listFolder(const std::string& folder, const std::function<void(std::stri
     } while (FindNextFileW(listing, &entry));
     FindClose(listing);
     return {};
+}
+
+Expected<Descriptor> createScratchFile() {
+    // Named, as Windows has no unnamed files, but hidden in the folder for
+    // temporary files, shared with nobody, and deleted by the system when
+    // the last handle closes, however the process ends.
+    static std::atomic<unsigned> sequence = 0;
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n > MAX_PATH) return win32::lastSystemError();
+    for (int attempt = 0;; ++attempt) {
+        const std::wstring path = std::wstring(folder, n) + L".korimbe-scratch-" +
+                                  std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(sequence++) + L".tmp";
+        const HANDLE handle = CreateFileW(
+            path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) return win32::descriptorOf(handle, _O_RDWR);
+        if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100) return win32::lastSystemError();
+    }
 }
 
 void killThisProcess() {
