@@ -15,6 +15,7 @@
 #include "os/replace_file.h"
 #include "settings/crash_point.h"
 #include "settings/file_messages.h"
+#include "settings/messages.h"
 
 namespace korimbe::detail {
 
