@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     dlg.AddFilesInOrder(files);
     dlg.setItemText(1008, out);
     dlg.setRunJobs(jobs);
+    // Every run after the first writes over the pages of the one before.
+    dlg.overwriteQuestionAction()->setChecked(false);
     // The window is on the screen, painted, before the user can press 作成.
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
 

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -122,6 +123,9 @@ public:
     void stepDone() override {
         m_bar.stepIt();
         ++m_pages;
+        // Many small rows must not each pay for a count of the reads.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_shown < std::chrono::milliseconds(50) && m_pages < m_rows) return;
         m_window.showRows(m_pages, m_rows);
         show();
     }
@@ -130,6 +134,7 @@ public:
     }
     void completed() override { m_bar.setPos(100); }
     void waiting() override {
+        m_window.showRows(m_pages, m_rows);
         show();
         QCoreApplication::processEvents();
         if (m_window.stopRequested()) m_stop = true;
@@ -141,6 +146,7 @@ public:
 
 private:
     void show() {
+        m_shown = std::chrono::steady_clock::now();
         if (m_total == 0) {
             m_window.showFraction(m_rows > 0 ? static_cast<double>(m_pages) / m_rows : 1.0);
             return;
@@ -168,6 +174,7 @@ private:
     std::uint64_t m_ownReads = 0;
     int m_rows;
     int m_pages = 0;
+    std::chrono::steady_clock::time_point m_shown{};
     std::atomic<bool> m_stop{false};
 };
 
@@ -606,7 +613,8 @@ void CMainDlg::OnPreview(int row) {
 }
 
 void CMainDlg::OnOpenOutputFolder() {
-    if (!plat::openUrl(QUrl::fromLocalFile(m_lastOutputFolder)))
+    if (!plat::openUrl(QUrl::fromLocalFile(m_lastOutputFolder),
+                       [] { plat::messageBox(ui::msg::cannotOpenOutputFolder()); }))
         plat::messageBox(ui::msg::cannotOpenOutputFolder());
 }
 

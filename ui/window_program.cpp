@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "convert/interrupt.h"
@@ -16,6 +17,7 @@
 #include "settings/settings_folder.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/message_box.h"
+#include "ui/preview.h"
 
 #ifndef KORIMBE_VERSION
 #define KORIMBE_VERSION "0"
@@ -54,6 +56,35 @@ int answer(const WindowCommandLine& line) {
             break;
     }
     return -1;
+}
+
+constexpr const char* kNoDisplay =
+    "korimbe: no display to show the window on; korimbe-cli converts without one "
+    "(korimbe-cli convert --help)\n";
+
+// Without any display the window system's plug-in would abort the process;
+// this says why instead, and ends with 1 like any other failure to start.
+bool displayReachable() {
+#if defined(Q_OS_LINUX)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs(kNoDisplay, stderr);
+        return false;
+    }
+#endif
+    return true;
+}
+
+// A display that is named but cannot be reached ends in a fatal message of
+// the plug-in's while the application starts.
+void endWithoutADisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    std::fputs(kNoDisplay, stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -113,6 +144,7 @@ int runWindowProgram(int argc, char** argv) {
     // Before any thread exists: a Create interrupted by SIGINT or SIGTERM
     // leaves no temporary page behind.
     korimbe::endOnInterrupt([](int signal) {
+        removePreviewPages();
         std::fprintf(stderr, "korimbe: interrupted by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
     });
     QCoreApplication::setApplicationName(QStringLiteral("korimbe"));
@@ -126,7 +158,10 @@ int runWindowProgram(int argc, char** argv) {
         if (status >= 0) return status;  // else "-v" was an option's value
     }
 
+    if (!displayReachable()) return 1;
+    qInstallMessageHandler(endWithoutADisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
     const WindowCommandLine line = parseWindowCommandLine(QCoreApplication::arguments());
     if (line.action != WindowCommandLine::Action::Run) return answer(line);
     loadQtTranslations();

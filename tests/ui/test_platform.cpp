@@ -3,6 +3,7 @@
 // the file chooser's texts and the modal hook.
 #include <QCheckBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -193,6 +194,19 @@ private slots:
         d.item(1003)->setFocus();
         QCOMPARE(focusAfter(d.item(1003), Qt::Key_Tab), d.item(1005));
         QCOMPARE(focusAfter(d.item(1005), Qt::Key_Tab), d.item(1007));
+    }
+
+    // Real families only: the aliases that stand for another face here are left out.
+    void fontChooserListsRealFamiliesOnly() {
+        plat::FontChooser chooser(QFont(QStringLiteral("IPAPGothic"), 12), 8, 72);
+        auto* list = chooser.findChild<QListWidget*>(QStringLiteral("family"));
+        QVERIFY(list && list->count() > 0);
+        QStringList listed;
+        for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+        for (const QString& family : listed) QCOMPARE(QFontInfo(QFont(family)).family(), family);
+        for (const char* alias : {"Monospace", "Sans Serif", "Serif"})
+            QVERIFY(!listed.contains(QString::fromLatin1(alias)));
+        QVERIFY(listed.contains(QStringLiteral("IPAPGothic")));
     }
 
     void escapeAndCloseBoxCancelUnlessCancelIsDisabled() {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "ui/platform/controls.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
+#include "ui/preview.h"
 #include "ui/sheet.h"
 #include "ui/small_dialogs.h"
 
@@ -169,6 +171,71 @@ private slots:
         });
         d.clickButton(1009);
         plat::setUrlOpener(previous);
+    }
+
+    // A large source is looked at by its beginning, cut after a line, and the
+    // browser's title says so; an interrupt's clean-up takes the pages away.
+    void previewOfALargeSourceShowsItsBeginning() {
+        CMainDlg& d = open();
+        QList<QUrl> opened;
+        const plat::UrlOpener previous = plat::setUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        const QByteArray line =
+            QByteArray::fromStdString(cp(QStringLiteral("長い行のテキスト"))) + "0123456789\r\n";
+        QByteArray big;
+        while (big.size() < 3 * 1024 * 1024) big += line;
+        QFile source(m_folder->file("big.txt"));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write(big);
+        source.close();
+        ModalHook::expect<plat::FileOpenDialog>(
+            [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("big.txt")); });
+        d.clickButton(1007);
+        setRowSelected(d.item<plat::ListView>(1005), 0, true);
+        d.previewAction()->trigger();
+        plat::setUrlOpener(previous);
+        QCOMPARE(opened.size(), 1);
+        QFile page(opened[0].toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray html = page.readAll();
+        page.close();
+        const QByteArray text = QByteArray::fromStdString(cp(QStringLiteral("長い行のテキスト")));
+        const qsizetype lines = html.count(text);
+        QCOMPARE(lines, qsizetype(kPreviewBytes / static_cast<std::size_t>(line.size())));
+        QVERIFY(html.contains(
+            QByteArray::fromStdString(cp(QStringLiteral("big（先頭の約 1 MB のみのプレビュー）")))));
+        QVERIFY(html.endsWith("</HTML>\r\n"));
+
+        const QString folder = QFileInfo(opened[0].toLocalFile()).path();
+        removePreviewPages();
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // The desktop's own opener, failing only once it has run: its exit
+    // status is told.
+    void aPreviewTheDesktopCannotOpenIsTold() {
+        CMainDlg& d = open();
+        QTemporaryDir bin;
+        QFile opener(bin.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nexit 4\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+        m_folder->write("memo.txt", QStringLiteral("一行目\n"));
+        ModalHook::expect<plat::FileOpenDialog>(
+            [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("memo.txt")); });
+        d.clickButton(1007);
+        setRowSelected(d.item<plat::ListView>(1005), 0, true);
+        ModalHook::expectMessage(QStringLiteral("プレビューを開くことができませんでした"));
+        d.previewAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ModalHook::shownMessages().contains(QStringLiteral("プレビューを開くことができませんでした")),
+            10000);
+        qputenv("PATH", path);
     }
 
     void builtInSettingSavedUnderTheProposedName() {

@@ -100,6 +100,28 @@ private slots:
         }
     }
 
+    // Without a display, or with one that cannot be reached, the window
+    // says why and ends with 1 instead of aborting.
+    void withoutADisplayTheWindowSaysSoAndEndsWithOne() {
+        const QString program = QCoreApplication::applicationDirPath() + "/korimbe";
+        QTemporaryDir dir;
+        const QStringList unreachable = {"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"};
+        for (const QStringList& set : {QStringList{}, unreachable}) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+            for (const QString& pair : set) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+            env.insert("KORIMBE_SETTINGS_DIR", dir.path());
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.start(program, {dir.filePath("a.txt")});
+            QVERIFY(child.waitForFinished(30000));
+            const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 1);
+            QVERIFY2(err.contains("no display to show the window on"), qPrintable(err));
+        }
+    }
+
     void filesGivenAreListedInTheirOrder() {
         QTemporaryDir dir;
         copyInstalledSettings(dir);

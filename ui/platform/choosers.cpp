@@ -83,6 +83,9 @@ FontChooser::FontChooser(const QFont& start, int minPoints, int maxPoints, QWidg
     QStringList families;
     for (const QString& listed : QFontDatabase::families()) {
         const QString family = FontDialog::familyName(listed);
+        // An alias (Monospace, Sans Serif) stands for another family on this
+        // machine only: a browser elsewhere would not know it.
+        if (QFontInfo(QFont(family)).family().compare(family, Qt::CaseInsensitive) != 0) continue;
         if (!families.contains(family)) families << family;
     }
     m_families->addItems(families);

@@ -1,6 +1,9 @@
 #include "ui/platform/desktop.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace plat {
 
@@ -17,6 +20,29 @@ UrlOpener setUrlOpener(UrlOpener next) {
     return previous;
 }
 
-bool openUrl(const QUrl& url) { return opener() ? opener()(url) : QDesktopServices::openUrl(url); }
+bool openUrl(const QUrl& url, std::function<void()> failed) {
+    if (opener()) return opener()(url);
+#if defined(Q_OS_LINUX)
+    // The desktop's opener tells by its exit status whether anything took the file.
+    if (url.isLocalFile() && !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        auto* process = new QProcess(QCoreApplication::instance());
+        process->setProgram(QStringLiteral("xdg-open"));
+        process->setArguments({url.toString(QUrl::FullyEncoded)});
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, failed](int code, QProcess::ExitStatus status) {
+                             process->deleteLater();
+                             if ((status != QProcess::NormalExit || code != 0) && failed) failed();
+                         });
+        process->start();
+        if (process->waitForStarted(5000)) return true;
+        delete process;
+        return false;
+    }
+#endif
+    (void)failed;
+    return QDesktopServices::openUrl(url);
+}
 
 }  // namespace plat

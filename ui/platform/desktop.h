@@ -15,7 +15,9 @@ using UrlOpener = std::function<bool(const QUrl&)>;
 
 // Returns the opener it replaces; an empty one gives back the desktop's own.
 UrlOpener setUrlOpener(UrlOpener opener);
-// False when nothing could open it.
-bool openUrl(const QUrl& url);
+// False when nothing could open it. The desktop's opener for a local file
+// may refuse only once it has run (no browser, a browser that will not
+// start): failed is then called later, on this thread.
+bool openUrl(const QUrl& url, std::function<void()> failed = {});
 
 }  // namespace plat
