@@ -20,7 +20,7 @@ UrlOpener setUrlOpener(UrlOpener next) {
     return previous;
 }
 
-bool openUrl(const QUrl& url, std::function<void()> failed) {
+bool openUrl(const QUrl& url, const std::function<void()>& failed) {
     if (opener()) return opener()(url);
 #if defined(Q_OS_LINUX)
     // The desktop's opener tells by its exit status whether anything took the file.

@@ -18,6 +18,6 @@ UrlOpener setUrlOpener(UrlOpener opener);
 // False when nothing could open it. The desktop's opener for a local file
 // may refuse only once it has run (no browser, a browser that will not
 // start): failed is then called later, on this thread.
-bool openUrl(const QUrl& url, std::function<void()> failed = {});
+bool openUrl(const QUrl& url, const std::function<void()>& failed = {});
 
 }  // namespace plat
