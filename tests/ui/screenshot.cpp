@@ -1,7 +1,7 @@
 // Saves a picture of the main window with a few rows, for the README, of one
-// of the small dialogs (edit, about, done), or of a message box naming a
-// file with a Japanese name (message):
-//   xvfb-run -a build/bin/korimbe-screenshot docs/main-window.png [edit|about|done|message]
+// of the small dialogs (edit, about, done, folder, progress), or of a message
+// box naming a file with a Japanese name (message):
+//   xvfb-run -a build/bin/korimbe-screenshot docs/main-window.png [edit|about|done|folder|progress|message]
 // Run a window manager on the display to get the windows' frames too;
 // KORIMBE_FACE=family uses that face for the dialogs.
 #include <QApplication>
@@ -47,7 +47,7 @@ int pictureOfMessage(const QString& out) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: korimbe-screenshot OUT.png [edit|about|done|message]\n");
+        std::fprintf(stderr, "usage: korimbe-screenshot OUT.png [edit|about|done|folder|progress|message]\n");
         return 2;
     }
     QApplication::setWindowIcon(res::loadIcon(res::kAppIcon));
@@ -70,10 +70,23 @@ int main(int argc, char** argv) {
     edit.m_pageTitle = list->text(1, 2);
     CAboutDlg about;
     CmydlgDone done;
+    done.m_pageCount = QStringLiteral("3 ページ");
+    CmydlgFolder folder;
+    folder.m_folder = QStringLiteral("/home/hanako/文書/");
+    folder.m_patterns = QStringLiteral("*.txt;*.TXT");
+    folder.m_subfolders = 1;
+    CmydlgProgress progress;
     plat::CDialog* shown = &dlg;
     if (which == "edit") shown = &edit;
     if (which == "about") shown = &about;
     if (which == "done") shown = &done;
+    if (which == "folder") shown = &folder;
+    if (which == "progress") {
+        progress.Create();
+        progress.showRows(2, 3);
+        progress.showFraction(0.7);
+        shown = &progress;
+    }
     shown->Create();
     shown->show();
     int status = 1;
