@@ -23,7 +23,11 @@ struct CommonOptions {
         "~/.config/korimbe/, made from the installed defaults).",
         "DIR"};
     Option help{{"h", "help"}, "Show this help.", {}};
-    Option version{{"version"}, "Show the version.", {}};
+    Option version{{"V", "v", "version"}, "Show the version.", {}};
+    Option listEncodings{
+        {"list-encodings"},
+        "List the encoding names that --input-encoding, --output-encoding and settings set take.",
+        {}};
 
     void addTo(OptionParser& parser) const;
     // The folder in use with its trailing separator, as the settings store
@@ -38,6 +42,13 @@ std::string unknownSettingMessage(const std::string& name);
 
 // The help of a command, as printed: without the blank lines around it.
 std::string trimmedHelp(const OptionParser& parser, const RawArguments& raw);
+
+// The synopsis of convert with every option, each line starting with indent
+// and none wider than width.
+std::string convertSynopsis(std::string_view indent, std::size_t width);
+
+// The encodings and every name they are taken by, from the field table.
+std::string encodingList();
 
 // settings path: prints the folder in use, creating nothing; rest are the
 // arguments after the action.

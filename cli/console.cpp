@@ -78,9 +78,9 @@ void writeLine(std::FILE* stream, const std::string& bytes) {
 
 void printError(std::string_view text) { writeLine(stderr, toTerminal("korimbe-cli: " + std::string(text))); }
 
-int usageError(std::string_view text) {
+int usageError(std::string_view text, std::string_view help) {
     printError(text);
-    writeLine(stderr, toTerminal("Try 'korimbe-cli --help' for more information."));
+    writeLine(stderr, toTerminal("Try 'korimbe-cli " + std::string(help) + "' for more information."));
     return kExitUsage;
 }
 

@@ -16,8 +16,9 @@ enum ExitCode { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
 
 // One line on standard error, "korimbe-cli: " first, in the terminal's encoding.
 void printError(std::string_view text);
-// A usage error: the text and a pointer to --help. Returns kExitUsage.
-int usageError(std::string_view text);
+// A usage error: the text and a pointer to the help that tells more
+// ("--help", "settings --help"). Returns kExitUsage.
+int usageError(std::string_view text, std::string_view help = "--help");
 // One line on standard output in the terminal's encoding.
 void printLine(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -13,6 +14,7 @@
 #include "convert/conversion.h"
 #include "convert/encoding.h"
 #include "convert/file_title.h"
+#include "os/path.h"
 #include "settings/messages.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
@@ -41,14 +43,14 @@ struct ConvertOptions {
                    "Setting to convert with (default: " + fromCp932(kDefaultSettingName) + ").",
                    "NAME"};
     Option output{{"o", "output"},
-                  "Folder for the pages (default: the current folder); '-' writes the page of the one "
-                  "source to standard output.",
+                  "Folder for the pages, made with its parents when missing (default: the current folder; "
+                  "standard output for a filter); '-' writes the page of the one source to standard output.",
                   "FOLDER"};
     Option list{{"list"},
                 "Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, \"source "
                 "path<TAB>output file name<TAB>page title\" (LF or CR LF line ends), or a source path alone, "
                 "named and titled as a FILE argument; empty lines are skipped, a line with another number "
-                "of fields is refused; '-' reads the list from standard input.",
+                "of fields or longer than 64 KiB is refused; '-' reads the list from standard input.",
                 "FILE"};
     Option jobs{{"j", "jobs"},
                 "Convert on N threads, one file each at a time (default: one thread per processor this "
@@ -60,12 +62,17 @@ struct ConvertOptions {
     Option inputEncoding{{"input-encoding"},
                          "Read the sources as sjis (Shift_JIS, code page 932), utf8, or auto (UTF-8 when a "
                          "source starts with a byte-order mark, or is valid UTF-8 with a character of three "
-                         "or four bytes; else Shift_JIS), in place of the setting's choice for this run.",
+                         "or four bytes; else Shift_JIS), in place of the setting's choice for this run; "
+                         "--list-encodings names the other spellings (UTF-8, Shift_JIS, cp932, ...).",
                          "ENCODING"};
     Option outputEncoding{{"output-encoding"},
                           "Write the pages as sjis (Shift_JIS) or utf8, in place of the setting's choice for "
                           "this run. A UTF-8 page always declares its charset.",
                           "ENCODING"};
+
+    std::vector<const Option*> own() const {
+        return {&setting, &output, &list, &jobs, &keepGoing, &quiet, &inputEncoding, &outputEncoding};
+    }
 
     void addTo(OptionParser& parser, const CommonOptions& common) const {
         parser.setDescription(
@@ -73,10 +80,10 @@ struct ConvertOptions {
             "extension (memo.txt -> memo.html), with the file's name without extension as its title.\n"
             "A source '-' reads standard input, named as a file \"stdin\" would be (stdin.html, title\n"
             "stdin) unless a --list line names it; standard input is read once: as one source, or as\n"
-            "the list. With -o - the page of the one source goes to standard output.");
+            "the list. With -o - the page of the one source goes to standard output. With no FILE and\n"
+            "standard input not a terminal, standard input is converted to standard output (a filter).");
         common.addTo(parser);
-        parser.addOptions(
-            {&setting, &output, &list, &jobs, &keepGoing, &quiet, &inputEncoding, &outputEncoding});
+        for (const Option* option : own()) parser.addOption(*option);
         parser.addPositional("convert", "The command.", "convert");
         parser.addPositional("FILE",
                              "Text files to convert; '-' reads standard input (./- is a file of that name).",
@@ -92,7 +99,10 @@ struct ConvertRequest {
     Arguments files;  // the FILE arguments, or empty with a list
     std::vector<ConversionItem> listRows;
     bool fromList = false;
-    bool toStandardOutput = false;  // -o -
+    bool toStandardOutput = false;   // -o -, or a filter
+    bool outputFolderGiven = false;  // -o FOLDER: made when missing
+    std::string listName;
+    std::vector<int> listLines;
     bool quiet = false;
     RunOptions options;
     std::optional<std::string> inputEncoding;  // the setting's value in place of its own
@@ -178,19 +188,23 @@ std::optional<int> parseRequest(const RawArguments& raw, ConvertRequest& request
         request.inputEncoding = encodingValue(&Setting::inputEncoding, parser.value(options.inputEncoding));
         if (!request.inputEncoding)
             return usageError("--input-encoding takes sjis, utf8 or auto, not \"" +
-                              parser.value(options.inputEncoding) + "\"");
+                              parser.value(options.inputEncoding) + "\" (--list-encodings names them all)");
     }
     if (parser.isSet(options.outputEncoding)) {
         request.outputEncoding =
             encodingValue(&Setting::outputEncoding, parser.value(options.outputEncoding));
         if (!request.outputEncoding)
             return usageError("--output-encoding takes sjis or utf8, not \"" +
-                              parser.value(options.outputEncoding) + "\"");
+                              parser.value(options.outputEncoding) + "\" (--list-encodings names them all)");
     }
     request.fromList = parser.isSet(options.list);
     if (request.fromList && !request.files.empty())
         return usageError("give either FILE arguments or --list, not both");
-    if (!request.fromList && request.files.empty()) return usageError("no files to convert");
+    // With no FILE, a pipe or a file on standard input is the one source, and
+    // the page goes where a filter's output goes.
+    const bool filter = !request.fromList && request.files.empty();
+    if (filter && system::isTerminal(system::Stream::Input)) return usageError("no files to convert");
+    if (filter) request.files.emplace_back(kStandardStream);
 
     const std::string settingText =
         parser.isSet(options.setting) ? parser.value(options.setting) : fromCp932(kDefaultSettingName);
@@ -199,8 +213,9 @@ std::optional<int> parseRequest(const RawArguments& raw, ConvertRequest& request
     request.settingName = settingName.bytes;
 
     request.toStandardOutput =
-        parser.isSet(options.output) && parser.value(options.output) == kStandardStream;
-    if (parser.isSet(options.output) && !request.toStandardOutput) {
+        parser.isSet(options.output) ? parser.value(options.output) == kStandardStream : filter;
+    request.outputFolderGiven = parser.isSet(options.output) && !request.toStandardOutput;
+    if (request.outputFolderGiven) {
         request.outputFolder = raw.path(parser.value(options.output));
         if (!request.outputFolder.empty() && !request.outputFolder.ends_with('/'))
             request.outputFolder += '/';
@@ -218,6 +233,8 @@ std::optional<int> parseRequest(const RawArguments& raw, ConvertRequest& request
             return kExitFailure;
         }
         request.listRows = std::move(list.rows);
+        request.listLines = std::move(list.lines);
+        request.listName = listName;
     }
     return checkStandardStreams(request, request.fromList && parser.value(options.list) == kStandardStream);
 }
@@ -278,6 +295,64 @@ std::vector<ConversionItem> buildRows(ConvertRequest& request, const RawArgument
     return rows;
 }
 
+// -o FOLDER that does not exist is made with its parents, as the window
+// makes its folder; a file in its way is named.
+std::optional<int> makeOutputFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path path = os::toFilesystemPath(folder);
+    std::error_code error;
+    if (fs::is_directory(path, error)) return std::nullopt;
+    fs::create_directories(path, error);
+    if (!error && fs::is_directory(path, error)) return std::nullopt;
+    for (fs::path part = path.lexically_normal(); !part.empty(); part = part.parent_path()) {
+        std::error_code ignored;
+        if (fs::exists(part, ignored) && !fs::is_directory(part, ignored)) {
+            printError(fromTerminal(os::fromFilesystemPath(part)) +
+                       " is a file, not a folder: the pages cannot go into " + fromTerminal(folder));
+            return kExitFailure;
+        }
+        if (part == part.parent_path()) break;
+    }
+    printError("the output folder " + fromTerminal(folder) + " cannot be made (" +
+               systemReason(error.value()) + ")");
+    return kExitFailure;
+}
+
+// How a warning names a row: by its list line, or as the file was given.
+std::string rowName(const ConvertRequest& request, const ConversionItem& row, std::size_t index) {
+    if (request.fromList) return request.listName + ":" + std::to_string(request.listLines[index]);
+    return fromTerminal(row.sourcePath);
+}
+
+// Pages that overwrite each other, and list rows whose page lands outside
+// the folder: the run does as told (the later page wins), but says so.
+void warnAboutPages(const ConvertRequest& request, const std::vector<ConversionItem>& rows) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        os::toFilesystemPath(request.outputFolder.empty() ? "." : request.outputFolder).lexically_normal();
+    std::unordered_map<std::string, std::size_t> writers;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ConversionItem& row = rows[i];
+        if (row.outputDescriptor >= 0) continue;
+        const std::string joined = request.outputFolder + row.outputName;
+        const fs::path page = os::toFilesystemPath(joined).lexically_normal();
+        const auto [earlier, first] = writers.try_emplace(page.native(), i);
+        if (!first) {
+            printError("warning: " + rowName(request, rows[earlier->second], earlier->second) + " and " +
+                       rowName(request, row, i) + " both write " + fromTerminal(joined) +
+                       "; the later page is kept");
+            earlier->second = i;
+        }
+        if (!request.fromList) continue;
+        const fs::path inside = page.lexically_relative(folder);
+        if (inside.empty() || *inside.begin() == "..") {
+            printError("warning: " + rowName(request, row, i) + ": the page " + fromTerminal(joined) +
+                       " lands outside the output folder " +
+                       fromTerminal(request.outputFolder.empty() ? "." : request.outputFolder));
+        }
+    }
+}
+
 // The bar counts the bytes of the sources; failures are printed as the run
 // settles them, in list order.
 class ConsoleProgress : public ProgressReceiver {
@@ -316,6 +391,10 @@ int run(const ConvertRequest& request, const ConversionOptions& options,
         const std::vector<ConversionItem>& rows) {
     // A page shown on the same terminal as the bar would be drawn over.
     const bool pageOnTerminal = request.toStandardOutput && system::isTerminal(system::Stream::Output);
+    if (request.outputFolderGiven && !request.outputFolder.empty()) {
+        if (const std::optional<int> exit = makeOutputFolder(request.outputFolder)) return *exit;
+    }
+    warnAboutPages(request, rows);
     ConsoleProgress progress(rows, !request.quiet && !pageOnTerminal && stderrIsTerminal());
     const std::vector<RowFailure> failures =
         convertRows(options, request.outputFolder, rows, request.options, progress);
@@ -324,6 +403,29 @@ int run(const ConvertRequest& request, const ConversionOptions& options,
 }
 
 }  // namespace
+
+std::string convertSynopsis(std::string_view indent, std::size_t width) {
+    const ConvertOptions options;
+    std::vector<std::string> words;
+    for (const Option* option : options.own()) {
+        const std::string& name = option->names.front();
+        std::string word = "[" + std::string(name.size() == 1 ? "-" : "--") + name;
+        if (!option->valueName.empty()) word += " " + option->valueName;
+        words.push_back(word + "]");
+    }
+    words.emplace_back("[FILE...]");
+    const std::string first = std::string(indent) + "convert";
+    const std::string continued(first.size(), ' ');
+    std::string text, line = first;
+    for (const std::string& word : words) {
+        if (line.size() + 1 + word.size() > width - 1) {
+            text += line + "\n";
+            line = continued;
+        }
+        line += " " + word;
+    }
+    return text + line + "\n";
+}
 
 void announceInterruption(int signal) {
     if (stderrIsTerminal()) std::fputs("\r\x1b[K", stderr);  // in place of a progress bar

@@ -1,33 +1,12 @@
 #include "cli/list_file.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "cli/console.h"
 
 namespace korimbe::cli {
-
-ListFile readListFile(const std::string& path, const std::string& displayName) {
-    ListFile result;
-    const bool standardInput = path == "-";
-    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
-    if (!file) {
-        result.problem = displayName + ": cannot be opened: " + systemReason(errno);
-        return result;
-    }
-    std::string content;
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    if (!standardInput) std::fclose(file);
-    if (failed) {
-        result.problem = displayName + ": cannot be read: " + systemReason(error);
-        return result;
-    }
-    return parseListFile(content, displayName);
-}
 
 namespace {
 
@@ -44,54 +23,115 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     }
 }
 
-}  // namespace
+class ListReader {
+public:
+    explicit ListReader(const std::string& displayName) : m_name(displayName) {}
 
-ListFile parseListFile(std::string_view content, const std::string& displayName) {
-    ListFile result;
-    auto refuse = [&](int lineNumber, std::string_view why) {
-        result.usage = true;
-        result.problem = displayName + ":" + std::to_string(lineNumber) + ": " + std::string(why);
-        result.rows.clear();
-        return result;
-    };
-
-    std::string_view rest = content;
-    if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
-    int lineNumber = 0;
-    while (!rest.empty()) {
-        ++lineNumber;
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    // False once a line is refused.
+    bool line(std::string_view line) {
+        ++m_number;
+        if (m_number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
         if (line.ends_with('\r')) line.remove_suffix(1);
-        if (line.empty()) continue;
+        if (line.empty()) return true;
 
         // A file name ends at a NUL byte: the name would be cut silently.
-        if (line.find('\0') != std::string_view::npos) return refuse(lineNumber, "the line holds a NUL byte");
+        if (line.find('\0') != std::string_view::npos) return refuse("the line holds a NUL byte");
         bool valid = false;
         const std::string text = validUtf8(line, &valid);
-        if (!valid) return refuse(lineNumber, "the line is not UTF-8 text");
+        if (!valid) return refuse("the line is not UTF-8 text");
         // Lists joined from files that each began with a mark keep one on a line.
-        const std::string_view unmarked =
-            std::string_view(text).starts_with(kByteOrderMark) ? std::string_view(text).substr(3) : text;
+        std::string_view unmarked = text;
+        if (unmarked.starts_with(kByteOrderMark)) unmarked.remove_prefix(kByteOrderMark.size());
         const std::vector<std::string_view> fields = splitFields(unmarked);
         if (fields.size() != 3 && fields.size() != 1) {
             return refuse(
-                lineNumber,
-                "expected 3 fields separated by tabs (source path, output file name, page title) or a "
-                "source path alone, found " +
-                    std::to_string(fields.size()));
+                "expected 3 fields separated by tabs (source path, output file name, page title) or a source "
+                "path alone, found " +
+                std::to_string(fields.size()));
         }
-        if (fields[0].empty()) return refuse(lineNumber, "the source path is empty");
+        if (fields[0].empty()) return refuse("the source path is empty");
         if (fields.size() == 1) {
-            result.rows.push_back({toFileName(fields[0]), {}, {}});
-            continue;
+            m_list.rows.push_back({toFileName(fields[0]), {}, {}});
+        } else {
+            if (fields[1].empty()) return refuse("the output file name is empty");
+            m_list.rows.push_back({toFileName(fields[0]), toFileName(fields[1]), pageTitle(fields[2])});
         }
-        if (fields[1].empty()) return refuse(lineNumber, "the output file name is empty");
-        result.rows.push_back({toFileName(fields[0]), toFileName(fields[1]), pageTitle(fields[2])});
+        m_list.lines.push_back(m_number);
+        return true;
     }
-    result.ok = true;
-    return result;
+
+    bool tooLong() {
+        ++m_number;
+        return refuse("the line is longer than " + std::to_string(kMaxListLine) + " bytes");
+    }
+
+    ListFile finish() {
+        m_list.ok = true;
+        return std::move(m_list);
+    }
+    ListFile refused() { return std::move(m_list); }
+
+private:
+    bool refuse(const std::string& why) {
+        m_list.usage = true;
+        m_list.problem = m_name + ":" + std::to_string(m_number) + ": " + why;
+        m_list.rows.clear();
+        m_list.lines.clear();
+        return false;
+    }
+
+    const std::string& m_name;
+    int m_number = 0;
+    ListFile m_list;
+};
+
+}  // namespace
+
+ListFile readListFile(const std::string& path, const std::string& displayName) {
+    const bool standardInput = path == "-";
+    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file) {
+        ListFile result;
+        result.problem = displayName + ": cannot be opened: " + systemReason(errno);
+        return result;
+    }
+    ListReader reader(displayName);
+    std::string pending;  // the start of a line the buffer cut
+    std::string buffer(64 * 1024, '\0');
+    bool refused = false;
+    std::size_t n = 0;
+    while (!refused && (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        std::string_view rest(buffer.data(), n);
+        for (std::size_t end; !refused && (end = rest.find('\n')) != std::string_view::npos;) {
+            if (pending.size() + end > kMaxListLine) {
+                refused = !reader.tooLong();
+            } else if (pending.empty()) {
+                refused = !reader.line(rest.substr(0, end));
+            } else {
+                pending.append(rest.substr(0, end));
+                refused = !reader.line(pending);
+                pending.clear();
+            }
+            rest.remove_prefix(end + 1);
+        }
+        if (refused) break;
+        if (pending.size() + rest.size() > kMaxListLine) {
+            refused = !reader.tooLong();
+            break;
+        }
+        pending.append(rest);
+    }
+    const bool failed = !refused && std::ferror(file) != 0;
+    const int error = errno;
+    if (!standardInput) std::fclose(file);
+    if (failed) {
+        ListFile result;
+        result.problem = displayName + ": cannot be read: " + systemReason(error);
+        return result;
+    }
+    if (refused) return reader.refused();
+    if (!pending.empty() && !reader.line(pending)) return reader.refused();
+    return reader.finish();
 }
 
 }  // namespace korimbe::cli

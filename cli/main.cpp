@@ -13,30 +13,36 @@ using namespace korimbe::cli;
 
 namespace {
 
-const char kGeneralHelp[] =
-    "Usage: korimbe-cli COMMAND [OPTIONS] ...\n"
-    "\n"
-    "Converts code page 932 text files into HTML 4.01 pages with a named setting,\n"
-    "and lists, shows, changes and deletes the named settings.\n"
-    "\n"
-    "Commands:\n"
-    "  convert [-s NAME] [-o FOLDER] [--list FILE] [-j N] [--keep-going] [-q] FILE...\n"
-    "  settings list\n"
-    "  settings show NAME\n"
-    "  settings set NAME FIELD=VALUE...\n"
-    "  settings delete NAME\n"
-    "  settings path\n"
-    "\n"
-    "Options of every command:\n"
-    "  --settings-dir DIR  folder of korim1.ini, korim2.ini and korim3.ini\n"
-    "                      (default: $KORIMBE_SETTINGS_DIR; else the program's folder\n"
-    "                      when it holds them and may be written; else\n"
-    "                      ~/.config/korimbe/, made from the installed defaults)\n"
-    "  -h, --help          show help; after a command, the help of that command\n"
-    "  --version           show the version\n"
-    "\n"
-    "Exit status: 0 success, 1 failure, 2 usage error, 130 and 143 interrupted\n"
-    "by SIGINT and SIGTERM.";
+// The synopsis of convert comes from its options, so it names them all.
+std::string generalHelp() {
+    return "Usage: korimbe-cli COMMAND [OPTIONS] ...\n"
+           "\n"
+           "Converts text files in Shift_JIS (code page 932) or UTF-8 into HTML 4.01 pages\n"
+           "with a named setting, and lists, shows, changes and deletes the named settings.\n"
+           "\n"
+           "Commands:\n" +
+           convertSynopsis("  ", 80) +
+           "  settings list\n"
+           "  settings show NAME\n"
+           "  settings set NAME FIELD=VALUE...\n"
+           "  settings delete NAME\n"
+           "  settings path\n"
+           "\n"
+           "With no FILE and standard input not a terminal, convert reads standard input\n"
+           "and writes the page to standard output, as a filter does.\n"
+           "\n"
+           "Options of every command:\n"
+           "  --settings-dir DIR  folder of korim1.ini, korim2.ini and korim3.ini\n"
+           "                      (default: $KORIMBE_SETTINGS_DIR; else the program's folder\n"
+           "                      when it holds them and may be written; else\n"
+           "                      ~/.config/korimbe/, made from the installed defaults)\n"
+           "  -h, --help          show help; after a command, the help of that command\n"
+           "  -V, -v, --version   show the version\n"
+           "  --list-encodings    list the encoding names the options and settings set take\n"
+           "\n"
+           "Exit status: 0 success, 1 failure, 2 usage error, 130 and 143 interrupted\n"
+           "by SIGINT and SIGTERM.";
+}
 
 // A command's output that did not reach standard output (a full disk, a
 // closed descriptor) is a failure, whatever the command did.
@@ -70,13 +76,17 @@ int main(int argc, char** argv) {
 
     if (parser.isSet(common.version)) {
         printLine("korimbe-cli " KORIMBE_VERSION);
-        return kExitSuccess;
+        return standardOutputWritten(kExitSuccess);
+    }
+    if (parser.isSet(common.listEncodings)) {
+        printLine(encodingList());
+        return standardOutputWritten(kExitSuccess);
     }
     const Arguments& positional = parser.positional();
     if (positional.empty()) {
         if (parser.isSet(common.help)) {
-            printLine(kGeneralHelp);
-            return kExitSuccess;
+            printLine(generalHelp());
+            return standardOutputWritten(kExitSuccess);
         }
         return usageError(parsed ? "no command given" : parser.errorText());
     }

@@ -102,8 +102,9 @@ void ProgressBar::draw(bool force) {
     // what it costs.
     const double done = m_bytes > 0 ? static_cast<double>(m_bytesShown) / static_cast<double>(m_bytes)
                                     : static_cast<double>(m_rowsDone) / static_cast<double>(m_rows);
-    const std::string figures = std::to_string(m_rowsDone) + "/" + std::to_string(m_rows) + " files, " +
-                                mebibytes(m_bytesShown) + "/" + mebibytes(m_bytes) + " MiB";
+    const std::string figures = std::to_string(m_rowsDone) + "/" + std::to_string(m_rows) +
+                                (m_rows == 1 ? " file, " : " files, ") + mebibytes(m_bytesShown) + "/" +
+                                mebibytes(m_bytes) + " MiB";
     std::string line;
     // A line that wraps could not be drawn over: the bar goes first.
     if (terminalColumns() > static_cast<int>(figures.size()) + kBarWidth + 3) {

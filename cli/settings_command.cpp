@@ -14,11 +14,36 @@ namespace korimbe::cli {
 
 using namespace cp932::literals;
 
-void CommonOptions::addTo(OptionParser& parser) const { parser.addOptions({&settingsDir, &help, &version}); }
+void CommonOptions::addTo(OptionParser& parser) const {
+    parser.addOptions({&settingsDir, &help, &version, &listEncodings});
+}
 
 std::string unknownSettingMessage(const std::string& name) {
     const std::string message = msg::settingNotFound(name);
     return fromCp932(message.substr(0, message.rfind('\n')));
+}
+
+std::string encodingList() {
+    const ValueRule& input = fieldInfo(&Setting::inputEncoding).values;
+    const ValueRule& output = fieldInfo(&Setting::outputEncoding).values;
+    std::string text;
+    for (const Choice& c : input.choices) {
+        std::string keyword(c.keyword);
+        keyword.resize(std::max<std::size_t>(keyword.size(), 6), ' ');
+        text += keyword + std::string(c.word);
+        if (!c.aliases.empty()) {
+            text += "; also ";
+            for (const char letter : c.aliases) {
+                if (letter == ' ')
+                    text += ", ";
+                else
+                    text += letter;
+            }
+        }
+        if (!allows(output, storedValue(output, c.keyword))) text += " (sources only)";
+        text += "\n";
+    }
+    return text + "Names are taken in any case: UTF-8, Shift_JIS, CP932.";
 }
 
 std::string trimmedHelp(const OptionParser& parser, const RawArguments& raw) {
@@ -82,6 +107,9 @@ std::string valuesInWords(const ValueRule& rule) {
             }
             std::string text = joined(texts, ", ");
             if (!stored.empty()) text += " (set also takes " + joined(stored, ", ") + ", as stored)";
+            const bool named = std::any_of(rule.choices.begin(), rule.choices.end(),
+                                           [](const Choice& c) { return !c.aliases.empty(); });
+            if (named) text += "; other names: --list-encodings";
             return text;
         }
         case ValueRule::Kind::AnyText:
@@ -158,6 +186,9 @@ int showSetting(const std::string& folder, const std::string& name) {
 
 using Changes = std::vector<std::pair<int, std::string>>;
 
+// Where the fields and their values are told.
+constexpr std::string_view kFieldHelp = "settings --help";
+
 // FIELD=VALUE arguments as positions and cp932 values, each allowed by its
 // field's rule; a usage error's exit status otherwise.
 std::variant<Changes, int> parseAssignments(const Arguments& assignments) {
@@ -165,21 +196,20 @@ std::variant<Changes, int> parseAssignments(const Arguments& assignments) {
     for (const std::string& assignment : assignments) {
         const std::size_t eq = assignment.find('=');
         if (eq == 0 || eq == std::string::npos)
-            return usageError("expected FIELD=VALUE, not \"" + assignment + "\"");
+            return usageError("expected FIELD=VALUE, not \"" + assignment + "\"", kFieldHelp);
         const std::string key = assignment.substr(0, eq);
         const int position = fieldPositionForKey(key);
-        if (position == 0) return usageError("the name is given as NAME, not as a field");
-        if (position < 0)
-            return usageError("unknown field \"" + key + "\"; 'korimbe-cli settings --help' lists them");
+        if (position == 0) return usageError("the name is given as NAME, not as a field", kFieldHelp);
+        if (position < 0) return usageError("unknown field \"" + key + "\"", kFieldHelp);
         const std::string text = assignment.substr(eq + 1);
         const Encoded value = encodeForSetting(text, "the value of " + key);
-        if (!value.ok) return usageError(value.problem);
+        if (!value.ok) return usageError(value.problem, kFieldHelp);
         const ValueRule& rule = kSettingFields[position].values;
         const std::string stored(storedValue(rule, value.bytes));
         if (!allows(rule, stored)) {
             std::string refusal = key;
             refusal += " takes " + allowedValues(rule) + ", not \"" + text + "\"";
-            return usageError(refusal);
+            return usageError(refusal, kFieldHelp);
         }
         changes.emplace_back(position, stored);
     }

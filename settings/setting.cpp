@@ -29,10 +29,13 @@ constexpr Choice kUnits[] = {
     {"mm", ""}, {"cm", ""}, {"in", ""}, {"pt", ""}, {"pc", ""},
     {"em", ""}, {"ex", ""}, {"px", ""}, {"%", ""},  {"倍"_cp932, "a plain multiple"}};
 constexpr std::size_t kLengthUnits = 9;
-constexpr Choice kInputEncodings[] = {{"1", "Shift_JIS (code page 932)", "sjis"},
-                                      {"2", "UTF-8", "utf8"},
+constexpr std::string_view kShiftJisNames = "shift_jis shift-jis cp932 ms932 windows-31j";
+constexpr std::string_view kUtf8Names = "utf-8";
+constexpr Choice kInputEncodings[] = {{"1", "Shift_JIS (code page 932)", "sjis", kShiftJisNames},
+                                      {"2", "UTF-8", "utf8", kUtf8Names},
                                       {"3", "UTF-8 if the source is, else Shift_JIS", "auto"}};
-constexpr Choice kOutputEncodings[] = {{"1", "Shift_JIS", "sjis"}, {"2", "UTF-8", "utf8"}};
+constexpr Choice kOutputEncodings[] = {{"1", "Shift_JIS", "sjis", kShiftJisNames},
+                                       {"2", "UTF-8", "utf8", kUtf8Names}};
 
 constexpr ValueRule oneOf(std::span<const Choice> choices) { return {Kind::OneOf, choices}; }
 constexpr ValueRule kAnyText{};
@@ -182,9 +185,30 @@ std::string_view spelling(const ValueRule& rule, std::string_view value) {
     return value;
 }
 
+namespace {
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool namesChoice(const Choice& c, std::string_view text) {
+    if (c.keyword.empty()) return false;
+    if (sameLetters(c.keyword, text)) return true;
+    for (std::string_view rest = c.aliases; !rest.empty();) {
+        const std::size_t space = rest.find(' ');
+        if (sameLetters(rest.substr(0, space), text)) return true;
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string_view storedValue(const ValueRule& rule, std::string_view text) {
     for (const Choice& c : rule.choices) {
-        if (!c.keyword.empty() && c.keyword == text) return c.value;
+        if (namesChoice(c, text)) return c.value;
     }
     return text;
 }

@@ -85,6 +85,9 @@ struct Choice {
     // The command line's spelling of the value, when it is not the value
     // itself ("sjis" for "1"); ASCII.
     std::string_view keyword = {};
+    // Other names people write for it, separated by spaces; these and the
+    // keyword are taken in any case ("UTF-8", "Shift_JIS").
+    std::string_view aliases = {};
 };
 
 // The values a field may take, as the window's controls can produce them.
@@ -137,8 +140,8 @@ bool understood(const FieldInfo& field, std::string_view value);
 // The command line's spelling of a stored value: its choice's keyword, or the
 // value itself where there is none.
 std::string_view spelling(const ValueRule& rule, std::string_view value);
-// The stored value a command-line text stands for: the value whose keyword it
-// is, or the text itself (so a stored value stands for itself).
+// The stored value a command-line text stands for: the value whose keyword or
+// alias it is, or the text itself (so a stored value stands for itself).
 std::string_view storedValue(const ValueRule& rule, std::string_view text);
 // Every value of a rule that lists them (OneOf, WholeNumber), in order; empty
 // for the others. The sheet's drop-down lists hold exactly these.

@@ -32,6 +32,7 @@ struct CliOptions {
     std::string input;              // standard input
     std::string outputFile;         // standard output appended to this file (a device too); empty: out
     bool stderrIsTerminal = false;  // standard error on a pseudo-terminal
+    bool stdinIsTerminal = false;   // standard input on a pseudo-terminal (input is then not given)
     bool withoutRoot = false;       // run as "nobody" when the tests run as root
     std::string program;            // empty: the built korimbe-cli
     int processors = 0;             // > 0: the child may run on only that many of ours
@@ -87,7 +88,15 @@ inline CliOptions onTerminal() {
 inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& options = {}) {
     int in[2], out[2], err[2];
     int ptyMaster = -1, ptySlave = -1;
+    int inputMaster = -1;
     if (::pipe(in) || ::pipe(out)) throw std::runtime_error("pipe failed");
+    if (options.stdinIsTerminal) {
+        int slave = -1;
+        if (::openpty(&inputMaster, &slave, nullptr, nullptr, nullptr))
+            throw std::runtime_error("openpty failed");
+        ::close(in[0]);
+        in[0] = slave;
+    }
     if (options.stderrIsTerminal) {
         if (::openpty(&ptyMaster, &ptySlave, nullptr, nullptr, nullptr))
             throw std::runtime_error("openpty failed");
@@ -110,6 +119,7 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        if (inputMaster >= 0) ::close(inputMaster);
         if (!options.outputFile.empty()) {
             const int file = ::open(options.outputFile.c_str(), O_WRONLY | O_APPEND);
             if (file < 0 || ::dup2(file, 1) < 0) childFailed("cannot open the output file");
@@ -134,7 +144,7 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
-    if (!options.input.empty()) {
+    if (!options.input.empty() && !options.stdinIsTerminal) {
         [[maybe_unused]] const auto written = ::write(in[1], options.input.data(), options.input.size());
     }
     ::close(in[1]);
@@ -160,6 +170,7 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (inputMaster >= 0) ::close(inputMaster);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -342,6 +342,77 @@ TEST_F(ConvertTest, StandardStreamsUsedTwiceAreUsageErrors) {
     }
 }
 
+// A list without line ends is refused once its first line is too long,
+// without reading on.
+TEST_F(ConvertTest, EndlessListIsRefusedAtItsFirstLine) {
+    const CliResult r = settings.run({"convert", "-o", work.file("out"), "--list", "/dev/zero"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "/dev/zero:1: the line is longer than 65536 bytes")) << r.err;
+}
+
+// No FILE and standard input that is no terminal: a filter, as iconv is.
+TEST_F(ConvertTest, WithoutFilesStandardInputIsConverted) {
+    const std::string page = plainPage("stdin", "<P>one</P>\r\n");
+    CliResult r = settings.run({"convert", "-s", "段落モード"}, withInput("one\r\n"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, page);
+    r = settings.run({"convert", "-s", "段落モード", "-o", work.file("out")}, withInput("one\r\n"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fileHolds(out("stdin.html"), page));
+    CliOptions terminal = withInput("");
+    terminal.stdinIsTerminal = true;
+    r = settings.run({"convert"}, terminal);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "no files to convert")) << r.err;
+}
+
+TEST_F(ConvertTest, OutputFolderIsMadeWithItsParents) {
+    const std::string a = source("a.txt", "one\r\n");
+    CliResult r = settings.run({"convert", "-o", work.file("new/deeper/"), a});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::filesystem::exists(work.file("new/deeper/a.html")));
+    // A file where the folder should be is named, and nothing is written.
+    source("taken", "");
+    for (const std::string& folder : {work.file("taken"), work.file("taken/sub/")}) {
+        SCOPED_TRACE(folder);
+        r = settings.run({"convert", "-o", folder, a});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(contains(r.err, work.file("taken") + " is a file, not a folder")) << r.err;
+    }
+    EXPECT_TRUE(fileHolds(work.file("taken"), ""));
+}
+
+// The run does as told, the later page winning, but says which rows collide
+// and which list rows write outside the folder.
+TEST_F(ConvertTest, RowsWritingOnePageOrOutsideTheFolderAreWarnedAbout) {
+    source("memo.txt", "txt\r\n");
+    source("memo.md", "md\r\n");
+    std::filesystem::create_directories(work.file("a"));
+    std::filesystem::create_directories(work.file("b"));
+    source("a/x.txt", "a\r\n");
+    source("b/x.txt", "b\r\n");
+    CliResult r = settings.run({"convert", "-s", "段落モード", "-o", "out", "memo.txt", "memo.md", "a/x.txt"},
+                               inFolder(work.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.err,
+        "korimbe-cli: warning: memo.txt and memo.md both write out/memo.html; the later page is kept\n");
+    EXPECT_TRUE(fileHolds(out("memo.html"), plainPage("memo", "<P>md</P>\r\n")));
+
+    std::filesystem::create_directories(out("sub"));
+    writeBytes(work.file("list"),
+               "a/x.txt\n\nb/x.txt\nmemo.txt\t../up.html\tUp\nmemo.txt\tsub/in.html\tIn\n");
+    r = settings.run({"convert", "-s", "段落モード", "-o", "out", "--list", "list"}, inFolder(work.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "korimbe-cli: warning: list:1 and list:3 both write out/x.html; the later page is kept\n"
+              "korimbe-cli: warning: list:4: the page out/../up.html lands outside the output folder out/\n");
+    EXPECT_TRUE(fileHolds(out("x.html"), plainPage("x", "<P>b</P>\r\n")));
+    EXPECT_TRUE(fileHolds(work.file("up.html"), plainPage("Up", "<P>txt</P>\r\n")));
+}
+
 TEST_F(ConvertTest, MalformedListFileIsAUsageErrorNamingTheLine) {
     const std::string a = source("a.txt", "one\r\n");
     const std::string good = a + "\tok.html\tOK\n";
@@ -349,9 +420,14 @@ TEST_F(ConvertTest, MalformedListFileIsAUsageErrorNamingTheLine) {
         std::string badLine;
         std::string why;
     } cases[] = {
-        {a + "\tonly-two.html", "found 2"},      {a + "\tx.html\tX\textra", "found 4"},
-        {"\tx.html\tX", "source path is empty"}, {a + "\t\tX", "output file name is empty"},
-        {a + "\tx.html\t\x83\x81", "not UTF-8"}, {a + "\tr1" + std::string(1, '\0') + ".html\tX", "NUL byte"},
+        {a + "\tonly-two.html", "found 2"},
+        {a + "\tx.html\tX\textra", "found 4"},
+        {"\tx.html\tX", "source path is empty"},
+        {a + "\t\tX", "output file name is empty"},
+        {a + "\tx.html\t\x83\x81", "not UTF-8"},
+        {a + "\tr1" + std::string(1, '\0') + ".html\tX", "NUL byte"},
+        // Across the reader's buffers, and never quoted whole.
+        {std::string(200000, 'x'), "the line is longer than 65536 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -361,6 +437,7 @@ TEST_F(ConvertTest, MalformedListFileIsAUsageErrorNamingTheLine) {
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(contains(r.err, "list.txt:3: ")) << r.err;
         EXPECT_TRUE(contains(r.err, c.why)) << r.err;
+        EXPECT_LT(r.err.size(), 400u);
         EXPECT_TRUE(outputEmpty()) << "nothing is converted when the list is wrong";
     }
 }
@@ -645,7 +722,7 @@ TEST_F(ConvertTest, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
     const std::string a = source("a.txt", "x\r\n");
     const CliResult shown = settings.run({"convert", "-o", work.file("out"), a}, onTerminal());
     ASSERT_EQ(shown.status, 0) << shown.err;
-    EXPECT_TRUE(contains(shown.err, "1/1 files")) << shown.err;
+    EXPECT_TRUE(contains(shown.err, "1/1 file,")) << shown.err;
     const CliResult quiet = settings.run({"convert", "-q", "-o", work.file("out"), a}, onTerminal());
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "");

@@ -96,13 +96,13 @@ TEST_P(ProgressBarTest, ReadingOneLargeSourceMovesTheBarBeforeItsRowIsDone) {
     CapturedStderr err;
     {
         cli::ProgressBar bar(true, 1, kSize);
-        ASSERT_TRUE(err.waitFor("0/1 files, 0.0/8.0 MiB")) << err.text();
+        ASSERT_TRUE(err.waitFor("0/1 file, 0.0/8.0 MiB")) << err.text();
         readBytes(fd, kSize / 2);
-        ASSERT_TRUE(err.waitFor("[###############---------------] 0/1 files, 4.0/8.0 MiB")) << err.text();
+        ASSERT_TRUE(err.waitFor("[###############---------------] 0/1 file, 4.0/8.0 MiB")) << err.text();
         readBytes(fd, kSize / 2);
-        ASSERT_TRUE(err.waitFor("0/1 files, 8.0/8.0 MiB")) << err.text();
+        ASSERT_TRUE(err.waitFor("0/1 file, 8.0/8.0 MiB")) << err.text();
         bar.rowDone(kSize);
-        ASSERT_TRUE(err.waitFor("1/1 files, 8.0/8.0 MiB")) << err.text();
+        ASSERT_TRUE(err.waitFor("1/1 file, 8.0/8.0 MiB")) << err.text();
         bar.clear();
     }
     ::close(fd);
@@ -110,7 +110,7 @@ TEST_P(ProgressBarTest, ReadingOneLargeSourceMovesTheBarBeforeItsRowIsDone) {
     EXPECT_EQ(shown.find('\x1b') == std::string::npos, dumb) << shown;
     // The last thing written leaves the line empty for a message.
     if (dumb) {
-        const std::string lastLine = "[##############################] 1/1 files, 8.0/8.0 MiB";
+        const std::string lastLine = "[##############################] 1/1 file, 8.0/8.0 MiB";
         EXPECT_TRUE(shown.ends_with(lastLine + "\r" + std::string(lastLine.size(), ' ') + "\r")) << shown;
     } else {
         EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;

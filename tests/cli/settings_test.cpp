@@ -110,6 +110,21 @@ TEST(SettingsCommand, EncodingOptionsInWordsOrAsStored) {
     ASSERT_EQ(r.status, 0) << r.err;
     r = folder.run({"settings", "show", "文字"});
     EXPECT_TRUE(contains(r.out, "inputEncoding=utf8\noutputEncoding=sjis\ndeclareCharset=1\n")) << r.out;
+
+    // Names as people write them are stored as the field's word.
+    r = folder.run({"settings", "set", "文字", "inputEncoding=Shift_JIS", "outputEncoding=UTF-8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = folder.run({"settings", "show", "文字"});
+    EXPECT_TRUE(contains(r.out, "inputEncoding=sjis\noutputEncoding=utf8\n")) << r.out;
+    // A bad value points to the help that lists the fields' values.
+    r = folder.run({"settings", "set", "文字", "outputEncoding=auto"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "Try 'korimbe-cli settings --help'")) << r.err;
+    r = runCli({"--list-encodings"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* name :
+         {"sjis ", "shift_jis", "cp932", "ms932", "windows-31j", "utf8 ", "utf-8", "auto "})
+        EXPECT_TRUE(contains(r.out, name)) << name << "\n" << r.out;
 }
 
 TEST(SettingsCommand, SavedSettingIsUsedByConvert) {
@@ -151,7 +166,7 @@ TEST(SettingsCommand, RefusalsLeaveBothFilesUnchanged) {
         {{"settings", "set", "A", "fontSize=73"}, 2, "fontSize takes 8 to 72"},
         {{"settings", "set", "A", "fontSize=10.5"}, 2, "fontSize takes 8 to 72"},
         {{"settings", "set", "A", "fontSize=012"}, 2, "fontSize takes 8 to 72"},
-        {{"settings", "set", "A", "inputEncoding=UTF8"},
+        {{"settings", "set", "A", "inputEncoding=UTF-16"},
          2,
          "inputEncoding takes sjis, utf8, auto (or 1, 2, 3)"},
         {{"settings", "set", "A", "outputEncoding=auto"}, 2, "outputEncoding takes sjis, utf8 (or 1, 2)"},
@@ -225,6 +240,13 @@ TEST(SettingsCommand, OutputThatCannotBeWrittenIsAFailure) {
             EXPECT_TRUE(contains(said, "standard output could not be written")) << said;
         }
     }
+    // Help and version are output like any other.
+    for (const char* option : {"--help", "--version", "--list-encodings"}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(1, statusWithoutStandardOutput({option}, false, errors));
+        const std::string said = readBytes(errors).value_or("");
+        EXPECT_TRUE(contains(said, "standard output could not be written")) << said;
+    }
 }
 
 TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {
@@ -254,7 +276,10 @@ TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {
         std::string shown;
         for (const auto& arg : args) shown += arg + " ";
         SCOPED_TRACE(shown);
-        const CliResult r = runCli(args, inFolder(work.path()));
+        // On a terminal, convert without files is no filter.
+        CliOptions options = inFolder(work.path());
+        options.stdinIsTerminal = true;
+        const CliResult r = runCli(args, options);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_TRUE(contains(r.err, "--help")) << r.err;
     }
@@ -343,9 +368,11 @@ TEST(Usage, HelpAndVersion) {
           "倍 = a plain multiple", "a whole number, 8 to 72", "six hexadecimal digits",
           "sjis = Shift_JIS (code page 932), utf8 = UTF-8, auto = ", "linkHttps", "kept in korim3.ini"})
         EXPECT_TRUE(contains(r.out, words)) << words << "\n" << r.out;
-    r = runCli({"--version"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "korimbe-cli 3.01\n");
+    for (const char* version : {"--version", "-V", "-v"}) {
+        r = runCli({version});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "korimbe-cli 3.01\n");
+    }
 }
 
 // KORIMBE_ISA forces the vector instructions; a word that names none, or

@@ -71,6 +71,14 @@ TEST(FieldTable, RulesTakeWhatTheControlsProduce) {
     EXPECT_EQ("2", storedValue(output, "utf8"));
     EXPECT_EQ("auto", storedValue(output, "auto"));  // no such word: stays, for the rule to refuse
     EXPECT_EQ("2", storedValue(output, "2"));
+    // The names people write, in any case; nothing close to them.
+    for (const char* name :
+         {"SJIS", "shift_jis", "Shift_JIS", "shift-jis", "cp932", "CP932", "ms932", "Windows-31J"})
+        EXPECT_EQ("1", storedValue(input, name)) << name;
+    for (const char* name : {"UTF8", "utf-8", "UTF-8"}) EXPECT_EQ("2", storedValue(output, name)) << name;
+    EXPECT_EQ("3", storedValue(input, "AUTO"));
+    for (const char* near : {"utf", "utf-8 ", "shift", "cp9320", "sjis utf8"})
+        EXPECT_EQ(near, storedValue(input, near)) << near;
     EXPECT_EQ("7", spelling(input, "7"));  // a value the file holds wrongly is shown as it stands
     EXPECT_EQ("1", spelling(fieldInfo(&Setting::linkHttps).values, "1"));
 }
