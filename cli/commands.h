@@ -25,9 +25,7 @@ struct CommonOptions {
     Option help{{"h", "help"}, "Show this help.", {}};
     Option version{{"V", "v", "version"}, "Show the version.", {}};
     Option listEncodings{
-        {"list-encodings"},
-        "List the encoding names that --input-encoding, --output-encoding and settings set take.",
-        {}};
+        {"list-encodings"}, "List the encoding names that the encoding options and settings set take.", {}};
 
     void addTo(OptionParser& parser) const;
     // The folder in use with its trailing separator, as the settings store

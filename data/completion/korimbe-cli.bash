@@ -107,7 +107,7 @@ _korimbe_cli() {
             return ;;
     esac
 
-    local common='--settings-dir -h --help --version'
+    local common='--settings-dir -h --help -V -v --version --list-encodings'
     if [[ $cur == -* ]]; then
         case $command in
             convert)

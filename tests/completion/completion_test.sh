@@ -85,7 +85,7 @@ expect 'korimbe-cli settings show 中央揃え '
 expect 'korimbe-cli convert --input-encoding ' auto sjis utf8
 expect 'korimbe-cli convert --output-encoding=' sjis utf8
 expect 'korimbe-cli convert --k' --keep-going
-expect 'korimbe-cli settings --' --help --settings-dir --version
+expect 'korimbe-cli settings --' --help --list-encodings --settings-dir --version
 expect 'korimbe-cli convert -o ' - notes 'out dir'
 expect 'korimbe-cli convert -o out' 'out dir'
 expect 'korimbe-cli convert -j ' 
