@@ -110,14 +110,15 @@ Encoded encodeForSetting(std::string_view text, std::string_view what) {
     return result;
 }
 
-std::string pageTitle(std::string_view text) { return cp932::encodeWithReferences(text); }
+std::string pageTitle(std::string_view text) { return std::string(text); }
 
 std::string pageTitleFromFileName(const std::string& bytes) {
     bool valid = false;
     const std::string text = fromTerminal(bytes, &valid);
-    if (valid) return pageTitle(text);
-    if (cp932::encode(fromCp932(bytes)) == bytes) return bytes;
-    return pageTitle(text);
+    if (valid) return text;
+    const std::string fromWindows = fromCp932(bytes);
+    if (cp932::encode(fromWindows) == bytes) return fromWindows;
+    return text;
 }
 
 RawArguments::RawArguments(int argc, char** argv) {

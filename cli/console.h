@@ -53,11 +53,11 @@ struct Encoded {
 };
 Encoded encodeForSetting(std::string_view text, std::string_view what);
 
-// Page title from text: characters cp932 cannot hold become references.
+// Page title from text (UTF-8); the page encodes it as it needs.
 std::string pageTitle(std::string_view text);
 // Page title from a file name's bytes: text in the terminal's encoding when
 // they are valid there; names copied from Windows often are cp932 already, and
-// such bytes are kept as they are.
+// such bytes are read as cp932 text.
 std::string pageTitleFromFileName(const std::string& bytes);
 
 // The arguments, decoded in the terminal's encoding, and the bytes the shell

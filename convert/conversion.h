@@ -17,7 +17,7 @@ namespace korimbe {
 struct ConversionItem {
     std::string sourcePath;  // cp932 bytes on Windows; the platform's own bytes here
     std::string outputName;
-    std::string pageTitle;  // cp932 bytes, copied into <TITLE> unchanged
+    std::string pageTitle;  // UTF-8 text; a Shift_JIS page has it encoded, with references
     // Open descriptors of a command line's standard streams, or -1; they stay
     // the caller's. A source descriptor is read in place of sourcePath, which
     // then only names it in messages (and must not be empty). An output

@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::string_view kIndent = "      ";
 
-void appendOpening(std::string& out, std::string_view pageTitle, const ConversionOptions& options) {
+// The head up to the title's text, in code page 932.
+void appendBeforeTitle(std::string& out, const ConversionOptions& options) {
     out += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\n";
     out += "\"http://www.w3.org/TR/html4/loose.dtd\">\n";
     out += "<HTML>\n";
@@ -19,8 +20,6 @@ void appendOpening(std::string& out, std::string_view pageTitle, const Conversio
         out += "\">\n";
     }
     out += "<TITLE>";
-    out += pageTitle;
-    out += "</TITLE>\n";
 }
 
 // One indented rule line: six spaces, name, value pieces, ending.
@@ -117,8 +116,9 @@ LineForm lineFormFor(const ConversionOptions& options, bool fileLineEnds) {
 
 namespace {
 
-void appendHeadCp932(std::string& out, const ConversionOptions& options, std::string_view pageTitle) {
-    appendOpening(out, pageTitle, options);
+// The head from the end of the title's text on, in code page 932.
+void appendAfterTitle(std::string& out, const ConversionOptions& options) {
+    out += "</TITLE>\n";
     if (options.form == DocumentForm::StyleSheet) {
         out += "<STYLE TYPE=\"text/css\">\n";
         out += "<!--\n";
@@ -136,14 +136,20 @@ void appendHeadCp932(std::string& out, const ConversionOptions& options, std::st
 }  // namespace
 
 void appendHead(std::string& out, const ConversionOptions& options, std::string_view pageTitle) {
-    if (options.utf8Page) {
-        // The title and the setting's values are code page 932 text.
-        std::string head;
-        appendHeadCp932(head, options, pageTitle);
-        cp932::decodeAppend(head, out);
+    if (!options.utf8Page) {
+        appendBeforeTitle(out, options);
+        out += cp932::encodeWithReferences(pageTitle);
+        appendAfterTitle(out, options);
         return;
     }
-    appendHeadCp932(out, options, pageTitle);
+    // The setting's values are code page 932 text; the title is kept as given.
+    std::string part;
+    appendBeforeTitle(part, options);
+    cp932::decodeAppend(part, out);
+    out += pageTitle;
+    part.clear();
+    appendAfterTitle(part, options);
+    cp932::decodeAppend(part, out);
 }
 
 void appendTail(std::string& out, const ConversionOptions& options) {

@@ -22,8 +22,10 @@ struct LineForm {
 LineForm lineFormFor(const ConversionOptions& options, bool fileLineEnds = false);
 
 // The head in the page's encoding: the setting's values are code page 932
-// text, converted for a UTF-8 page. pageTitle is code page 932 text as well.
-// A charset line follows <HEAD> when the options declare one.
+// text, converted for a UTF-8 page. pageTitle is UTF-8 text: written as it
+// is on a UTF-8 page, encoded on a Shift_JIS one (a character reference for
+// what code page 932 lacks). A charset line follows <HEAD> when the options
+// declare one.
 void appendHead(std::string& out, const ConversionOptions& options, std::string_view pageTitle);
 
 inline void appendLine(std::string& out, const LineForm& form, std::string_view line) {

@@ -355,7 +355,7 @@ korimbe::ConversionItem CMainDlg::conversionItem(int row) const {
         const QByteArray bytes = m_fileList->bytes(row, column);
         return bytes.isEmpty() ? fileNameBytes(m_fileList->text(row, column)) : bytes.toStdString();
     };
-    return {name(0), name(1), korimbe::toCp932WithReferences(m_fileList->text(row, 2))};
+    return {name(0), name(1), m_fileList->text(row, 2).toStdString()};
 }
 
 void CMainDlg::enableListButtons(bool enable) {

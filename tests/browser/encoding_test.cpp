@@ -139,7 +139,7 @@ TEST_P(EncodedPages, ValidateAndShowInTheBrowser) {
             const Result<DocumentForm> documentForm = chooseDocumentForm(s.mode);
             ASSERT_TRUE(documentForm.ok());
             ASSERT_TRUE(convertRow(engineOptions(s, documentForm.value()), dir.path(),
-                                   {dir.file("in.txt"), name, "\xB2\xDD"})
+                                   {dir.file("in.txt"), name, "ｲﾝ"})
                             .ok());
             EXPECT_EQ("exit 0\n", tidyReport(dir.file(name), output == "2"));
 

@@ -189,6 +189,16 @@ TEST_F(ConvertTest, TitlesKeepWhatCodePage932CannotHoldAsReferences) {
     EXPECT_TRUE(fileHolds(out("日記😀.html"), plainPage("\x93\xFA\x8B\x4C&#x1F600;", "")));
 }
 
+// On a UTF-8 page the title keeps the file name's characters, those code
+// page 932 would change (¥, ‾, 〜) or lacks (é) included.
+TEST_F(ConvertTest, AUtf8PageKeepsTheTitlesCharacters) {
+    const std::string a = source("価格¥100‾〜café.txt", "");
+    const CliResult r =
+        settings.run({"convert", "-s", "段落モード", "--output-encoding", "utf8", "-o", work.file("out"), a});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(*readBytes(out("価格¥100‾〜café.html")), "<TITLE>価格¥100‾〜café</TITLE>"));
+}
+
 TEST_F(ConvertTest, FileNamesThatAreNotUtf8KeepTheirBytes) {
     // A name copied from Windows: メモ.txt in cp932.
     const std::string a = source("\x83\x81\x83\x82.txt", "");

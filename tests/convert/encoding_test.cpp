@@ -276,8 +276,8 @@ TEST(Utf8Sources, WidenedAlikeBesideWhatCodePage932CannotHold) {
 TEST(CharsetLine, FollowsHeadWhenDeclaredOrUtf8) {
     Setting s;
     s.textAlign = "1";
-    s.fontName = "\x82\x6C\x82\x72";       // ＭＳ
-    const std::string title = "\x95\x5C";  // 表
+    s.fontName = "\x82\x6C\x82\x72";           // ＭＳ
+    const std::string title = "\xE8\xA1\xA8";  // 表
     struct Expect {
         const char* declare;
         const char* output;
@@ -313,6 +313,26 @@ TEST(CharsetLine, FollowsHeadWhenDeclaredOrUtf8) {
     appendHead(head, engineOptions(s, DocumentForm::StyleSheet), title);
     EXPECT_NE(std::string::npos, head.find("<TITLE>\xE8\xA1\xA8</TITLE>"));
     EXPECT_NE(std::string::npos, head.find("font-family:\"\xEF\xBC\xAD\xEF\xBC\xB3\";"));
+}
+
+// A title is UTF-8 text: a UTF-8 page keeps every character of it, even
+// those code page 932 would change or lack; only a Shift_JIS page encodes it.
+TEST(Head, AUtf8PageKeepsTheTitlesCharacters) {
+    Setting s = options("0");
+    for (const char* title : {"価格¥100", "‾〜—−‖¢£¬", "café", "ｲﾝ"}) {
+        SCOPED_TRACE(title);
+        s.outputEncoding = "2";
+        std::string head;
+        appendHead(head, engineOptions(s), title);
+        EXPECT_NE(std::string::npos, head.find("<TITLE>" + std::string(title) + "</TITLE>")) << head;
+        s.outputEncoding = "1";
+        head.clear();
+        appendHead(head, engineOptions(s), title);
+        EXPECT_NE(std::string::npos, head.find("<TITLE>" + cp932::encodeWithReferences(title) + "</TITLE>"));
+    }
+    std::string head;
+    appendHead(head, engineOptions(s), "café");
+    EXPECT_NE(std::string::npos, head.find("<TITLE>caf&#xE9;</TITLE>"));
 }
 
 struct CheckCase {
@@ -423,7 +443,7 @@ protected:
         return testing::readFile(m_dir.file("o.html"));
     }
 
-    static constexpr const char* kTitle = "\x95\x5C t";  // 表 t, code page 932 as titles are
+    static constexpr const char* kTitle = "表 t";
     const testing::TempDir m_dir{"korimbe-encoding"};
 };
 

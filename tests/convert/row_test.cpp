@@ -142,7 +142,7 @@ std::vector<DocumentCase> documentCases() {
     escapeAndWiden.linkUrls = "0";
 
     return {
-        {"style_flow_left.html", DocumentForm::StyleSheet, allOn(), "\x91\xE8\x96\xBC <&>"},  // 題名 <&>
+        {"style_flow_left.html", DocumentForm::StyleSheet, allOn(), "題名 <&>"},
         {"style_flow_noalign.html", DocumentForm::StyleSheet, noAlign},
         {"style_table.html", DocumentForm::StyleSheet, table},
         {"plain_breaks.html", DocumentForm::LineBreaks, allOn()},
