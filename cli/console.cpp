@@ -114,9 +114,9 @@ std::string pageTitle(std::string_view text) { return std::string(text); }
 
 std::string pageTitleFromFileName(const std::string& bytes) {
     bool valid = false;
-    const std::string text = fromTerminal(bytes, &valid);
+    std::string text = fromTerminal(bytes, &valid);
     if (valid) return text;
-    const std::string fromWindows = fromCp932(bytes);
+    std::string fromWindows = fromCp932(bytes);
     if (cp932::encode(fromWindows) == bytes) return fromWindows;
     return text;
 }
