@@ -82,8 +82,7 @@ bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& 
             row.sourcePath, folderBytes + "source" + std::to_string(count) + ".txt", kPreviewBytes);
         if (!cut.empty()) {
             page.sourcePath = cut;
-            page.pageTitle =
-                korimbe::toCp932WithReferences(ui::msg::previewCut(korimbe::fromCp932(row.pageTitle)));
+            page.pageTitle = ui::msg::previewCut(QString::fromStdString(row.pageTitle)).toStdString();
         }
     }
     const korimbe::Status made = korimbe::convertRow(options.value(), folderBytes, page);
