@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     // Before any thread exists, so that every thread leaves the signals to it.
     korimbe::endOnInterrupt(announceInterruption);
     system::startConsole();
+    system::utf8Arguments(argc, argv);
     const RawArguments raw(argc, argv);
 
     // A first pass finds the command; its own options are unknown here and

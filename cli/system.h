@@ -12,6 +12,11 @@ namespace korimbe::cli::system {
 
 enum class Stream { Input, Output, Error };
 
+// The program's arguments in the text the rest of the program reads: argv
+// as given on POSIX; on Windows the wide command line in UTF-8, whatever
+// the ANSI code page. Before anything reads argv.
+void utf8Arguments(int& argc, char**& argv);
+
 // Takes the locale from the environment and readies the console; first
 // thing in main.
 void startConsole();

@@ -81,6 +81,8 @@ std::size_t utf8Character(std::string_view rest) {
 
 }  // namespace
 
+void utf8Arguments(int&, char**&) {}
+
 void startConsole() { std::setlocale(LC_ALL, ""); }
 
 bool isTerminal(Stream stream) {

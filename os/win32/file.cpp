@@ -153,9 +153,11 @@ Expected<bool> isFolder(Descriptor descriptor) {
     const HANDLE handle = win32::handleOf(descriptor);
     if (handle == INVALID_HANDLE_VALUE) return errorOf(EBADF);
     if (GetFileType(handle) != FILE_TYPE_DISK) return false;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) return win32::lastSystemError();
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // The standard information, which Wine also gives for a redirected file.
+    FILE_STANDARD_INFO info{};
+    if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info))
+        return win32::lastSystemError();
+    return info.Directory != FALSE;
 }
 
 Expected<bool> isFolder(std::FILE* stream) { return isFolder(_fileno(stream)); }

@@ -10,7 +10,17 @@ Expected<FileStatus> statusOfHandle(HANDLE handle, bool ownLink) {
     FileStatus status;
     if (GetFileType(handle) != FILE_TYPE_DISK) return status;  // a pipe or a console: Other
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) return win32::lastSystemError();
+    if (!GetFileInformationByHandle(handle, &info)) {
+        // Wine gives a file redirected to a program no identity; its kind
+        // is still known. Such a file is taken for no other one.
+        FILE_STANDARD_INFO standard{};
+        if (GetLastError() != ERROR_INVALID_HANDLE ||
+            !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
+            return win32::lastSystemError();
+        status.type = standard.Directory ? FileType::Folder : FileType::Regular;
+        status.identity = {~std::uint64_t{0}, reinterpret_cast<std::uintptr_t>(handle)};
+        return status;
+    }
     if (ownLink && win32::isLinkOrJunction(handle))
         status.type = FileType::SymbolicLink;
     else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
