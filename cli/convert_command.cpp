@@ -336,7 +336,7 @@ void warnAboutPages(const ConvertRequest& request, const std::vector<ConversionI
         if (row.outputDescriptor >= 0) continue;
         const std::string joined = request.outputFolder + row.outputName;
         const fs::path page = os::toFilesystemPath(joined).lexically_normal();
-        const auto [earlier, first] = writers.try_emplace(page.native(), i);
+        const auto [earlier, first] = writers.try_emplace(os::fromFilesystemPath(page), i);
         if (!first) {
             printError("warning: " + rowName(request, rows[earlier->second], earlier->second) + " and " +
                        rowName(request, row, i) + " both write " + fromTerminal(joined) +
