@@ -3,7 +3,7 @@
 //
 // Input: byte 0 the flags (bits 0..6: linkUrls, linkHttps, widenKana,
 // escapeQuote, escapeAmp, escapeLt, escapeGt are "1"), byte 1 the encodings
-// (bits 0..1: inputEncoding "1".."3" or "9", bit 2: outputEncoding "2"),
+// (bits 0..1: inputEncoding "1".."3", bit 2: outputEncoding "2"),
 // byte 2 how the source is cut into blocks; the rest is the source.
 //
 // Checked:
@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string* flags[] = {&s.linkUrls,  &s.linkHttps, &s.widenKana, &s.escapeQuote,
                             &s.escapeAmp, &s.escapeLt,  &s.escapeGt};
     for (int bit = 0; bit < 7; ++bit) *flags[bit] = (data[0] >> bit) & 1 ? "1" : "0";
-    const char* const inputs[] = {"1", "2", "3", "9"};
-    s.inputEncoding = inputs[data[1] & 3];
+    // The engine refuses any other value before it converts.
+    const char* const inputs[] = {"1", "2", "3"};
+    s.inputEncoding = inputs[(data[1] & 3) % 3];
     s.outputEncoding = data[1] & 4 ? "2" : "1";
     const std::uint8_t cut = data[2] | 1;
     const std::string_view source(reinterpret_cast<const char*>(data) + 3, size - 3);
