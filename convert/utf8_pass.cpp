@@ -38,6 +38,11 @@ struct Utf8Kana {
     // For a full-width katakana E3 82/83 xx, by its code point - U+3080: the
     // last two bytes of its voiced [0] and semi-voiced [1] form, 0 for none.
     std::array<std::array<std::uint16_t, 128>, 2> joined{};
+    // For U+FF61 + i, what it is written as before no mark [0], a voiced
+    // [1] and a semi-voiced one [2], in UTF-8 ([0]) and code page 932 ([1]):
+    // the bytes (the first low), joined with the mark where it takes it, and
+    // then bit 24 set.
+    std::array<std::array<std::array<std::uint32_t, 63>, 3>, 2> written{};
 
     static std::string utf8Of(std::uint16_t code) {
         const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
@@ -49,6 +54,25 @@ struct Utf8Kana {
             std::memcpy(wide[i].data(), c.data(), 3);
             takes[i] = kana::takesMark(static_cast<Byte>(kana::kWide[i] >> 8),
                                        static_cast<Byte>(kana::kWide[i] & 0xFF));
+        }
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            const auto lead = static_cast<Byte>(kana::kWide[i] >> 8);
+            const auto trail = static_cast<Byte>(kana::kWide[i] & 0xFF);
+            written[0][0][i] = wide[i][0] | wide[i][1] << 8 | static_cast<std::uint32_t>(wide[i][2]) << 16;
+            written[1][0][i] = lead | static_cast<std::uint32_t>(trail) << 8;
+            for (int mark = 1; mark <= 2; ++mark) {
+                const Byte joins =
+                    lead != 0x83 ? 0 : (mark == 1 ? kana::kMarks.voiced : kana::kMarks.semiVoiced)[trail];
+                if (!joins) {
+                    written[0][mark][i] = written[0][0][i];
+                    written[1][mark][i] = written[1][0][i];
+                    continue;
+                }
+                const std::string u = utf8Of(static_cast<std::uint16_t>(0x8300 | joins));
+                written[0][mark][i] = static_cast<Byte>(u[0]) | static_cast<Byte>(u[1]) << 8 |
+                                      static_cast<std::uint32_t>(static_cast<Byte>(u[2])) << 16 | 1U << 24;
+                written[1][mark][i] = lead | static_cast<std::uint32_t>(joins) << 8 | 1U << 24;
+            }
         }
         for (int t = 0; t < 256; ++t) {
             const auto trail = static_cast<Byte>(t);
@@ -137,6 +161,35 @@ inline const Byte* widenRun(char*& out, const Byte* r, const Byte* limit, const 
         last = kKana.takes[i];
     }
     markable = last;
+    out = o;
+    return r;
+}
+
+// A run of half-width katakana other than a mark from r, widened as
+// widenRun does, but without a branch on what the characters are, as they
+// come mixed: each is written with the mark after it joined, and a mark so
+// joined is written over by what follows.
+template <bool Encode>
+inline const Byte* widenKana(char*& out, const Byte* r, const Byte* limit, const Byte* end, bool& markable) {
+    constexpr std::ptrdiff_t kWidth = Encode ? 2 : 3;
+    const auto& written = kKana.written[Encode ? 1 : 0];
+    if (!(r < limit && end - r >= 3 && isKana(r))) return r;
+    char* o = out;
+    std::size_t last = 0;
+    bool taken = false;  // this character is a mark the one before took
+    for (; r < limit && end - r >= 3 && isKana(r); r += 3) {
+        last = kanaIndex(r);
+        const bool beforeMark = r + 3 < limit && end - r >= 6 && r[3] == kKanaFirst && r[4] == 0xBE;
+        const unsigned mark = static_cast<unsigned>(r[5 & (0 - static_cast<unsigned>(beforeMark))] - 0x9E);
+        // Indexed without a branch, as marks come at random.
+        const unsigned index = (mark + 1) & (0 - static_cast<unsigned>(beforeMark && mark < 2));
+        const std::uint32_t bytes = written[index][last];
+        std::memcpy(o, &bytes, 4);
+        o += taken ? 0 : kWidth;
+        taken = (bytes >> 24) != 0;
+    }
+    // A mark is never markable, one taken or not.
+    markable = kKana.takes[last];
     out = o;
     return r;
 }
@@ -314,9 +367,16 @@ struct Utf8Text {
     }
     static bool startsRun(const Byte* q, const Byte* end) { return end - q >= 3 && isKana(q); }
     static bool startsWithMark(const Byte* q) { return kanaIndex(q) >= kFirstMarkIndex; }
+    // A run of half-width katakana at r, a mark first joined with the
+    // character before (markable).
     static KORIMBE_PASS_INLINE const Byte* widenRun(char*& o, const Byte* r, const Byte* limit,
                                                     const Byte* end, bool& markable) {
-        return pass::widenRun<Encode>(o, r, limit, end, markable);
+        if (startsWithMark(r)) {
+            o = pass::putMark<Encode>(o, kanaIndex(r) - kFirstMarkIndex, markable);
+            markable = false;
+            r += 3;
+        }
+        return widenKana<Encode>(o, r, limit, end, markable);
     }
 
     // The address with each & as &amp; (with its flag) and its half-width
