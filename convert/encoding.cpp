@@ -120,38 +120,10 @@ struct Utf8Windows {
                                                kTooShort,
                                                kTooShort};
         // The last bytes of a window that begin a character it cannot hold.
-        static constexpr char lastLeads[32] = {-1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               -1,
-                                               static_cast<char>(0xEF),
-                                               static_cast<char>(0xDF),
-                                               static_cast<char>(0xBF)};
+        // Unsigned bytes: the table compiles alike whether char is signed or not.
+        static constexpr unsigned char lastLeads[32] = {
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
         const __m256i nibble = _mm256_set1_epi8(0x0F);
         const __m256i joined = _mm256_permute2x128_si256(previous, x, 0x21);
         const __m256i prev1 = _mm256_alignr_epi8(x, joined, 15);
