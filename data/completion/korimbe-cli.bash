@@ -94,6 +94,7 @@ _korimbe_cli() {
         --list)
             compopt -o filenames
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
             return ;;
         -j | --jobs)
             return ;;

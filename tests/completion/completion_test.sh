@@ -91,6 +91,7 @@ expect 'korimbe-cli convert -o out' 'out dir'
 expect 'korimbe-cli convert -j ' 
 expect 'korimbe-cli convert -q m' memo.txt 'my memo.txt'
 expect 'korimbe-cli convert --list n' notes
+expect 'korimbe-cli convert --list ' - 'my memo.txt' memo.txt notes 'out dir'
 expect 'korimbe-cli --settings-dir ' notes 'out dir'
 # ---- korimbe, where the window is built: its options and the files it adds to the list
 if [ -x "$bin/korimbe" ]; then
