@@ -13,7 +13,8 @@ declare -gA _korimbe_cli_words=(
     [marginTop]="" [marginLeft]="" [marginRight]="" [marginBottom]=""
     [lineSpacing]="" [lineSpacingUnit]="mm cm in pt pc em ex px % 倍"
     [letterSpacing]="" [letterSpacingUnit]="mm cm in pt pc em ex px %"
-    [inputEncoding]="sjis utf8 auto" [outputEncoding]="sjis utf8"
+    [inputEncoding]="sjis shift_jis Shift_JIS shift-jis cp932 ms932 windows-31j utf8 utf-8 UTF-8 auto"
+    [outputEncoding]="sjis shift_jis Shift_JIS shift-jis cp932 ms932 windows-31j utf8 utf-8 UTF-8"
     [declareCharset]="0 1" [linkHttps]="0 1"
 )
 

@@ -77,13 +77,13 @@ expect 'korimbe-cli convert -s 段' '段落モード'
 expect 'korimbe-cli convert --setting=中' '中央揃え'
 expect 'korimbe-cli settings set 中央揃え inp' 'inputEncoding='
 expect 'korimbe-cli settings set 中央揃え esc' 'escapeAmp=' 'escapeGt=' 'escapeLt=' 'escapeQuote='
-expect 'korimbe-cli settings set 中央揃え mode=1 inputEncoding=' auto sjis utf8
-expect 'korimbe-cli settings set 中央揃え outputEncoding=u' utf8
+expect 'korimbe-cli settings set 中央揃え mode=1 inputEncoding=s' sjis shift_jis shift-jis
+expect 'korimbe-cli settings set 中央揃え outputEncoding=u' utf8 utf-8
 expect 'korimbe-cli settings set 中央揃え lineSpacingUnit=' % cm em ex in mm pc pt px 倍
 expect 'korimbe-cli settings set 中央揃え fontName='
 expect 'korimbe-cli settings show 中央揃え '
-expect 'korimbe-cli convert --input-encoding ' auto sjis utf8
-expect 'korimbe-cli convert --output-encoding=' sjis utf8
+expect 'korimbe-cli convert --input-encoding a' auto
+expect 'korimbe-cli convert --output-encoding=' sjis shift_jis Shift_JIS shift-jis cp932 ms932 windows-31j utf8 utf-8 UTF-8
 expect 'korimbe-cli convert --k' --keep-going
 expect 'korimbe-cli settings --' --help --list-encodings --settings-dir --version
 expect 'korimbe-cli convert -o ' - notes 'out dir'
@@ -117,6 +117,15 @@ done
 for word in ${_korimbe_cli_words[outputEncoding]}; do
   korimbe-cli convert -q --output-encoding "$word" -o - "$samples/memo.txt" >/dev/null 2>&1 ||
     fail "convert refuses the offered --output-encoding $word"
+done
+# Every name --list-encodings gives is offered ("auto" for sources only).
+listed=$(korimbe-cli --list-encodings | sed -n 's/^\([a-z0-9]*\)  .*; also \(.*\)$/\1, \2/p; s/^\([a-z0-9]*\)  [^;]*$/\1/p' |
+  tr ',' '\n' | tr -d ' ' | grep . | LC_ALL=C sort -u)
+[ -n "$listed" ] || fail "no names read from --list-encodings"
+for word in $listed; do
+  [[ " ${_korimbe_cli_words[inputEncoding]} " == *" $word "* ]] || fail "--list-encodings names $word, not offered"
+  [[ $word == auto || " ${_korimbe_cli_words[outputEncoding]} " == *" $word "* ]] ||
+    fail "--list-encodings names $word, not offered for pages"
 done
 # Every long option the help names is offered, and only those.
 for command in convert settings; do
