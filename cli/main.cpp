@@ -2,12 +2,15 @@
 // terminals, and manages the named settings.
 #include <cerrno>
 #include <cstdio>
+#include <new>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/system.h"
 #include "convert/interrupt.h"
 #include "cp932/isa.h"
+#include "settings/messages.h"
 
 using namespace korimbe::cli;
 
@@ -54,9 +57,18 @@ int standardOutputWritten(int status) {
     return status == kExitSuccess ? kExitFailure : status;
 }
 
-}  // namespace
+// Whether the command would rewrite the store: settings set or delete.
+bool changesTheStore(int argc, char** argv) {
+    bool settings = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "settings") settings = true;
+        if (settings && (arg == "set" || arg == "delete")) return true;
+    }
+    return false;
+}
 
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
     if (const auto error = korimbe::isa::useEnvironment()) {
         std::fprintf(stderr, "korimbe-cli: %s\n", error->c_str());
         return kExitUsage;
@@ -95,4 +107,20 @@ int main(int argc, char** argv) {
     if (command == "convert") return standardOutputWritten(runConvert(raw));
     if (command == "settings") return standardOutputWritten(runSettings(raw));
     return usageError("unknown command \"" + command + "\" (commands: convert, settings)");
+}
+
+}  // namespace
+
+// Memory that runs out outside the store's own reads and rewrites (which
+// name their file) ends the command with the message of the settings file it
+// reads or updates, never with an abort; the store is left as it was.
+int main(int argc, char** argv) {
+    try {
+        return runProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        const std::string_view file = korimbe::msg::kSettingsFileName;
+        printFailure(changesTheStore(argc, argv) ? korimbe::msg::updateFailure(file, ENOMEM)
+                                                 : korimbe::msg::cannotOpenStoreFile(file, ENOMEM));
+        return kExitFailure;
+    }
 }

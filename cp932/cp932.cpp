@@ -56,13 +56,16 @@ void appendUtf8(std::string& out, char32_t c) {
 
 // The encoding table spread over the BMP above U+007F for lookups in one
 // step; 0 where code page 932 holds nothing (no such character is 0x00).
+// In static storage, not on the heap: the first encoding of a process cannot
+// run out of memory.
 const std::uint16_t* bmpCodes() {
-    static const std::vector<std::uint16_t> codes = [] {
-        std::vector<std::uint16_t> all(0x10000, 0);
-        for (const detail::EncodeEntry& entry : detail::kEncodeTable) all[entry.codePoint] = entry.code;
-        return all;
+    static std::uint16_t codes[0x10000];
+    static const bool filled = [] {
+        for (const detail::EncodeEntry& entry : detail::kEncodeTable) codes[entry.codePoint] = entry.code;
+        return true;
     }();
-    return codes.data();
+    (void)filled;
+    return codes;
 }
 
 std::optional<std::uint16_t> encodeChar(char32_t c) {

@@ -156,104 +156,120 @@ std::string RecordFile::path() const { return m_folder + std::string(m_layout->f
 Failure RecordFile::cannotOpen() const { return msg::cannotOpenStoreFile(m_layout->fileName, errno); }
 
 Result<RecordLookup> RecordFile::find(std::string_view name) const {
-    TextReader reader;
-    RecordLookup lookup;
-    lookup.values.resize(static_cast<std::size_t>(m_layout->valueCount()));
-    if (const Opened opened = openForReading(reader, path()); opened != Opened::Yes) {
-        if (opened == Opened::Missing && m_layout->mayBeMissing) return lookup;
-        return cannotOpen();
-    }
-
-    enum class State { Outside, AwaitingName, InWanted, InOther };
-    State state = State::Outside;
-    std::string line;
-    while (reader.readLine(line)) {
-        const LineKind kind = lineKind(line);
-        if (kind == LineKind::Start || kind == LineKind::End) {
-            // The wanted record ends at its END, or at a START when it lacks one.
-            if (state == State::InWanted) break;
-            state = kind == LineKind::Start ? State::AwaitingName : State::Outside;
-        } else if (kind == LineKind::Value) {
-            if (state == State::AwaitingName) {
-                state = line == name ? State::InWanted : State::InOther;
-                lookup.entered = lookup.entered || state == State::InWanted;
-            } else if (state == State::InWanted && lookup.count < m_layout->valueCount()) {
-                lookup.values[static_cast<std::size_t>(lookup.count++)] = line;
+    return detail::withinMemory(
+        [&]() -> Result<RecordLookup> {
+            TextReader reader;
+            RecordLookup lookup;
+            lookup.values.resize(static_cast<std::size_t>(m_layout->valueCount()));
+            if (const Opened opened = openForReading(reader, path()); opened != Opened::Yes) {
+                if (opened == Opened::Missing && m_layout->mayBeMissing) return lookup;
+                return cannotOpen();
             }
-        }
-    }
-    if (reader.failed()) return cannotOpen();
-    return lookup;
+
+            enum class State { Outside, AwaitingName, InWanted, InOther };
+            State state = State::Outside;
+            std::string line;
+            while (reader.readLine(line)) {
+                const LineKind kind = lineKind(line);
+                if (kind == LineKind::Start || kind == LineKind::End) {
+                    // The wanted record ends at its END, or at a START when it lacks one.
+                    if (state == State::InWanted) break;
+                    state = kind == LineKind::Start ? State::AwaitingName : State::Outside;
+                } else if (kind == LineKind::Value) {
+                    if (state == State::AwaitingName) {
+                        state = line == name ? State::InWanted : State::InOther;
+                        lookup.entered = lookup.entered || state == State::InWanted;
+                    } else if (state == State::InWanted && lookup.count < m_layout->valueCount()) {
+                        lookup.values[static_cast<std::size_t>(lookup.count++)] = line;
+                    }
+                }
+            }
+            if (reader.failed()) return cannotOpen();
+            return lookup;
+        },
+        [&] { return msg::cannotOpenStoreFile(m_layout->fileName, ENOMEM); });
 }
 
 Status RecordFile::appendRecord(const Setting& setting) const {
-    // Appending in place could leave half a record behind on a failed write;
-    // the whole new content goes through the work file instead.
-    Result<detail::RawFile> old = detail::readRaw(path(), m_layout->fileName);
-    if (!old) return old.failure();
-    // A file that may not be written cannot be opened for appending.
-    if (!old.value().missing && !detail::writableOrMissing(path())) return cannotOpen();
-    // The new record must be the last one readers see, so it goes before a
-    // 0x1A that ends their reading.
-    const std::string content =
-        detail::appendAtVisibleEnd(old.value().bytes, recordText(*m_layout, setting, 0));
-    return detail::WorkFile(m_folder, m_layout->fileName).commitBytes(content);
+    return detail::withinMemory(
+        [&]() -> Status {
+            // Appending in place could leave half a record behind on a failed write;
+            // the whole new content goes through the work file instead.
+            Result<detail::RawFile> old = detail::readRaw(path(), m_layout->fileName);
+            if (!old) return old.failure();
+            // A file that may not be written cannot be opened for appending.
+            if (!old.value().missing && !detail::writableOrMissing(path())) return cannotOpen();
+            // The new record must be the last one readers see, so it goes before a
+            // 0x1A that ends their reading.
+            const std::string content =
+                detail::appendAtVisibleEnd(old.value().bytes, recordText(*m_layout, setting, 0));
+            return detail::WorkFile(m_folder, m_layout->fileName).commitBytes(content);
+        },
+        [&] { return msg::updateFailure(m_layout->fileName, ENOMEM); });
 }
 
 Status RecordFile::replaceRecord(const Setting& setting) const {
-    TextReader reader;
-    if (!detail::openStoreFile(reader, path())) return cannotOpen();
-    detail::WorkFile work(m_folder, m_layout->fileName);
-    if (Status status = work.open(); !status) return status;
-    TextWriter& out = work.writer();
+    return detail::withinMemory(
+        [&]() -> Status {
+            TextReader reader;
+            if (!detail::openStoreFile(reader, path())) return cannotOpen();
+            detail::WorkFile work(m_folder, m_layout->fileName);
+            if (Status status = work.open(); !status) return status;
+            TextWriter& out = work.writer();
 
-    enum class State { Outside, AwaitingName, InRecord, Skipping };
-    State state = State::Outside;
-    bool replaced = false;
-    std::string line;
-    while (reader.readLine(line)) {
-        const LineKind kind = lineKind(line);
-        if (state == State::Skipping) {
-            // The old values go; a START means the old record had no END, and
-            // that START belongs to the next record.
-            if (kind == LineKind::End) {
-                state = State::Outside;
-            } else if (kind == LineKind::Start) {
+            enum class State { Outside, AwaitingName, InRecord, Skipping };
+            State state = State::Outside;
+            bool replaced = false;
+            std::string line;
+            while (reader.readLine(line)) {
+                const LineKind kind = lineKind(line);
+                if (state == State::Skipping) {
+                    // The old values go; a START means the old record had no END, and
+                    // that START belongs to the next record.
+                    if (kind == LineKind::End) {
+                        state = State::Outside;
+                    } else if (kind == LineKind::Start) {
+                        out.writeLine(line);
+                        state = State::AwaitingName;
+                    }
+                    continue;
+                }
                 out.writeLine(line);
-                state = State::AwaitingName;
+                if (kind == LineKind::Start) {
+                    state = State::AwaitingName;
+                } else if (kind == LineKind::End) {
+                    state = State::Outside;
+                } else if (kind == LineKind::Value && state == State::AwaitingName) {
+                    state = State::InRecord;
+                    if (!replaced && line == setting.name) {
+                        out.write(recordText(*m_layout, setting, 1));
+                        replaced = true;
+                        state = State::Skipping;
+                    }
+                }
             }
-            continue;
-        }
-        out.writeLine(line);
-        if (kind == LineKind::Start) {
-            state = State::AwaitingName;
-        } else if (kind == LineKind::End) {
-            state = State::Outside;
-        } else if (kind == LineKind::Value && state == State::AwaitingName) {
-            state = State::InRecord;
-            if (!replaced && line == setting.name) {
-                out.write(recordText(*m_layout, setting, 1));
-                replaced = true;
-                state = State::Skipping;
-            }
-        }
-    }
-    return work.commitRewrite(reader);
+            return work.commitRewrite(reader);
+        },
+        [&] { return msg::updateFailure(m_layout->fileName, ENOMEM); });
 }
 
 Status RecordFile::deleteRecord(std::string_view name) const {
-    TextReader reader;
-    if (const Opened opened = openForReading(reader, path()); opened != Opened::Yes) {
-        if (opened == Opened::Missing && m_layout->mayBeMissing) return success();
-        return cannotOpen();
-    }
-    detail::WorkFile work(m_folder, m_layout->fileName);
-    if (Status status = work.open(); !status) return status;
-    RecordDeleter deleter(name, work.writer());
-    std::string line;
-    while (reader.readLine(line)) deleter.take(line);
-    deleter.finish();
-    return work.commitRewrite(reader);
+    return detail::withinMemory(
+        [&]() -> Status {
+            TextReader reader;
+            if (const Opened opened = openForReading(reader, path()); opened != Opened::Yes) {
+                if (opened == Opened::Missing && m_layout->mayBeMissing) return success();
+                return cannotOpen();
+            }
+            detail::WorkFile work(m_folder, m_layout->fileName);
+            if (Status status = work.open(); !status) return status;
+            RecordDeleter deleter(name, work.writer());
+            std::string line;
+            while (reader.readLine(line)) deleter.take(line);
+            deleter.finish();
+            return work.commitRewrite(reader);
+        },
+        [&] { return msg::updateFailure(m_layout->fileName, ENOMEM); });
 }
 
 }  // namespace korimbe

@@ -1,6 +1,7 @@
 #include "settings/store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "os/file.h"
@@ -21,6 +22,10 @@ StoreFailure refusal(StoreError kind, std::string message) {
 }
 
 StoreFailure storeFailed(const Failure& failure) { return {failure, StoreError::StoreFailed}; }
+
+// Memory that runs out between the files' own reads and rewrites (which
+// report their file) fails the update of the settings file.
+StoreFailure outOfMemory() { return storeFailed(msg::updateFailure(msg::kSettingsFileName, ENOMEM)); }
 
 // What the files say of a name, read under the lock; reading all three
 // first also means a file that cannot be read fails before any is written.
@@ -152,78 +157,91 @@ StoreResult<SaveOutcome> write(const std::string& folder, const Setting& record,
 
 StoreResult<SaveOutcome> saveSettingAs(const std::string& folder, std::string_view name,
                                        const Setting& setting, std::chrono::milliseconds lockTimeout) {
-    if (auto check = checkSettingName(name); !check) return check.failure();
-    const auto record = recordToWrite(name, setting);
-    if (!record) return record.failure();
+    return detail::withinMemory(
+        [&]() -> StoreResult<SaveOutcome> {
+            if (auto check = checkSettingName(name); !check) return check.failure();
+            const auto record = recordToWrite(name, setting);
+            if (!record) return record.failure();
 
-    auto lock = FolderLock::acquire(folder, lockTimeout);
-    if (!lock) return storeFailed(lock.failure());
-    const auto found = presence(folder, name);
-    if (!found) return found.failure();
-    return write(folder, record.value(), found.value());
+            auto lock = FolderLock::acquire(folder, lockTimeout);
+            if (!lock) return storeFailed(lock.failure());
+            const auto found = presence(folder, name);
+            if (!found) return found.failure();
+            return write(folder, record.value(), found.value());
+        },
+        [&] { return outOfMemory(); });
 }
 
 StoreResult<SaveOutcome> editSetting(const std::string& folder, std::string_view name,
                                      const std::function<void(Setting&)>& edit,
                                      std::chrono::milliseconds lockTimeout) {
-    if (auto check = checkSettingName(name); !check) return check.failure();
-    auto lock = FolderLock::acquire(folder, lockTimeout);
-    if (!lock) return storeFailed(lock.failure());
-    const auto found = presence(folder, name);
-    if (!found) return found.failure();
+    return detail::withinMemory(
+        [&]() -> StoreResult<SaveOutcome> {
+            if (auto check = checkSettingName(name); !check) return check.failure();
+            auto lock = FolderLock::acquire(folder, lockTimeout);
+            if (!lock) return storeFailed(lock.failure());
+            const auto found = presence(folder, name);
+            if (!found) return found.failure();
 
-    Setting setting;
-    for (const FieldInfo& field : kSettingFields) setting.*field.member = std::string(field.defaultValue);
-    const SettingsFile file(folder);
-    for (std::string_view source : {kDefaultSettingName, name}) {
-        const auto stored = file.find(source);
-        if (!stored) return storeFailed(stored.failure());
-        stored.value().copyInto(setting);
-    }
-    edit(setting);
-    const auto record = recordToWrite(name, std::move(setting));
-    if (!record) return record.failure();
-    return write(folder, record.value(), found.value());
+            Setting setting;
+            for (const FieldInfo& field : kSettingFields)
+                setting.*field.member = std::string(field.defaultValue);
+            const SettingsFile file(folder);
+            for (std::string_view source : {kDefaultSettingName, name}) {
+                const auto stored = file.find(source);
+                if (!stored) return storeFailed(stored.failure());
+                stored.value().copyInto(setting);
+            }
+            edit(setting);
+            const auto record = recordToWrite(name, std::move(setting));
+            if (!record) return record.failure();
+            return write(folder, record.value(), found.value());
+        },
+        [&] { return outOfMemory(); });
 }
 
 StoreResult<std::monostate> deleteSetting(const std::string& folder, std::string_view name,
                                           std::chrono::milliseconds lockTimeout) {
-    if (name == kDefaultSettingName) return refusal(StoreError::BuiltInName, msg::cannotDelete(name));
-    auto lock = FolderLock::acquire(folder, lockTimeout);
-    if (!lock) return storeFailed(lock.failure());
-    const auto found = presence(folder, name);
-    if (!found) return found.failure();
-    if (!found.value().listed && !found.value().recorded)
-        return refusal(StoreError::NotFound, msg::settingNotFound(name));
-    // The record first, then the name: a failure in between leaves a listed
-    // name without a record, which the lookups report. The options go last,
-    // once nothing reads them: removed first, a failure after them would
-    // leave the setting with its options silently reset.
-    // A later file that may not change would stop the delete half done: it
-    // stops before the first rewrite instead.
-    if (Status may = mayRewrite(NameList(folder).path(), msg::kNameListFileName, false); !may)
-        return storeFailed(may.failure());
-    if (found.value().hasOptions) {
-        if (Status may =
-                mayRewrite(RecordFile(folder, StoreFile::Options).path(), msg::kOptionsFileName, false);
-            !may)
-            return storeFailed(may.failure());
-    }
-    std::vector<Earlier> written;
-    for (std::string_view fileName : {msg::kSettingsFileName, msg::kNameListFileName}) {
-        Result<Earlier> earlier = keep(folder, fileName);
-        if (!earlier) return storeFailed(earlier.failure());
-        written.push_back(std::move(earlier.value()));
-    }
-    if (Status record = SettingsFile(folder).deleteRecord(name); !record)
-        return storeFailed(record.failure());
-    if (Status listed = NameList(folder).deleteName(name); !listed)
-        return putBack(folder, {written.front()}, listed.failure());
-    if (found.value().hasOptions) {
-        if (Status options = RecordFile(folder, StoreFile::Options).deleteRecord(name); !options)
-            return putBack(folder, written, options.failure());
-    }
-    return std::monostate{};
+    return detail::withinMemory(
+        [&]() -> StoreResult<std::monostate> {
+            if (name == kDefaultSettingName) return refusal(StoreError::BuiltInName, msg::cannotDelete(name));
+            auto lock = FolderLock::acquire(folder, lockTimeout);
+            if (!lock) return storeFailed(lock.failure());
+            const auto found = presence(folder, name);
+            if (!found) return found.failure();
+            if (!found.value().listed && !found.value().recorded)
+                return refusal(StoreError::NotFound, msg::settingNotFound(name));
+            // The record first, then the name: a failure in between leaves a listed
+            // name without a record, which the lookups report. The options go last,
+            // once nothing reads them: removed first, a failure after them would
+            // leave the setting with its options silently reset.
+            // A later file that may not change would stop the delete half done: it
+            // stops before the first rewrite instead.
+            if (Status may = mayRewrite(NameList(folder).path(), msg::kNameListFileName, false); !may)
+                return storeFailed(may.failure());
+            if (found.value().hasOptions) {
+                if (Status may = mayRewrite(RecordFile(folder, StoreFile::Options).path(),
+                                            msg::kOptionsFileName, false);
+                    !may)
+                    return storeFailed(may.failure());
+            }
+            std::vector<Earlier> written;
+            for (std::string_view fileName : {msg::kSettingsFileName, msg::kNameListFileName}) {
+                Result<Earlier> earlier = keep(folder, fileName);
+                if (!earlier) return storeFailed(earlier.failure());
+                written.push_back(std::move(earlier.value()));
+            }
+            if (Status record = SettingsFile(folder).deleteRecord(name); !record)
+                return storeFailed(record.failure());
+            if (Status listed = NameList(folder).deleteName(name); !listed)
+                return putBack(folder, {written.front()}, listed.failure());
+            if (found.value().hasOptions) {
+                if (Status options = RecordFile(folder, StoreFile::Options).deleteRecord(name); !options)
+                    return putBack(folder, written, options.failure());
+            }
+            return std::monostate{};
+        },
+        [&] { return outOfMemory(); });
 }
 
 }  // namespace korimbe

@@ -168,27 +168,31 @@ bool openStoreFile(TextReader& reader, const std::string& path) {
 }
 
 Result<RawFile> readRaw(const std::string& path, std::string_view fileName) {
-    RawFile raw;
-    const os::Expected<os::Descriptor> fd = openStoreDescriptor(path);
-    if (!fd) {
-        if (fd.error().code == ENOENT) {
-            raw.missing = true;
-            return raw;
-        }
-        return msg::cannotOpenStoreFile(fileName, fd.error().code);
-    }
-    std::string block(std::size_t{64} * 1024, '\0');
-    for (;;) {
-        const os::Expected<std::size_t> n = os::read(fd.value(), block.data(), block.size());
-        if (!n) {
+    return detail::withinMemory(
+        [&]() -> Result<RawFile> {
+            RawFile raw;
+            const os::Expected<os::Descriptor> fd = openStoreDescriptor(path);
+            if (!fd) {
+                if (fd.error().code == ENOENT) {
+                    raw.missing = true;
+                    return raw;
+                }
+                return msg::cannotOpenStoreFile(fileName, fd.error().code);
+            }
+            std::string block(std::size_t{64} * 1024, '\0');
+            for (;;) {
+                const os::Expected<std::size_t> n = os::read(fd.value(), block.data(), block.size());
+                if (!n) {
+                    (void)os::close(fd.value());
+                    return msg::updateFailure(fileName, n.error().code);
+                }
+                if (n.value() == 0) break;
+                raw.bytes.append(block.data(), n.value());
+            }
             (void)os::close(fd.value());
-            return msg::updateFailure(fileName, n.error().code);
-        }
-        if (n.value() == 0) break;
-        raw.bytes.append(block.data(), n.value());
-    }
-    (void)os::close(fd.value());
-    return raw;
+            return raw;
+        },
+        [&] { return msg::updateFailure(fileName, ENOMEM); });
 }
 
 bool writableOrMissing(const std::string& path) { return os::writableOrMissing(path).ok(); }

@@ -4,6 +4,7 @@
 // is complete on disk.
 #pragma once
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,18 @@ private:
     TextWriter m_writer;
     bool m_created = false;
 };
+
+// Runs one read or rewrite of a store file: running out of memory fails it
+// with onMemory's failure (the file's read or update message), and a work
+// file it made goes with the stack, so the store stays as it was.
+template <class Operation, class OnMemory>
+auto withinMemory(Operation&& operation, OnMemory&& onMemory) -> decltype(operation()) {
+    try {
+        return operation();
+    } catch (const std::bad_alloc&) {
+        return onMemory();
+    }
+}
 
 // Removes every work file of this process and lets none be made or renamed
 // any more: for an interrupt that ends the process (SIGINT, SIGTERM).

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@ struct CliOptions {
     bool withoutRoot = false;       // run as "nobody" when the tests run as root
     std::string program;            // empty: the built korimbe-cli
     int processors = 0;             // > 0: the child may run on only that many of ours
+    std::size_t addressSpace = 0;   // > 0: the child's address space is limited to that many bytes
 };
 
 // Confines the calling process to the first count processors it may run on.
@@ -128,6 +130,9 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) childFailed("cannot enter the folder");
         if (options.processors > 0 && !keepProcessors(options.processors))
             childFailed("cannot keep to fewer processors");
+        const rlimit space{options.addressSpace, options.addressSpace};
+        if (options.addressSpace > 0 && ::setrlimit(RLIMIT_AS, &space) != 0)
+            childFailed("cannot limit memory");
         // Root ignores file modes; nobody (65534) does not.
         const bool asNobody = options.withoutRoot && ::geteuid() == 0;
         if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) childFailed("cannot become nobody");

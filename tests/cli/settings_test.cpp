@@ -226,6 +226,36 @@ int statusWithoutStandardOutput(std::vector<std::string> args, bool closed, cons
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Memory that runs out while the store is read is the read message of the
+// file concerned, exit 1, and the store as it was; never an abort.
+TEST(SettingsCommand, RunningOutOfMemoryIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own memory does not fit a limited address space";
+#endif
+    const SettingsFolder folder;
+    std::string names = folder.names();
+    for (int i = 0; i < 3000000; ++i) names += "name" + std::to_string(i) + "\r\n";
+    writeBytes(folder.file("korim1.ini"), names);
+    const std::string settings = folder.settings();
+    const std::string options = folder.options();
+    CliOptions limited;
+    limited.addressSpace = std::size_t{60} << 20;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"settings", "list"},
+                                                 {"settings", "set", "X", "mode=2"},
+                                                 {"settings", "set", "段落モード", "mode=2"},
+                                                 {"settings", "delete", "段落モード"}}) {
+        SCOPED_TRACE(args[1]);
+        const CliResult r = folder.run(args, limited);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(contains(r.err, "korim1.ini がオープンできませんでした (Cannot allocate memory)"))
+            << r.err;
+        EXPECT_EQ(settings, folder.settings());
+        EXPECT_EQ(options, folder.options());
+        EXPECT_FALSE(std::filesystem::exists(folder.file("korimwork")));
+    }
+    EXPECT_EQ(names, folder.names());
+}
+
 TEST(SettingsCommand, OutputThatCannotBeWrittenIsAFailure) {
     SettingsFolder settings;
     const std::string errors = settings.file("errors.txt");
