@@ -1,6 +1,7 @@
-// The system's lock on a folder, exclusive between processes: no lock file
-// appears in the folder, and the lock goes when its holder ends, however it
-// ends. Waiting and the time limit are the caller's.
+// The system's lock on a folder, exclusive between processes, which goes
+// when its holder ends, however it ends. On POSIX the folder itself carries
+// it and no file appears; Windows locks a hidden file in the folder, which
+// stays. Waiting and the time limit are the caller's.
 #pragma once
 
 #include <cstdint>
