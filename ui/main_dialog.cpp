@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -485,17 +484,16 @@ bool CMainDlg::prepareOutputFolder() {
     QString folder = m_outputFolder;
     // A folder named without its separator is still the folder: joined as
     // typed, its pages would land beside it under a longer name.
-    if (!folder.isEmpty() && !folder.endsWith(QDir::separator()) && !folder.endsWith(QLatin1Char('/')) &&
-        plat::isFolder(QFile::encodeName(folder))) {
+    if (!folder.isEmpty() && !plat::endsWithSeparator(folder) && plat::isFolder(QFile::encodeName(folder))) {
         folder = plat::withTrailingSeparator(folder);
         m_outputFolder = folder;
         setItemText(ids::kOutputFolder, folder);
     }
     if (!makeMissingDefaultFolder()) return false;
-    const bool namesFolder = folder.endsWith(QDir::separator()) || folder.endsWith(QLatin1Char('/'));
+    const bool namesFolder = plat::endsWithSeparator(folder);
     if (!namesFolder || plat::isFolder(QFile::encodeName(folder))) return true;
     if (!plat::askYesNo(ui::msg::createOutputFolder(folder)).yes) return false;
-    if (!QDir().mkpath(folder)) {
+    if (!plat::makeFolder(QFile::encodeName(folder))) {
         plat::messageBox(ui::msg::cannotCreateOutputFolder(folder));
         return false;
     }

@@ -88,6 +88,16 @@ bool isFolder(const QByteArray& path) {
     return fs::is_directory(fs::path(path.toStdString()), error);
 }
 
+bool makeFolder(const QByteArray& path) {
+    std::error_code error;
+    fs::create_directories(fs::path(path.toStdString()), error);
+    return isFolder(path);
+}
+
+bool endsWithSeparator(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator());
+}
+
 bool isFile(const QByteArray& path) {
     std::error_code error;
     return fs::is_regular_file(fs::path(path.toStdString()), error);

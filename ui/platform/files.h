@@ -24,6 +24,10 @@ QByteArray fileNameBytes(const QString& path);
 QByteArray fileNameBytes(const QUrl& url);
 
 bool isFolder(const QByteArray& path);
+// Makes the folder and any missing above it; true when it is there afterwards.
+bool makeFolder(const QByteArray& path);
+// Whether a folder text ends with a path separator of this platform.
+bool endsWithSeparator(const QString& folder);
 bool isFile(const QByteArray& path);
 
 // The files of a folder whose names match one of the patterns (* and ?,
