@@ -117,20 +117,21 @@ void ChangeSettings(SettingsCommandHost& host) {
             previewRow(assemble(sheet, host.storedCopy()), *row);
         });
     }
-    if (sheet.DoModal() != 1) return;
-
-    if (!host.fetchData()) return;
-    const std::optional<std::string> name = askName(host, *loadedName);
-    if (!name) return;
-
     // A refusal (a value neither the pages nor the stored copy hold would
     // shift the record's later values) or a failure of the store is shown
-    // and changes nothing: the window stays as it was.
-    const auto saved =
-        korimbe::saveSettingAs(host.settingsFolder(), *name, assemble(sheet, host.storedCopy()));
-    if (!saved) {
+    // and changes nothing; the sheet then comes back with the user's edits,
+    // to save them under another name or to give them up.
+    for (;;) {
+        if (sheet.DoModal() != 1) return;
+        if (!host.fetchData()) return;
+        const std::optional<std::string> name = askName(host, *loadedName);
+        if (!name) return;
+        const auto saved =
+            korimbe::saveSettingAs(host.settingsFolder(), *name, assemble(sheet, host.storedCopy()));
+        if (saved) {
+            selectSaved(host, *name, saved.value());
+            return;
+        }
         plat::messageBox(saved.failure());
-        return;
     }
-    selectSaved(host, *name, saved.value());
 }

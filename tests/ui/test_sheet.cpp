@@ -459,13 +459,15 @@ private slots:
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) { s.clickButton(1); });
         answerSave(QStringLiteral("S"), QStringLiteral("S"));
         ModalHook::expectMessage(QStringLiteral("サイズに使えない値です: 空です"));
+        ModalHook::expect<Cmypsheet>(
+            [](Cmypsheet& s) { s.clickButton(2); });  // back, to be mended or given up
         ChangeSettings(host);
         QCOMPARE(folder.bytes("korim2.ini"), settings);
     }
 
     // A store that cannot be rewritten (a folder stands where the work file
-    // goes) shows its message and ends nothing: the list of names and both
-    // files stay as they were.
+    // goes) shows its message and changes nothing: the list of names and
+    // both files stay as they were, and the sheet comes back with the edit.
     void saveThatFailsKeepsEverythingAsItWas_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("replace") << "A";
@@ -485,7 +487,13 @@ private slots:
         });
         answerSave(QStringLiteral("A"), name);
         ModalHook::expectMessage();
+        int htmKept = -1;
+        ModalHook::expect<Cmypsheet>([&](Cmypsheet& s) {
+            htmKept = s.m_pageMode.isButtonChecked(1047);
+            s.clickButton(2);
+        });
         ChangeSettings(host);
+        QCOMPARE(htmKept, 1);
         QCOMPARE(folder.bytes("korim2.ini"), settings);
         QCOMPARE(folder.bytes("korim1.ini"), names);
         QCOMPARE(host.entries(), (QStringList{kDefault, "A"}));
