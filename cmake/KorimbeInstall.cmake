@@ -80,6 +80,8 @@ foreach(program_component ${korimbe_programs})
   install(FILES ${data}/debian/copyright ${made}/doc/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${program} COMPONENT ${component})
 endforeach()
+# One zsh completion for both programs, with the command line that both packages have.
+install(FILES ${data}/completion/_korimbe DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT cli)
 # A stripped install drops the compiler's notes too, as Debian's own strip does.
 install(CODE "set(KORIMBE_OBJCOPY \"${CMAKE_OBJCOPY}\")" ALL_COMPONENTS)
 install(CODE [[

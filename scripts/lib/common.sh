@@ -24,8 +24,8 @@ ensure_packages() {
 
 # librsvg2-bin draws the PNG icons from the SVG at build time.
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin)
-# chromium: the browser tests lay pages out; tidy validates them.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev chromium tidy)
+# chromium: the browser tests lay pages out; tidy validates them; zsh runs its completion.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev chromium tidy zsh)
 FONT_PACKAGES=(fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk)
 # Qt's own texts (file chooser, colour and font choosers, context menus) in the user's language.
 RUNTIME_PACKAGES=(qt6-translations-l10n)

@@ -64,7 +64,7 @@ files_of "$cli_deb" >"$work/cli.files"
 files_of "$window_deb" >"$work/window.files"
 for f in usr/bin/korimbe-cli usr/share/korimbe/korim1.ini usr/share/korimbe/korim2.ini usr/share/korimbe/korim3.ini \
          usr/share/man/man1/korimbe-cli.1.gz usr/share/doc/korimbe-cli/copyright usr/share/doc/korimbe-cli/changelog.gz \
-         usr/share/bash-completion/completions/korimbe-cli; do
+         usr/share/bash-completion/completions/korimbe-cli usr/share/zsh/vendor-completions/_korimbe; do
   grep -qx "$f" "$work/cli.files" || fail "korimbe-cli lacks /$f"
 done
 for f in usr/bin/korimbe usr/share/applications/korimbe.desktop usr/share/icons/hicolor/scalable/apps/korimbe.svg \
