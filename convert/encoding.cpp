@@ -209,9 +209,10 @@ void SourceCheck::feed(std::string_view block) {
         m_bom = m_markSoFar && m_seen == utf8::kByteOrderMark.size();
     }
     if (block.empty() || !m_validUtf8) return;
-    auto p = reinterpret_cast<const unsigned char*>(block.data());
-    const auto end = p + block.size();
-    if (m_checkCp932 && !m_cp932Undefined) {
+    feedUtf8(block);
+    // Code page 932 is asked only about what is still valid UTF-8 (most
+    // code page 932 text is not, within its first bytes).
+    if (m_checkCp932 && m_validUtf8 && !m_cp932Undefined) {
         // ASCII holds nothing undefined: the ASCII a block starts with
         // is skipped, all but its first byte, which may complete a pair cut
         // by the block before.
@@ -223,6 +224,11 @@ void SourceCheck::feed(std::string_view block) {
                                              m_decoder.append(block.substr(high), m_scratch);
         if (!defined) m_cp932Undefined = true;
     }
+}
+
+void SourceCheck::feedUtf8(std::string_view block) {
+    auto p = reinterpret_cast<const unsigned char*>(block.data());
+    const auto end = p + block.size();
     if (m_tailSize) {
         // Complete the cut character with the first bytes of this block.
         const utf8::JoinedCut joined =

@@ -102,6 +102,7 @@ public:
     bool looksMisread() const { return m_validUtf8 && m_cp932Undefined; }
 
 private:
+    void feedUtf8(std::string_view block);
     void scan(const unsigned char* p, const unsigned char* end);
 
     bool m_checkCp932;

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "convert/conversion.h"
 #include "convert/page_file.h"
@@ -43,24 +43,35 @@ std::string fileKey(int descriptor, const std::string& path) {
     return "p" + (error ? path : os::fromFilesystemPath(canonical));
 }
 
+// The files a row writes and reads.
+struct RowFiles {
+    std::string output;
+    std::string source;
+};
+
+RowFiles filesOf(const std::string& outputFolder, const ConversionItem& row) {
+    return {fileKey(row.outputDescriptor, outputPathOf(outputFolder, row)),
+            fileKey(row.sourceDescriptor, row.sourcePath)};
+}
+
 // For each row, the last earlier row that must be settled before it starts:
 // one that writes its output, reads its output, or writes its source. Reading
 // the same source twice needs no order.
-std::vector<long> earlierDependencies(const std::string& outputFolder,
-                                      const std::vector<ConversionItem>& rows, std::size_t count) {
-    std::vector<long> dependency(count, kNone);
-    std::map<std::string, long> lastWriter, lastReader;
-    auto latest = [](const std::map<std::string, long>& last, const std::string& key) {
+std::vector<long> earlierDependencies(const std::vector<RowFiles>& files) {
+    std::vector<long> dependency(files.size(), kNone);
+    std::unordered_map<std::string, long> lastWriter, lastReader;
+    lastWriter.reserve(files.size());
+    lastReader.reserve(files.size());
+    auto latest = [](const std::unordered_map<std::string, long>& last, const std::string& key) {
         const auto it = last.find(key);
         return it == last.end() ? kNone : it->second;
     };
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string output = fileKey(rows[i].outputDescriptor, outputPathOf(outputFolder, rows[i]));
-        const std::string source = fileKey(rows[i].sourceDescriptor, rows[i].sourcePath);
-        dependency[i] =
-            std::max({latest(lastWriter, output), latest(lastReader, output), latest(lastWriter, source)});
-        lastWriter[output] = static_cast<long>(i);
-        lastReader[source] = static_cast<long>(i);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const RowFiles& f = files[i];
+        dependency[i] = std::max(
+            {latest(lastWriter, f.output), latest(lastReader, f.output), latest(lastWriter, f.source)});
+        lastWriter[f.output] = static_cast<long>(i);
+        lastReader[f.source] = static_cast<long>(i);
     }
     return dependency;
 }
@@ -105,8 +116,8 @@ private:
     std::chrono::steady_clock::time_point m_next = std::chrono::steady_clock::now() + kWaitingInterval;
 };
 
-// The rows converted by a pool of threads into staged pages, which the
-// calling thread commits and reports in list order.
+// The rows converted by a pool of threads into staged pages, which the pool
+// threads commit in list order and the calling thread reports.
 class ParallelRun {
 public:
     ParallelRun(const ConversionOptions& conversion, const std::string& outputFolder,
@@ -115,7 +126,9 @@ public:
           m_outputFolder(outputFolder),
           m_rows(rows),
           m_options(options),
-          m_dependency(earlierDependencies(outputFolder, rows, count)),
+          m_commitOnRowThreads(options.stop == nullptr),
+          m_files(count),
+          m_filesLeft(count),
           m_slots(count),
           m_lastToStart(count) {}
 
@@ -137,31 +150,51 @@ public:
                 break;
             }
         }
-        return !m_pool.empty();
+        if (m_pool.empty()) return false;
+        // The files of every row are looked up on all threads at once, the
+        // order among the rows then worked out here.
+        identifyFiles();
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_filesLeft == 0; });
+        }
+        m_dependency = earlierDependencies(m_files);
+        {
+            std::lock_guard lock(m_mutex);
+            m_ordered = true;
+        }
+        m_changed.notify_all();
+        return true;
     }
 
+    // Reports the rows in list order as they are committed.
     std::vector<RowFailure> settle(ProgressReceiver& progress) {
         std::vector<RowFailure> failures;
         Waiting waiting(progress);
-        for (std::size_t i = 0; i < m_slots.size(); ++i) {
-            Slot& slot = m_slots[i];
+        for (std::size_t reported = 0; reported < m_slots.size();) {
+            std::size_t settled = 0;
             {
                 std::unique_lock lock(m_mutex);
-                waiting.until(lock, m_changed, [&] { return slot.done || m_options.stopped(); });
+                waiting.until(lock, m_changed, [&] {
+                    return m_settled > reported || m_options.stopped() ||
+                           (!m_commitOnRowThreads && m_slots[reported].done);
+                });
+                if (m_settled == reported && !m_commitOnRowThreads) commitInOrder(lock, 1);
+                settled = m_settled;
             }
-            if (m_options.stopped()) break;
-            waiting.ifDue();
-            if (slot.misread) progress.sourceMisread(i);
-            const Status result = commit(slot, i);
-            {
-                std::lock_guard lock(m_mutex);
-                m_settled = i + 1;
+            if (settled == reported) break;  // stopped
+            bool goOn = true;
+            for (; reported < settled && goOn; ++reported) {
+                waiting.ifDue();
+                const Slot& slot = m_slots[reported];
+                if (slot.misread) progress.sourceMisread(reported);
+                goOn = report(progress, reported, slot.result, failures) || m_options.keepGoing;
             }
-            m_changed.notify_all();
-            if (!report(progress, i, result, failures) && !m_options.keepGoing) break;
+            if (!goOn) break;
         }
         {
             std::unique_lock lock(m_mutex);
+            m_commitsStopped = true;
             m_abandoned = true;
             m_lastToStart.store(0);
             m_changed.notify_all();
@@ -176,7 +209,8 @@ public:
 private:
     struct Slot {
         PageFile page;
-        Status status = success();
+        Status status = success();  // of the conversion
+        Status result = success();  // of the commit too
         bool misread = false;
         bool done = false;
     };
@@ -187,7 +221,30 @@ private:
         return slot.status;
     }
 
+    void identifyFiles() {
+        constexpr std::size_t kBlock = 64;
+        std::size_t identified = 0;
+        for (std::size_t first; (first = m_nextFiles.fetch_add(kBlock)) < m_files.size();) {
+            const std::size_t end = std::min(first + kBlock, m_files.size());
+            for (std::size_t i = first; i < end; ++i) m_files[i] = filesOf(m_outputFolder, m_rows[i]);
+            identified += end - first;
+        }
+        if (identified == 0) return;
+        bool all = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_filesLeft -= identified;
+            all = m_filesLeft == 0;
+        }
+        if (all) m_changed.notify_all();
+    }
+
     void work(unsigned rowWorkers) {
+        identifyFiles();
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_ordered; });
+        }
         convertInTurn(rowWorkers);
         {
             std::lock_guard lock(m_mutex);
@@ -211,14 +268,43 @@ private:
                 while (i < last && !m_lastToStart.compare_exchange_weak(last, i)) {
                 }
             }
-            {
-                std::lock_guard lock(m_mutex);
-                m_slots[i].status = std::move(status);
-                m_slots[i].misread = converter.sourceMisread();
-                m_slots[i].done = true;
+            std::unique_lock lock(m_mutex);
+            m_slots[i].status = std::move(status);
+            m_slots[i].misread = converter.sourceMisread();
+            m_slots[i].done = true;
+            if (m_commitOnRowThreads) {
+                commitInOrder(lock, m_slots.size());
+            } else {
+                lock.unlock();
+                m_changed.notify_all();
             }
-            m_changed.notify_all();
         }
+    }
+
+    // Commits up to rows rows that are done, in list order, one thread at a
+    // time. After a failure no later row is committed (unless the run keeps
+    // going), nor after a stop.
+    void commitInOrder(std::unique_lock<std::mutex>& lock, std::size_t rows) {
+        if (m_committing) return;  // that thread takes this row too
+        m_committing = true;
+        const std::size_t first = m_settled;
+        while (m_settled < m_slots.size() && m_settled - first < rows && m_slots[m_settled].done &&
+               !m_commitsStopped) {
+            const std::size_t i = m_settled;
+            lock.unlock();
+            const bool stopped = m_options.stopped();
+            Status result = stopped ? success() : commit(m_slots[i], i);
+            lock.lock();
+            if (stopped) {
+                m_commitsStopped = true;
+                break;
+            }
+            if (!result && !m_options.keepGoing) m_commitsStopped = true;
+            m_slots[i].result = std::move(result);
+            m_settled = i + 1;
+        }
+        m_committing = false;
+        if (m_settled != first) m_changed.notify_all();
     }
 
     // The earlier row was handed out before this one, so it is running or
@@ -246,11 +332,23 @@ private:
     const std::string& m_outputFolder;
     const std::vector<ConversionItem>& m_rows;
     const RunOptions m_options;
-    const std::vector<long> m_dependency;
+    // Without a stop to honour between a report and the next commit, the row
+    // thread that finds the next row done commits it (and the rows after it
+    // that are done) while the others go on: the calling thread only
+    // reports. A run that may be stopped is committed by the calling thread,
+    // a row after the report of the one before.
+    const bool m_commitOnRowThreads;
+    std::vector<RowFiles> m_files;
+    std::atomic<std::size_t> m_nextFiles{0};
+    std::size_t m_filesLeft;  // rows whose files are still to be looked up
+    bool m_ordered = false;   // m_dependency is known
+    std::vector<long> m_dependency;
     std::vector<Slot> m_slots;
     std::mutex m_mutex;
     std::condition_variable m_changed;  // a row is done or settled, or the run given up
     std::size_t m_settled = 0;          // rows committed or failed, in list order
+    bool m_committing = false;          // a row thread is committing
+    bool m_commitsStopped = false;      // by a failure or a stop
     bool m_abandoned = false;
     std::size_t m_working = 0;  // pool threads that have not returned
     std::atomic<std::size_t> m_next{0};
