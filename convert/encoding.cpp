@@ -148,12 +148,15 @@ struct Utf8Windows {
 __attribute__((target("avx2"))) bool validAvx2(const unsigned char* p, const unsigned char* end,
                                                bool& hasLong) {
     Utf8Windows windows;
-    for (; end - p >= 32; p += 32) {
+    for (unsigned window = 1; end - p >= 32; p += 32, ++window) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         if (_mm256_movemask_epi8(x) == 0)
             windows.ascii(x);
         else
             windows.check(x);
+        // Text that is no UTF-8 (code page 932) is told within its first
+        // windows: no need to read it all.
+        if (window % 8 == 0 && !_mm256_testz_si256(windows.errors, windows.errors)) return false;
     }
     if (p < end) {
         // The rest padded with NULs, which end any character left open.

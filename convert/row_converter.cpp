@@ -29,6 +29,9 @@ namespace korimbe {
 
 namespace {
 
+// Chunks a row converts on its own thread before it starts its workers.
+constexpr std::size_t kChunksAlone = 4;
+
 // Buffers grown past this by one very long line are given back after the row.
 constexpr std::size_t kKeepCapacity = 1024 * 1024;
 
@@ -305,20 +308,23 @@ bool RowConverter::writeBody(const ConversionOptions& options, TextReader& reade
         m_chunk.size -= mark;
     }
     const LineForm lineForm = lineFormFor(options, true);
-    if (m_chunk.end != ChunkEnd::Source && m_workers > 0) {
-        ChunkPipeline pipeline(options, m_workers, writer);
-        if (pipeline.usable()) {
-            pipeline.run(
-                m_chunk, chunks, [this] { return stopped(); }, watch);
-            pipeline.keep(m_chunk);
-            if (pipeline.outOfMemory()) throw std::bad_alloc();
-            return pipeline.textEnded();
-        }
-    }
-    // One chunk, or no workers: convert here, one chunk after the other.
+    // The first chunks are converted here, one after the other; a source
+    // longer than that goes on over the workers. Starting them costs more
+    // than a few chunks take (threads started and woken for each chunk).
     std::size_t skip = 0;
     std::size_t unskipped = 0;
-    for (;;) {
+    for (std::size_t converted = 0;; ++converted) {
+        if (converted >= kChunksAlone && m_workers > 0 && m_chunk.end != ChunkEnd::Source &&
+            !m_chunk.continues) {
+            ChunkPipeline pipeline(options, m_workers, writer);
+            if (pipeline.usable()) {
+                pipeline.run(
+                    m_chunk, chunks, [this] { return stopped(); }, watch);
+                pipeline.keep(m_chunk);
+                if (pipeline.outOfMemory()) throw std::bad_alloc();
+                return pipeline.textEnded();
+            }
+        }
         const bool ended = convertChunk(m_chunk, m_lines, options, lineForm, m_out, skip, unskipped);
         writer.writeRaw(std::string_view(m_out).substr(skip));
         if (ended) return true;
