@@ -147,7 +147,13 @@ SettingsFolderInputs SettingsFolderInputs::fromProcess(std::optional<std::string
 }
 
 bool isPortableFolder(const std::string& folder) {
-    if (!isRegularFile(folder + std::string(msg::kSettingsFileName))) return false;
+    const std::string settingsFile = folder + std::string(msg::kSettingsFileName);
+    if (!isRegularFile(settingsFile)) return false;
+#ifdef _WIN32
+    // The installer leaves its defaults read-only: an installed copy keeps
+    // each user's settings apart even in a folder the user may write.
+    if (!os::writableOrMissing(settingsFile)) return false;
+#endif
     // A rewrite creates the work file beside the old one and renames it over
     // it.
     return os::mayCreateFilesIn(folder);

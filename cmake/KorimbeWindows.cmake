@@ -1,0 +1,38 @@
+# What a Windows executable carries besides its code: an icon drawn from the
+# one SVG, its version, and a manifest (UTF-8 code page, long paths, no
+# elevation). Included after the targets are defined, for a Windows build.
+set(made ${CMAKE_BINARY_DIR}/windows-files)
+set(data ${CMAKE_SOURCE_DIR}/data)
+enable_language(RC)
+
+# 3.01 -> 3,1,0,0 and 3.1.0.0
+math(EXPR KORIMBE_VERSION_MINOR_NUMBER "${PROJECT_VERSION_MINOR}")
+set(KORIMBE_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${KORIMBE_VERSION_MINOR_NUMBER},0,0")
+set(KORIMBE_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${KORIMBE_VERSION_MINOR_NUMBER}.0.0")
+
+# The icon: the small sizes as bitmaps, 256 as PNG, as Windows draws them.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(ICOTOOL icotool REQUIRED)
+set(pngs)
+foreach(size 16 24 32 48 64 256)
+  set(png ${made}/icon-${size}.png)
+  add_custom_command(OUTPUT ${png}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${made}
+                     COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${data}/icons/korimbe.svg
+                     DEPENDS ${data}/icons/korimbe.svg VERBATIM)
+  list(APPEND pngs ${png})
+endforeach()
+set(KORIMBE_ICO ${made}/korimbe.ico)
+list(REMOVE_ITEM pngs ${made}/icon-256.png)
+add_custom_command(OUTPUT ${KORIMBE_ICO}
+                   COMMAND ${ICOTOOL} -c -o ${KORIMBE_ICO} ${pngs} --raw=${made}/icon-256.png
+                   DEPENDS ${pngs} ${made}/icon-256.png VERBATIM)
+add_custom_target(korimbe_windows_icon DEPENDS ${KORIMBE_ICO})
+
+set(KORIMBE_MANIFEST ${made}/korimbe-cli.manifest)
+configure_file(${data}/windows/korimbe-cli.manifest.in ${KORIMBE_MANIFEST} @ONLY)
+set(rc ${made}/korimbe-cli.rc)
+configure_file(${data}/windows/korimbe-cli.rc.in ${rc} @ONLY)
+set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${KORIMBE_ICO};${KORIMBE_MANIFEST}")
+target_sources(korimbe-cli PRIVATE ${rc})
+add_dependencies(korimbe-cli korimbe_windows_icon)

@@ -1,0 +1,72 @@
+; The installer of Korimbe for 64-bit Windows. scripts/package-windows
+; gives VERSION, STAGE (the folder of the files to install) and OUTFILE.
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+ManifestSupportedOS Win10
+
+!define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Korimbe"
+
+Name "Korimbe ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Korimbe"
+InstallDirRegKey HKLM "${KEY}" "InstallLocation"
+ShowInstDetails show
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+Function .onInit
+  SetRegView 64
+FunctionEnd
+
+Function un.onInit
+  SetRegView 64
+FunctionEnd
+
+Section "Korimbe"
+  SetOutPath "$INSTDIR"
+  ; A reinstall replaces the defaults, which were left read-only.
+  SetFileAttributes "$INSTDIR\korim1.ini" NORMAL
+  SetFileAttributes "$INSTDIR\korim2.ini" NORMAL
+  SetFileAttributes "$INSTDIR\korim3.ini" NORMAL
+  File "${STAGE}\korimbe-cli.exe"
+  File "${STAGE}\korim1.ini"
+  File "${STAGE}\korim2.ini"
+  File "${STAGE}\korim3.ini"
+  File "${STAGE}\README.txt"
+  ; The defaults beside the program are read-only: an installed copy keeps
+  ; each user's settings in %APPDATA%\Korimbe\, even where it could write here.
+  SetFileAttributes "$INSTDIR\korim1.ini" READONLY
+  SetFileAttributes "$INSTDIR\korim2.ini" READONLY
+  SetFileAttributes "$INSTDIR\korim3.ini" READONLY
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteRegStr HKLM "${KEY}" "DisplayName" "Korimbe"
+  WriteRegStr HKLM "${KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${KEY}" "Publisher" "Korimbe developers"
+  WriteRegStr HKLM "${KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr HKLM "${KEY}" "DisplayIcon" "$INSTDIR\korimbe-cli.exe"
+  WriteRegDWORD HKLM "${KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${KEY}" "NoRepair" 1
+SectionEnd
+
+; Only what was installed goes; each user's settings in %APPDATA%\Korimbe\
+; stay.
+Section "Uninstall"
+  SetFileAttributes "$INSTDIR\korim1.ini" NORMAL
+  SetFileAttributes "$INSTDIR\korim2.ini" NORMAL
+  SetFileAttributes "$INSTDIR\korim3.ini" NORMAL
+  Delete "$INSTDIR\korimbe-cli.exe"
+  Delete "$INSTDIR\korim1.ini"
+  Delete "$INSTDIR\korim2.ini"
+  Delete "$INSTDIR\korim3.ini"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${KEY}"
+SectionEnd

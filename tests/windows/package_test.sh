@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# What a Windows user downloads, used as such a user would, under Wine in the
+# prefix WINEPREFIX names: the zip unzipped is a portable copy that keeps its
+# settings beside itself; the installer, run silently, installs into Program
+# Files, the installed program converts a file and saves a setting into
+# %APPDATA%\Korimbe\ (the installed defaults unchanged), and the silent
+# uninstaller removes the program and leaves the user's settings.
+#
+#   tests/windows/package_test.sh korimbe-<version>-win64.zip korimbe-<version>-win64-setup.exe
+set -euo pipefail
+
+[ $# = 2 ] || { echo "usage: $0 ZIP SETUP_EXE" >&2; exit 2; }
+zip=$(realpath "$1")
+setup=$(realpath "$2")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+check() {  # check WHAT COMMAND...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+# A Windows path as Wine shows a Linux one, for comparing with what the program prints.
+windows_path() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+drive_c=$WINEPREFIX/drive_c
+sample=$root/samples/memo.txt
+
+# ---- the zip: a portable copy
+unzip -q "$zip" -d "$work/portable"
+copy=$(find "$work/portable" -name korimbe-cli.exe -printf '%h\n')
+check "the zip holds the program, the three settings files and the README" \
+  test -f "$copy/korim1.ini" -a -f "$copy/korim2.ini" -a -f "$copy/korim3.ini" -a -f "$copy/README.txt"
+where=$(cd "$copy" && wine korimbe-cli.exe settings path | tr -d '\r')
+check "an unzipped copy keeps its settings beside itself ($where)" \
+  test "$where" = "$(windows_path "$copy")\\"
+(cd "$copy" && wine korimbe-cli.exe settings set ポータブル mode=3 >/dev/null)
+check "a portable save lands beside the program" grep -qF "$(printf '\x83\x7C\x81\x5B\x83\x5E\x83\x75\x83\x8B')" "$copy/korim1.ini"
+
+# ---- the installer, silently
+wine "$setup" /S
+installed="$drive_c/Program Files/Korimbe"
+check "installed into Program Files" test -f "$installed/korimbe-cli.exe"
+for ini in korim1.ini korim2.ini korim3.ini; do
+  check "$ini installed beside the program as shipped" cmp -s "$root/data/$ini" "$installed/$ini"
+done
+appdata=$(wine cmd /c echo %APPDATA% | tr -d '\r')
+appdata_unix=$(winepath -u "$appdata" | tr -d '\r')
+rm -rf "$appdata_unix/Korimbe"
+
+# A user's file in the user's own folder, converted by the installed program.
+documents=$drive_c/users/$(whoami)/Documents/korimbe-test
+mkdir -p "$documents/出力"
+cp "$sample" "$documents/メモ.txt"
+(cd "$documents" && wine "C:\\Program Files\\Korimbe\\korimbe-cli.exe" convert -q -o 出力 メモ.txt)
+check "the installed program converts a file" grep -q '</HTML>' "$documents/出力/メモ.html"
+where=$(cd "$documents" && wine "C:\\Program Files\\Korimbe\\korimbe-cli.exe" settings path | tr -d '\r')
+check "the installed program keeps its settings in %APPDATA%\\Korimbe ($where)" test "$where" = "$appdata\\Korimbe\\"
+(cd "$documents" && wine "C:\\Program Files\\Korimbe\\korimbe-cli.exe" settings set 保存 mode=2 widenKana=1)
+check "the saved setting is in %APPDATA%\\Korimbe" grep -qF "$(printf '\x95\xdb\x91\xb6')" "$appdata_unix/Korimbe/korim1.ini"
+for ini in korim1.ini korim2.ini korim3.ini; do
+  check "the installed $ini is unchanged" cmp -s "$root/data/$ini" "$installed/$ini"
+done
+
+# ---- the uninstaller, silently: it runs from a copy of itself and returns
+# at once, so its work is waited for.
+wine "C:\\Program Files\\Korimbe\\uninstall.exe" /S
+for _ in $(seq 1 60); do
+  [ -e "$installed" ] || break
+  sleep 0.5
+done
+check "the uninstaller removes the program and its folder" test ! -e "$installed"
+check "the uninstaller leaves the user's settings" test -f "$appdata_unix/Korimbe/korim2.ini"
+rm -rf "$documents" "$appdata_unix/Korimbe"
+
+[ $failures = 0 ] && echo "package_test: all passed"
+exit $((failures > 0))
