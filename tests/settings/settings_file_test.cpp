@@ -559,6 +559,9 @@ TEST_F(StoreTest, ARewriteKeepsTheFilesModeOwnerAndLink) {
 }
 
 TEST_F(StoreTest, AFileTheStoreMakesTakesTheModeOfTheSettingsFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux only: mode bits and umask";
+#else
     put("korim2.ini", crlf(recordText(sampleSetting("A"))));
     put("korim1.ini", "A\r\n");
     ASSERT_EQ(0, ::chmod(dir.file("korim2.ini").c_str(), 0600));
@@ -569,6 +572,7 @@ TEST_F(StoreTest, AFileTheStoreMakesTakesTheModeOfTheSettingsFile) {
     struct stat options {};
     ASSERT_EQ(0, ::stat(dir.file("korim3.ini").c_str(), &options));
     EXPECT_EQ(0600u, options.st_mode & 07777);
+#endif
 }
 
 TEST_F(StoreTest, ARewriteKeepsWhatFollowsAnEndOfText) {
