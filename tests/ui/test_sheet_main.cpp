@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -270,6 +271,32 @@ private slots:
         QCOMPARE(combo()->count(), 2);
         QCOMPARE(combo()->entryText(combo()->curSel()), QStringLiteral("A"));
         QCOMPARE(m_folder->values(QStringLiteral("A"))[1], QStringLiteral("2"));
+    }
+
+    // A save that fails changes no file: its message is shown and the sheet
+    // comes back with the edits, to try again or cancel.
+    void aSaveThatFailsBringsTheSheetBackWithItsEdits() {
+        CMainDlg& d = open();
+        combo()->setCurSel(entryIndex(combo(), QStringLiteral("A")));
+        const QString settings = m_folder->file("korim2.ini");
+        QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadOther));
+        const QByteArray before = m_folder->bytes("korim2.ini");
+        ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
+            s.m_pageMode.clickButton(1047);
+            s.clickButton(1);
+        });
+        ModalHook::expect<CmydlgSave>([](CmydlgSave& save) { save.clickButton(1); });
+        ModalHook::expectMessage(QStringLiteral("korim2.ini を更新中にエラーが発生しました"));
+        bool kept = false;
+        ModalHook::expect<Cmypsheet>([&kept](Cmypsheet& s) {
+            kept = s.m_pageMode.item<QRadioButton>(1047)->isChecked();
+            s.clickButton(2);
+        });
+        d.clickButton(1009);
+        QVERIFY(kept);
+        QCOMPARE(m_folder->bytes("korim2.ini"), before);
+        QVERIFY(!QFile::exists(m_folder->file("korim3.ini")));
+        QCOMPARE(combo()->entryText(combo()->curSel()), QStringLiteral("A"));
     }
 
     void noSelectionAsksForASetting() {
