@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "convert/interrupt.h"
 #include "cp932/isa.h"
@@ -89,22 +91,59 @@ void endWithoutADisplay(QtMsgType type, const QMessageLogContext&, const QString
 
 }  // namespace
 
+namespace {
+
+// The help speaks the desktop's language when it is Japanese, else English.
+// Japanese lines are broken by hand: each character takes two columns.
+struct HelpTexts {
+    QString description, settingsDir, files;
+    // Qt's own words in the help, and what they become.
+    std::vector<std::pair<QString, QString>> qtWords;
+};
+
+HelpTexts helpTexts() {
+    if (QLocale::system().language() == QLocale::Japanese) {
+        return {
+            QStringLiteral("Shift_JIS（コードページ 932）または UTF-8 のテキストファイルを\n"
+                           "HTML 4.01 のページにします。FILE は「一覧に追加」と同じく一覧に\n"
+                           "加わり、最初のものが一番上になります。"),
+            QStringLiteral("korim1.ini、korim2.ini、korim3.ini のフォルダー\n（既定: $KORIMBE_SETTINGS_DIR、"
+                           "なければ\n設定ファイルがあり書き込めるならプログラムの\nフォルダー、なければ "
+                           "~/.config/korimbe/ を\nインストールされた既定値から作ります）。"),
+            QStringLiteral("一覧に加えるテキストファイル。"),
+            {{QStringLiteral("Usage: "), QStringLiteral("使い方: ")},
+             {QStringLiteral("[options]"), QStringLiteral("[オプション]")},
+             {QStringLiteral("\nOptions:\n"), QStringLiteral("\nオプション:\n")},
+             {QStringLiteral("\nArguments:\n"), QStringLiteral("\n引数:\n")},
+             {QStringLiteral("Displays help on commandline options."),
+              QStringLiteral("このヘルプを表示します。")},
+             {QStringLiteral("Displays help including Qt specific options."),
+              QStringLiteral("Qt の一般オプションも含めたヘルプを表示します。")},
+             {QStringLiteral("Displays version information."), QStringLiteral("バージョンを表示します。")}}};
+    }
+    return {QStringLiteral(
+                "Turns text files in Shift_JIS (code page 932) or UTF-8 into HTML 4.01 pages.\n"
+                "Each FILE is added to the list as with \"一覧に追加\" (Add to list), the first\non top."),
+            QStringLiteral(
+                "Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, else the "
+                "program's folder when it holds them and may be written, else ~/.config/korimbe/, "
+                "made from the installed defaults)."),
+            QStringLiteral("Text files to add to the list."),
+            {}};
+}
+
+}  // namespace
+
 WindowCommandLine parseWindowCommandLine(const QStringList& arguments) {
+    const HelpTexts texts = helpTexts();
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Turns code page 932 text files into HTML 4.01 pages. Each FILE is added to the list "
-                       "as with \"一覧に追加\", the first on top."));
+    parser.setApplicationDescription(texts.description);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption settingsDir(
-        QStringLiteral("settings-dir"),
-        QStringLiteral("Folder of korim1.ini and korim2.ini (default: $KORIMBE_SETTINGS_DIR, else the "
-                       "program's folder when it holds them and may be written, else ~/.config/korimbe/, "
-                       "made from the installed defaults)."),
-        QStringLiteral("DIR"));
+    const QCommandLineOption settingsDir(QStringLiteral("settings-dir"), texts.settingsDir,
+                                         QStringLiteral("DIR"));
     parser.addOption(settingsDir);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Text files to add to the list."),
-                                 QStringLiteral("[FILE...]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"), texts.files, QStringLiteral("[FILE...]"));
 
     WindowCommandLine line;
     const bool parsed = parser.parse(arguments);
@@ -112,6 +151,7 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments) {
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         line.action = WindowCommandLine::Action::Help;
         line.text = parser.helpText();
+        for (const auto& [word, translated] : texts.qtWords) line.text.replace(word, translated);
     } else if (parser.isSet(version)) {
         line.action = WindowCommandLine::Action::Version;
         line.text = QStringLiteral("korimbe " KORIMBE_VERSION);
