@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     int status = 1;
     QTimer::singleShot(700, [&] {
         status = pictureOf(shown).save(out) ? 0 : 1;
-        QCoreApplication::exit(0);  // quit() would ask the windows to close, and the progress window only stops a run
+        // quit() would ask the windows to close, and the progress window only stops a run.
+        QCoreApplication::exit(0);
     });
     app.exec();
     return status;
