@@ -523,6 +523,7 @@ void CMainDlg::OnCreate() {
         for (int id : kRunControls) enableItem(id, true);
         m_createButton->setFocus(Qt::OtherFocusReason);
     };
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
     for (int id : kRunControls) enableItem(id, false);
     m_progress->setRangeTo(0, 100);
     if (!UpdateData(true) || !prepareOutputFolder()) {

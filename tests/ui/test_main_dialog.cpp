@@ -1039,6 +1039,9 @@ private slots:
         d.setItemText(1008, out);
         d.setRunJobs(1);
         auto* bar = d.item<plat::ProgressBar>(1002);
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.item(1006)->setFocus();
 
         std::atomic<bool> released{false};
         std::thread watchdog([&] {
@@ -1048,7 +1051,7 @@ private slots:
             while (!released && !feedFifo(fifo, "late\n"))
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         });
-        bool pressed = false;
+        bool pressed = false, folderBoxFocused = true;
         QString shownWhileRunning;
         QTimer poll;
         poll.setInterval(10);
@@ -1058,6 +1061,7 @@ private slots:
             if (!pressed) {
                 pressed = true;
                 shownWhileRunning = window->itemText(1080);
+                folderBoxFocused = d.item(1008)->hasFocus();
                 if (escape)
                     QTest::keyClick(window, Qt::Key_Escape);
                 else
@@ -1077,6 +1081,8 @@ private slots:
         watchdog.join();
 
         QVERIFY(pressed);
+        QVERIFY(!folderBoxFocused);
+        QCOMPARE(d.focusWidget(), d.item(1006));
         QCOMPARE(shownWhileRunning, ui::msg::rowsDone(1, 3));
         QCOMPARE(folderContents(out).keys(), QStringList{"s0.html"});
         QVERIFY(readFile(out + "s0.html").endsWith("</HTML>\r\n"));
