@@ -20,14 +20,14 @@ enum class SettingsFolderSource {
     User,         // $XDG_CONFIG_HOME/korimbe/, ~/.config/korimbe/
 };
 
-// Everything the choice depends on. Folders end with '/' (an empty folder
-// stands for the current one); an empty home or configHome is unknown.
+// Everything the choice depends on. Folders end with a separator (an empty
+// folder stands for the current one); an empty home or configHome is unknown.
 struct SettingsFolderInputs {
     std::optional<std::string> option;
     std::optional<std::string> environment;
     std::string programFolder;
-    std::string configHome;  // $XDG_CONFIG_HOME when absolute, else home + ".config/"
-    std::string home;        // $HOME, else the password database's entry
+    std::string configHome;  // os::userConfigurationFolder
+    std::string home;        // os::homeFolder
 
     // From this process: its environment and its own folder. option is the
     // value of --settings-dir as given, when given.
@@ -35,7 +35,7 @@ struct SettingsFolderInputs {
 };
 
 struct SettingsFolder {
-    std::string path;  // ends with '/', except the empty current folder
+    std::string path;  // ends with a separator, except the empty current folder
     SettingsFolderSource source = SettingsFolderSource::Program;
 };
 
