@@ -7,10 +7,11 @@
 # tests named after LONG (stress tests that start a thousand processes).
 set(KORIMBE_CORE_TEST_TIMEOUT 15)
 set(KORIMBE_TEST_TIMEOUT 60)
-# The sanitizer build is unoptimised and checks every access: its tests run
-# up to twenty times slower, and a limit made for the plain build would fail
-# them under load.
-if(KORIMBE_SANITIZE)
+# The sanitizer build is unoptimised and checks every access, and the build
+# without SSE2 takes the byte-at-a-time paths: their tests run up to twenty
+# times slower, and a limit made for the plain build would fail them under
+# load.
+if(KORIMBE_SANITIZE OR KORIMBE_NO_SIMD)
   math(EXPR KORIMBE_CORE_TEST_TIMEOUT "${KORIMBE_CORE_TEST_TIMEOUT} * 4")
   math(EXPR KORIMBE_TEST_TIMEOUT "${KORIMBE_TEST_TIMEOUT} * 4")
 elseif(CMAKE_CROSSCOMPILING_EMULATOR)
