@@ -320,7 +320,7 @@ void CMainDlg::saveState() {
         const korimbe::ConversionItem item = conversionItem(i);
         state.rows.push_back({item.sourcePath, item.outputName, m_fileList->text(i, 2).toStdString()});
     }
-    state.outputFolder = plat::fileNameBytes(itemText(ids::kOutputFolder)).toStdString();
+    state.outputFolder = fileNameBytes(itemText(ids::kOutputFolder));  // as the run joins it
     if (const int sel = m_settingCombo->curSel(); sel >= 0) {
         const QByteArray raw = m_settingCombo->entryBytes(sel);
         if (!raw.isEmpty()) state.settingName = raw.toStdString();
