@@ -392,10 +392,10 @@ os::Outcome RowConverter::judgeWhole(TextReader& reader, os::Descriptor source, 
 }
 
 Status RowConverter::convert(const ConversionOptions& options, const std::string& outputFolder,
-                             const ConversionItem& row, PageFile& page) {
+                             const ConversionItem& row, PageFile& page, bool mayBeItsOwnSource) {
     const std::string outputPath = outputPathOf(outputFolder, row);
     // Writing the output in place would empty the source before it is read.
-    if (sameFile(row, outputPath)) return msg::sameAsSourceFailure(outputPath);
+    if (mayBeItsOwnSource && sameFile(row, outputPath)) return msg::sameAsSourceFailure(outputPath);
 
     m_misread = false;
     TextReader reader;

@@ -36,9 +36,10 @@ public:
     static constexpr std::size_t kDefaultChunkSize = 256 * 1024;
 
     // Writes the row's page into page, ready to be committed; on a failure
-    // nothing of it is left.
+    // nothing of it is left. mayBeItsOwnSource false: the caller has just
+    // told the row's output and source apart, and they are not asked again.
     Status convert(const ConversionOptions& options, const std::string& outputFolder,
-                   const ConversionItem& row, PageFile& page);
+                   const ConversionItem& row, PageFile& page, bool mayBeItsOwnSource = true);
     // The same, the page committed at once.
     Status convert(const ConversionOptions& options, const std::string& outputFolder,
                    const ConversionItem& row);

@@ -261,7 +261,9 @@ private:
             const std::size_t i = m_next.fetch_add(1);
             if (i >= m_slots.size() || i > m_lastToStart.load()) return;
             if (!waitForDependency(i)) return;
-            Status status = converter.convert(m_conversion, m_outputFolder, m_rows[i], m_slots[i].page);
+            // Distinct files by their identities are not looked up again.
+            Status status = converter.convert(m_conversion, m_outputFolder, m_rows[i], m_slots[i].page,
+                                              m_files[i].output == m_files[i].source);
             if (!status && !m_options.keepGoing) {
                 // No later row is worth starting.
                 std::size_t last = m_lastToStart.load();

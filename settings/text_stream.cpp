@@ -252,8 +252,6 @@ bool TextReader::start(std::FILE* file) {
     // Every read is of a large block of the caller's: a buffer in stdio would
     // cost a copy, and a second system call for each block.
     std::setvbuf(m_file, nullptr, _IONBF, 0);
-    // One byte more than a raw block: a CR held back from the previous block.
-    m_out.resize(kBlockSize + 1);
     m_outLen = 0;
     m_pos = 0;
     m_pendingCr = false;
@@ -290,6 +288,9 @@ bool TextReader::readAfterEnd(std::string& bytes) {
 }
 
 bool TextReader::fill() {
+    // One byte more than a raw block: a CR held back from the previous
+    // block. Made at the first block, as a reader of raw blocks needs none.
+    if (m_out.size() != kBlockSize + 1) m_out.resize(kBlockSize + 1);
     // Byte 0 is for a CR held back from the previous block; the raw block
     // goes after it and is translated where it lies.
     char* const raw = m_out.data() + 1;

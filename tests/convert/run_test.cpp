@@ -195,13 +195,21 @@ TEST_F(Run, SettingsFileFailureComesFromTheLookup) {
 }
 
 TEST_F(Run, RowWritingOverItsSourceIsRefusedAndTheRunStops) {
-    const Status done =
-        run("breaks", {row("a.txt", "a.html"), row("b.txt", "b.txt"), row("c.txt", "c.html")});
-    ASSERT_FALSE(done.ok());
-    EXPECT_EQ(msg::sameAsSourceFailure(m_folder + "b.txt").message, done.message());
-    EXPECT_EQ("b.txt\r\n", readFile(m_folder + "b.txt"));
-    EXPECT_TRUE(fs::exists(m_folder + "a.html"));
-    EXPECT_FALSE(fs::exists(m_folder + "c.html"));
+    // On one thread and on several, where the rows' files are told apart first.
+    for (const unsigned jobs : {1u, 3u}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        fs::remove(m_folder + "a.html");
+        RunOptions options;
+        options.jobs = jobs;
+        const Status done = ConversionRun(
+            "breaks", m_folder, {row("a.txt", "a.html"), row("b.txt", "b.txt"), row("c.txt", "c.html")},
+            m_folder, m_setting, m_progress, options);
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(msg::sameAsSourceFailure(m_folder + "b.txt").message, done.message());
+        EXPECT_EQ("b.txt\r\n", readFile(m_folder + "b.txt"));
+        EXPECT_TRUE(fs::exists(m_folder + "a.html"));
+        EXPECT_FALSE(fs::exists(m_folder + "c.html"));
+    }
 }
 
 // Many small rows on many threads: every report comes on the calling thread
