@@ -16,7 +16,8 @@ namespace korimbe::os {
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t file = 0;
-    auto operator<=>(const FileIdentity&) const = default;
+    // clang-tidy reads the defaulted comparison's 0 as a null pointer.
+    auto operator<=>(const FileIdentity&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 enum class FileType { Regular, Folder, SymbolicLink, Other };
