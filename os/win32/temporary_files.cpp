@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include "os/path.h"
@@ -23,13 +24,18 @@ bool processGone(long pid) {
 }
 
 Outcome listFolder(const std::string& folder, const std::function<void(std::string_view name)>& each) {
-    const std::wstring pattern = win32::widen(join(folder, "*"));
+    const std::wstring pattern = win32::widen(join(asFolder(folder), "*"));
     WIN32_FIND_DATAW entry{};
     const HANDLE listing =
         FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (listing == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};  // a drive's empty root
-        return win32::lastSystemError();
+        const Error error = win32::pathError(folder);
+        // Nothing matched: an empty folder (a drive's root has no "." either),
+        // or no folder at all.
+        const DWORD attributes = GetFileAttributesW(win32::widen(callPath(folder)).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+        if (attributes != INVALID_FILE_ATTRIBUTES) return errorOf(ENOTDIR);
+        return error;
     }
     do {
         if (std::wcscmp(entry.cFileName, L".") == 0 || std::wcscmp(entry.cFileName, L"..") == 0) continue;
