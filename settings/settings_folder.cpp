@@ -100,7 +100,7 @@ bool copyAll(os::Descriptor from, os::Descriptor to) {
 // target never exists half written. The message names the file that failed.
 Status copyWhole(const std::string& source, const std::string& folder, std::string_view name) {
     const std::string target = folder + std::string(name);
-    const os::Expected<os::Descriptor> opened = os::openForReading(source);
+    const os::Expected<os::Descriptor> opened = os::openRegularForReading(source);
     if (!opened) return msg::cannotOpenFile(source, opened.error().code);
     const os::Descriptor in = opened.value();
     if (const os::Expected<os::FileStatus> info = os::statusOf(in);
