@@ -16,7 +16,12 @@
 #   6. many small files (10,000 of 4 KiB, 1,000 of 200 KiB, of the second
 #      corpus): the default command beside korimbe-bench-floor, which only
 #      reads each source, writes a staged page of 1.3 times its bytes and
-#      renames it in list order, on all processors.
+#      renames it in list order, on all processors;
+#   7. the sources' encodings: a 512 MiB ASCII file (the English and markup
+#      lines of the corpus) read as Shift_JIS, and automatic input on the
+#      second corpus in UTF-8 (512 MiB of it), each beside cat;
+#   8. start-up: an empty file and a 1 MiB file beside cat, in rounds of
+#      their own (KORIMBE_BENCH_START_RUNS, default 21).
 # Files live on tmpfs (/dev/shm) unless KORIMBE_BENCH_WORK names a folder.
 # Every timing is the median of KORIMBE_BENCH_RUNS paired runs (default 5): in
 # each run the commands of a target run one after the other, and a ratio is
@@ -75,6 +80,22 @@ prose=$work/prose-$large_mib.txt
 prose_utf8=$work/prose-$large_mib-utf8.txt
 [ -f "$prose" ] || "$bin/korimbe-corpus" --prose "$large_mib" "$prose"
 [ -f "$prose_utf8" ] || iconv -f CP932 -t UTF-8 "$prose" >"$prose_utf8"
+# ASCII text, and UTF-8 text of whole lines, of large_mib MiB each.
+ascii=$work/ascii-$large_mib.txt
+utf8=$work/utf8-$large_mib.txt
+if [ ! -f "$ascii" ]; then
+  LC_ALL=C grep -a -v -P '[\x80-\xFF]' "$large" >"$work/ascii.part" || true
+  while [ "$(stat -c %s "$ascii" 2>/dev/null || echo 0)" -lt $((large_mib * 1048576)) ]; do
+    cat "$work/ascii.part" >>"$ascii"
+  done
+  truncate -s $((large_mib * 1048576)) "$ascii"
+  rm "$work/ascii.part"
+fi
+[ -f "$utf8" ] || head -c $((large_mib * 1048576)) "$prose_utf8" | head -n -1 >"$utf8"
+small_start=$work/start-empty.txt
+one_mib=$work/start-1.txt
+: >"$small_start"
+[ -f "$one_mib" ] || head -c 1048576 "$prose" >"$one_mib"
 split_prose() {  # name count bytes: the names of count files of the second corpus
   local folder=$work/$1 count=$2 size=$3
   if [ ! -f "$folder/f$(printf %05d $((count - 1))).txt" ]; then
@@ -110,6 +131,7 @@ printf 'bench1\r\nbench1off\r\n' >"$work/settings/korim1.ini"
 all_on=(mode=1 escapeQuote=1 escapeAmp=1 escapeLt=1 escapeGt=1 linkUrls=1 widenKana=1 linkHttps=1)
 "$cli" --settings-dir "$work/settings" settings set prose1 "${all_on[@]}" >/dev/null
 "$cli" --settings-dir "$work/settings" settings set prose8 "${all_on[@]}" inputEncoding=utf8 outputEncoding=utf8 >/dev/null
+"$cli" --settings-dir "$work/settings" settings set proseauto "${all_on[@]}" inputEncoding=auto outputEncoding=utf8 >/dev/null
 
 with() { local setting=$1 out=$2; shift 2; "$cli" convert --settings-dir "$work/settings" -s "$setting" -o "$out" -q "$@"; }
 convert() { with bench1 "$work/out" "$@"; }
@@ -128,6 +150,7 @@ time_once() {  # key command...
 }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ms() { echo "${times[$1]}" | median | awk '{ printf "%.0f ms", $1 / 1e6 }'; }
+ms1() { echo "${times[$1]}" | median | awk '{ printf "%.1f ms", $1 / 1e6 }'; }
 # The median over the runs of key's time divided by peer's in the same run.
 ratio() {
   paste -d' ' <(echo "${times[$1]}" | tr ' ' '\n' | grep .) <(echo "${times[$2]}" | tr ' ' '\n' | grep .) |
@@ -135,7 +158,8 @@ ratio() {
 }
 
 echo "Load before the runs: $(cut -d' ' -f1-3 /proc/loadavg) ($processors processors)"
-cat "$large" "$lines" "$line" "${many[@]}" "$prose" "$prose_utf8" "${small[@]}" "${medium[@]}" >/dev/null
+cat "$large" "$lines" "$line" "${many[@]}" "$prose" "$prose_utf8" "${small[@]}" "${medium[@]}" "$ascii" "$utf8" \
+  "$one_mib" >/dev/null
 for ((r = 0; r < runs; r++)); do
   time_once cat copy "$large"
   time_once large convert "$large"
@@ -156,6 +180,16 @@ for ((r = 0; r < runs; r++)); do
   time_once small with prose1 "$work/small-page" "${small[@]}"
   time_once medium_floor "$bin/korimbe-bench-floor" "$work/medium-floor" "${medium[@]}"
   time_once medium with prose1 "$work/medium-page" "${medium[@]}"
+  time_once acat copy "$ascii"
+  time_once ascii convert --input-encoding sjis "$ascii"
+  time_once ucat copy "$utf8"
+  time_once auto with proseauto "$work/out" "$utf8"
+done
+for ((r = 0; r < ${KORIMBE_BENCH_START_RUNS:-21}; r++)); do
+  time_once cat0 copy "$small_start"
+  time_once start0 convert "$small_start"
+  time_once cat1 copy "$one_mib"
+  time_once start1 with prose1 "$work/out" "$one_mib"
 done
 peak() {  # file: peak resident memory of korimbe-cli in MiB
   /usr/bin/time -v "$cli" convert --settings-dir "$work/settings" -s bench1 -o "$work/out" -q "$1" 2>&1 >/dev/null |
@@ -208,6 +242,15 @@ printf '%-44s %-22s %-30s %s\n' "6. $small_files files of 4 KiB, default" "$(rat
   "korimbe-bench-floor: $(ms small_floor)" "<= 1.5 x floor"
 printf '%-44s %-22s %-30s %s\n' "   $medium_files files of 200 KiB, default" "$(ratio medium medium_floor) x floor ($(ms medium))" \
   "korimbe-bench-floor: $(ms medium_floor)" "<= 1.5 x floor"
+printf '%-44s %-22s %-30s %s\n' "7. $size_mib MiB of ASCII read as Shift_JIS" "$(ratio ascii acat) x cat ($(ms ascii))" \
+  "cat FILE > OUT: $(ms acat)" "<= 1.25 x cat"
+printf '%-44s %-22s %-30s %s\n' "   $size_mib MiB of UTF-8, automatic input" "$(ratio auto ucat) x cat ($(ms auto))" \
+  "cat FILE > OUT: $(ms ucat)" "<= 1.4 x cat"
+# A difference of the medians, in milliseconds.
+over() { awk -v a="$(echo "${times[$1]}" | median)" -v b="$(echo "${times[$2]}" | median)" 'BEGIN { printf "%.1f ms", (a - b) / 1e6 }'; }
+printf '%-44s %-22s %-30s %s\n' "8. an empty file" "$(over start0 cat0) over cat" \
+  "cat: $(ms1 cat0), $(ms1 start0) in all" "<= 3 ms over cat"
+printf '%-44s %-22s %-30s %s\n' "   a 1 MiB file" "$(ratio start1 cat1) x cat ($(ms1 start1))" "cat: $(ms1 cat1)" "<= 1.5 x cat"
 
 if [ -n "$cli" ] && [ -x "$bin/korimbe-bench-window" ]; then
   echo
