@@ -1128,6 +1128,8 @@ private slots:
         select("A");
         d.AddFilesInOrder({m_dir->filePath("a.txt"), m_dir->filePath("b b%.txt")});
         d.setItemText(1008, m_dir->path() + "/pages/");
+        d.move(40, 50);
+        const plat::WindowPlace place = d.place();
         QTest::keyClick(&d, Qt::Key_Escape);
         QVERIFY(d.isEnded());
         QList<QStringList> before;
@@ -1138,6 +1140,7 @@ private slots:
         for (int r = 0; r < 2; ++r) QCOMPARE(row(list(), r), before[r]);
         QCOMPARE(again.itemText(1008), m_dir->path() + "/pages/");
         QCOMPARE(combo()->currentText(), QStringLiteral("A"));
+        QCOMPARE(QPoint(again.place().x, again.place().y), QPoint(place.x, place.y));
         QVERIFY(again.isItemEnabled(1006));
         QCOMPARE(readFile(m_dir->filePath("korim1.ini")), names);
         QCOMPARE(readFile(m_dir->filePath("korim2.ini")), records);

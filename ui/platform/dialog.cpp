@@ -549,10 +549,8 @@ void CDialog::updateRadioTabStops() {
     }
 }
 
-WindowPlace CDialog::place() const {
-    const QRect frame = geometry();
-    return {frame.x(), frame.y(), frame.width(), frame.height()};
-}
+// The frame's corner, as move() takes it, and the size inside the frame.
+WindowPlace CDialog::place() const { return {x(), y(), width(), height()}; }
 
 void CDialog::setPlace(const WindowPlace& place) {
     QRect wanted(place.x, place.y, place.width, place.height);
@@ -561,12 +559,14 @@ void CDialog::setPlace(const WindowPlace& place) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect room = screen->availableGeometry();
+        const QSize frame = frameGeometry().size() - geometry().size();
+        wanted.setSize(wanted.size() + frame);
         wanted.moveLeft(
             std::clamp(wanted.left(), room.left(), std::max(room.left(), room.right() - wanted.width())));
         wanted.moveTop(
             std::clamp(wanted.top(), room.top(), std::max(room.top(), room.bottom() - wanted.height())));
     }
-    if (minimumSize() != maximumSize()) resize(wanted.size());
+    if (minimumSize() != maximumSize()) resize(QSize(place.width, place.height));
     move(wanted.topLeft());
 }
 
