@@ -178,6 +178,25 @@ TEST(SettingsFolder, ProgramFolderTheUserCannotWriteIsNotPortable) {
 #endif
 }
 
+#ifdef _WIN32
+// What the installer leaves: read-only defaults beside the program. The
+// folder itself may be written (as under Wine, which has no access lists),
+// yet the copy is an installed one and the user's folder is used.
+TEST(SettingsFolder, ReadOnlyDefaultsBesideTheProgramAreNoPortableCopy) {
+    const TempDir program;
+    writeBytes(program.file("korim2.ini"), kRecords);
+    const fs::path settings(std::u8string(program.path().begin(), program.path().end()) + u8"korim2.ini");
+    fs::permissions(settings, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const Result<SettingsFolder> folder = locateSettingsFolder(inputs(program.path(), "C:\\roaming\\"));
+    fs::permissions(settings, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(folder.ok());
+    EXPECT_EQ(SettingsFolderSource::User, folder.value().source);
+    EXPECT_EQ("C:\\roaming\\Korimbe\\", folder.value().path);
+    EXPECT_EQ(SettingsFolderSource::Program, locateSettingsFolder(inputs(program.path())).value().source);
+}
+#endif
+
 TEST(SettingsFolder, DefaultOutputFolder) {
     const TempDir portable;
     writeBytes(portable.file("korim2.ini"), kRecords);
