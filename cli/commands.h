@@ -16,16 +16,20 @@ using Arguments = std::vector<std::string>;
 
 // The options every command knows.
 struct CommonOptions {
-    Option settingsDir{
-        {"settings-dir"},
-        "Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, else "
-        "the program's folder when it holds them and may be written, else "
-        "~/.config/korimbe/, made from the installed defaults).",
-        "DIR"};
-    Option help{{"h", "help"}, "Show this help.", {}};
-    Option version{{"V", "v", "version"}, "Show the version.", {}};
-    Option listEncodings{
-        {"list-encodings"}, "List the encoding names that the encoding options and settings set take.", {}};
+    Option settingsDir{{"settings-dir"},
+                       say("Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, "
+                           "else the program's folder when it holds them and may be written, else "
+                           "~/.config/korimbe/, made from the installed defaults).",
+                           "korim1.ini、korim2.ini、korim3.ini のフォルダー (既定: $KORIMBE_SETTINGS_DIR、"
+                           "なければ設定ファイルがあり書き込めるならプログラムのフォルダー、なければ "
+                           "~/.config/korimbe/ をインストールされた既定値から作ります)。"),
+                       "DIR"};
+    Option help{{"h", "help"}, say("Show this help.", "このヘルプを表示します。"), {}};
+    Option version{{"V", "v", "version"}, say("Show the version.", "バージョンを表示します。"), {}};
+    Option listEncodings{{"list-encodings"},
+                         say("List the encoding names that the encoding options and settings set take.",
+                             "文字コードのオプションと settings set がとる文字コードの名前を表示します。"),
+                         {}};
 
     void addTo(OptionParser& parser) const;
     // The folder in use with its trailing separator, as the settings store

@@ -48,6 +48,15 @@ std::string validUtf8(std::string_view bytes, bool* valid) {
     return text;
 }
 
+bool inJapanese() {
+    static const bool japanese = system::japaneseLocale();
+    return japanese;
+}
+
+std::string say(std::string_view english, std::string_view japanese) {
+    return std::string(inJapanese() ? japanese : english);
+}
+
 std::string toTerminal(std::string_view text) {
     if (system::consoleIsUtf8()) return std::string(text);
     return system::toConsole(text);
@@ -80,7 +89,9 @@ void printError(std::string_view text) { writeLine(stderr, toTerminal("korimbe-c
 
 int usageError(std::string_view text, std::string_view help) {
     printError(text);
-    writeLine(stderr, toTerminal("Try 'korimbe-cli " + std::string(help) + "' for more information."));
+    const std::string command = "korimbe-cli " + std::string(help);
+    writeLine(stderr, toTerminal(say("Try '" + command + "' for more information.",
+                                     "詳しくは '" + command + "' を見てください。")));
     return kExitUsage;
 }
 
@@ -104,8 +115,10 @@ Encoded encodeForSetting(std::string_view text, std::string_view what) {
         result.ok = true;
         result.bytes = std::move(*bytes);
     } else {
-        result.problem = std::string(what) + " \"" + std::string(text) +
-                         "\" has characters that code page 932 cannot hold: " + cp932::unencodable(text);
+        const std::string quoted = std::string(what) + " \"" + std::string(text) + "\"";
+        result.problem = say(quoted + " has characters that code page 932 cannot hold: ",
+                             quoted + " にはコードページ 932 にない文字があります: ") +
+                         cp932::unencodable(text);
     }
     return result;
 }

@@ -14,6 +14,11 @@ namespace korimbe::cli {
 
 enum ExitCode { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
 
+// The command line's own texts in English, or in Japanese when the user's
+// locale is Japanese, as the store's and the engine's messages are.
+bool inJapanese();
+std::string say(std::string_view english, std::string_view japanese);
+
 // One line on standard error, "korimbe-cli: " first, in the terminal's encoding.
 void printError(std::string_view text);
 // A usage error: the text and a pointer to the help that tells more

@@ -37,38 +37,59 @@ std::uint64_t sourceBytes(const ConversionItem& row) {
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
-// The options and arguments of the convert command.
+// The options and arguments of the convert command, in the user's language.
 struct ConvertOptions {
     Option setting{{"s", "setting"},
-                   "Setting to convert with (default: " + fromCp932(kDefaultSettingName) + ").",
+                   say("Setting to convert with (default: ", "変換に使う設定 (既定: ") +
+                       fromCp932(kDefaultSettingName) + ").",
                    "NAME"};
-    Option output{{"o", "output"},
-                  "Folder for the pages, made with its parents when missing (default: the current folder; "
-                  "standard output for a filter); '-' writes the page of the one source to standard output.",
-                  "FOLDER"};
-    Option list{{"list"},
-                "Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, \"source "
-                "path<TAB>output file name<TAB>page title\" (LF or CR LF line ends), or a source path alone, "
-                "named and titled as a FILE argument; empty lines are skipped, a line with another number "
-                "of fields or longer than 64 KiB is refused; '-' reads the list from standard input.",
-                "FILE"};
+    Option output{
+        {"o", "output"},
+        say("Folder for the pages, made with its parents when missing (default: the current folder; "
+            "standard output for a filter); '-' writes the page of the one source to standard output.",
+            "ページを書くフォルダー。なければ親ごと作ります (既定: 今のフォルダー、フィルターでは標準出力)。"
+            "'-' は一つのソースのページを標準出力に書きます。"),
+        "FOLDER"};
+    Option list{
+        {"list"},
+        say("Take the rows from FILE instead of FILE arguments: UTF-8, one row per line, \"source "
+            "path<TAB>output file name<TAB>page title\" (LF or CR LF line ends), or a source path alone, "
+            "named and titled as a FILE argument; empty lines are skipped, a line with another number "
+            "of fields or longer than 64 KiB is refused; '-' reads the list from standard input.",
+            "FILE 引数の代わりに FILE から行を読みます: UTF-8 で一行に一つ、\"ソースのパス<TAB>出力ファイル名"
+            "<TAB>ページのタイトル\" (行末は LF か CR LF)、またはソースのパスだけ (FILE 引数と同じ名前と"
+            "タイトル)。空の行は飛ばし、欄の数が違う行や 64 KiB を超える行は受け付けません。'-' "
+            "は一覧を標準入力から読みます。"),
+        "FILE"};
     Option jobs{{"j", "jobs"},
-                "Convert on N threads, one file each at a time (default: one thread per processor this "
-                "process may run on).",
+                say("Convert on N threads, one file each at a time (default: one thread per processor this "
+                    "process may run on).",
+                    "N 本のスレッドで、それぞれ一度に一つのファイルを変換します (既定: このプロセスが使える"
+                    "プロセッサーごとに一本)。"),
                 "N"};
-    Option keepGoing{
-        {"keep-going"}, "Convert every row even after a failing one, and report every failure.", {}};
-    Option quiet{{"q", "quiet"}, "Show no progress bar.", {}};
-    Option inputEncoding{{"input-encoding"},
-                         "Read the sources as sjis (Shift_JIS, code page 932), utf8, or auto (UTF-8 when a "
-                         "source starts with a byte-order mark, or is valid UTF-8 with a character of three "
-                         "or four bytes; else Shift_JIS), in place of the setting's choice for this run; "
-                         "--list-encodings names the other spellings (UTF-8, Shift_JIS, cp932, ...).",
-                         "ENCODING"};
-    Option outputEncoding{{"output-encoding"},
-                          "Write the pages as sjis (Shift_JIS) or utf8, in place of the setting's choice for "
-                          "this run. A UTF-8 page always declares its charset.",
-                          "ENCODING"};
+    Option keepGoing{{"keep-going"},
+                     say("Convert every row even after a failing one, and report every failure.",
+                         "失敗した行の後もすべての行を変換し、失敗をすべて知らせます。"),
+                     {}};
+    Option quiet{{"q", "quiet"}, say("Show no progress bar.", "進み具合を表示しません。"), {}};
+    Option inputEncoding{
+        {"input-encoding"},
+        say("Read the sources as sjis (Shift_JIS, code page 932), utf8, or auto (UTF-8 when a "
+            "source starts with a byte-order mark, or is valid UTF-8 with a character of three "
+            "or four bytes; else Shift_JIS), in place of the setting's choice for this run; "
+            "--list-encodings names the other spellings (UTF-8, Shift_JIS, cp932, ...).",
+            "この実行ではソースを設定の代わりに sjis (Shift_JIS、コードページ 932)、utf8、"
+            "auto (バイト順マークで始まるか、3 バイトか 4 バイトの文字を含む正しい UTF-8 なら "
+            "UTF-8、ほかは Shift_JIS) で読みます。ほかの書き方 (UTF-8、Shift_JIS、cp932 など) "
+            "は --list-encodings で表示します。"),
+        "ENCODING"};
+    Option outputEncoding{
+        {"output-encoding"},
+        say("Write the pages as sjis (Shift_JIS) or utf8, in place of the setting's choice for "
+            "this run. A UTF-8 page always declares its charset.",
+            "この実行ではページを設定の代わりに sjis (Shift_JIS) か utf8 で書きます。UTF-8 "
+            "のページはいつも charset を宣言します。"),
+        "ENCODING"};
 
     std::vector<const Option*> own() const {
         return {&setting, &output, &list, &jobs, &keepGoing, &quiet, &inputEncoding, &outputEncoding};
@@ -76,18 +97,26 @@ struct ConvertOptions {
 
     void addTo(OptionParser& parser, const CommonOptions& common) const {
         parser.setDescription(
-            "Converts each FILE into an HTML page in FOLDER, named after the file with the setting's\n"
-            "extension (memo.txt -> memo.html), with the file's name without extension as its title.\n"
-            "A source '-' reads standard input, named as a file \"stdin\" would be (stdin.html, title\n"
-            "stdin) unless a --list line names it; standard input is read once: as one source, or as\n"
-            "the list. With -o - the page of the one source goes to standard output. With no FILE and\n"
-            "standard input not a terminal, standard input is converted to standard output (a filter).");
+            say("Converts each FILE into an HTML page in FOLDER, named after the file with the setting's\n"
+                "extension (memo.txt -> memo.html), with the file's name without extension as its title.\n"
+                "A source '-' reads standard input, named as a file \"stdin\" would be (stdin.html, title\n"
+                "stdin) unless a --list line names it; standard input is read once: as one source, or as\n"
+                "the list. With -o - the page of the one source goes to standard output. With no FILE and\n"
+                "standard input not a terminal, standard input is converted to standard output (a filter).",
+                "FILE をそれぞれ FOLDER の HTML ページにします。名前はファイル名に設定の拡張子\n"
+                "(memo.txt -> memo.html)、タイトルは拡張子を除いたファイル名です。ソース '-' は\n"
+                "標準入力を読み、--list の行が名付けなければ \"stdin\" というファイルと同じく\n"
+                "stdin.html、タイトル stdin になります。標準入力は一度だけ、一つのソースか一覧と\n"
+                "して読みます。-o - では一つのソースのページを標準出力に書きます。FILE がなく\n"
+                "標準入力が端末でないときは、標準入力を標準出力に変換します (フィルター)。"));
         common.addTo(parser);
         for (const Option* option : own()) parser.addOption(*option);
-        parser.addPositional("convert", "The command.", "convert");
-        parser.addPositional("FILE",
-                             "Text files to convert; '-' reads standard input (./- is a file of that name).",
-                             "[FILE...]");
+        parser.addPositional("convert", say("The command.", "コマンド。"), "convert");
+        parser.addPositional(
+            "FILE",
+            say("Text files to convert; '-' reads standard input (./- is a file of that name).",
+                "変換するテキストファイル。'-' は標準入力を読みます (./- はその名前のファイル)。"),
+            "[FILE...]");
     }
 };
 
@@ -117,13 +146,17 @@ std::optional<int> checkStandardStreams(const ConvertRequest& request, bool list
                                          [](const ConversionItem& row) { return row.sourcePath == "-"; })
                          : std::count(request.files.begin(), request.files.end(), kStandardStream);
     if (fromInput > 1)
-        return usageError("standard input ('-') can be only one of the sources, not " +
-                          std::to_string(fromInput));
+        return usageError(say(
+            "standard input ('-') can be only one of the sources, not " + std::to_string(fromInput),
+            "標準入力 ('-') はソースの一つにしかなれません (" + std::to_string(fromInput) + " 個あります)"));
     if (fromInput == 1 && listFromInput)
-        return usageError("standard input cannot hold both the list (--list -) and a source ('-')");
+        return usageError(say("standard input cannot hold both the list (--list -) and a source ('-')",
+                              "標準入力は一覧 (--list -) とソース ('-') を兼ねられません"));
     if (request.toStandardOutput && sources != 1)
-        return usageError("-o - writes one page to standard output: give one source, not " +
-                          std::to_string(sources));
+        return usageError(
+            say("-o - writes one page to standard output: give one source, not " + std::to_string(sources),
+                "-o - は標準出力にページを一つ書きます: ソースは一つにしてください (" +
+                    std::to_string(sources) + " 個あります)"));
     return std::nullopt;
 }
 
@@ -178,8 +211,10 @@ std::optional<int> parseRequest(const RawArguments& raw, ConvertRequest& request
     if (parser.isSet(options.jobs)) {
         const std::optional<int> jobs = wholeNumber(parser.value(options.jobs));
         if (!jobs || *jobs < 1)
-            return usageError("-j needs a whole number of threads, 1 or more, not \"" +
-                              parser.value(options.jobs) + "\"");
+            return usageError(say(
+                "-j needs a whole number of threads, 1 or more, not \"" + parser.value(options.jobs) + "\"",
+                "-j にはスレッドの数を 1 以上の整数で指定してください (\"" + parser.value(options.jobs) +
+                    "\" は使えません)"));
         request.options.jobs = static_cast<unsigned>(*jobs);
     }
     request.options.keepGoing = parser.isSet(options.keepGoing);
@@ -187,28 +222,37 @@ std::optional<int> parseRequest(const RawArguments& raw, ConvertRequest& request
     if (parser.isSet(options.inputEncoding)) {
         request.inputEncoding = encodingValue(&Setting::inputEncoding, parser.value(options.inputEncoding));
         if (!request.inputEncoding)
-            return usageError("--input-encoding takes sjis, utf8 or auto, not \"" +
-                              parser.value(options.inputEncoding) + "\" (--list-encodings names them all)");
+            return usageError(say(
+                "--input-encoding takes sjis, utf8 or auto, not \"" + parser.value(options.inputEncoding) +
+                    "\" (--list-encodings names them all)",
+                "--input-encoding には sjis、utf8、auto のどれかを指定してください (\"" +
+                    parser.value(options.inputEncoding) + "\" は使えません。名前の一覧は --list-encodings)"));
     }
     if (parser.isSet(options.outputEncoding)) {
         request.outputEncoding =
             encodingValue(&Setting::outputEncoding, parser.value(options.outputEncoding));
         if (!request.outputEncoding)
-            return usageError("--output-encoding takes sjis or utf8, not \"" +
-                              parser.value(options.outputEncoding) + "\" (--list-encodings names them all)");
+            return usageError(say("--output-encoding takes sjis or utf8, not \"" +
+                                      parser.value(options.outputEncoding) +
+                                      "\" (--list-encodings names them all)",
+                                  "--output-encoding には sjis か utf8 を指定してください (\"" +
+                                      parser.value(options.outputEncoding) +
+                                      "\" は使えません。名前の一覧は --list-encodings)"));
     }
     request.fromList = parser.isSet(options.list);
     if (request.fromList && !request.files.empty())
-        return usageError("give either FILE arguments or --list, not both");
+        return usageError(say("give either FILE arguments or --list, not both",
+                              "FILE と --list はどちらか一方だけを指定してください"));
     // With no FILE, a pipe or a file on standard input is the one source, and
     // the page goes where a filter's output goes.
     const bool filter = !request.fromList && request.files.empty();
-    if (filter && system::isTerminal(system::Stream::Input)) return usageError("no files to convert");
+    if (filter && system::isTerminal(system::Stream::Input))
+        return usageError(say("no files to convert", "変換するファイルがありません"));
     if (filter) request.files.emplace_back(kStandardStream);
 
     const std::string settingText =
         parser.isSet(options.setting) ? parser.value(options.setting) : fromCp932(kDefaultSettingName);
-    const Encoded settingName = encodeForSetting(settingText, "the setting name");
+    const Encoded settingName = encodeForSetting(settingText, say("the setting name", "設定名"));
     if (!settingName.ok) return usageError(settingName.problem);
     request.settingName = settingName.bytes;
 
@@ -307,14 +351,18 @@ std::optional<int> makeOutputFolder(const std::string& folder) {
     for (fs::path part = path.lexically_normal(); !part.empty(); part = part.parent_path()) {
         std::error_code ignored;
         if (fs::exists(part, ignored) && !fs::is_directory(part, ignored)) {
-            printError(fromTerminal(os::fromFilesystemPath(part)) +
-                       " is a file, not a folder: the pages cannot go into " + fromTerminal(folder));
+            const std::string file = fromTerminal(os::fromFilesystemPath(part));
+            printError(
+                say(file + " is a file, not a folder: the pages cannot go into " + fromTerminal(folder),
+                    file + " はファイルでフォルダーではありません: " + fromTerminal(folder) +
+                        " にページを書けません"));
             return kExitFailure;
         }
         if (part == part.parent_path()) break;
     }
-    printError("the output folder " + fromTerminal(folder) + " cannot be made (" +
-               systemReason(error.value()) + ")");
+    printError(say("the output folder " + fromTerminal(folder) + " cannot be made",
+                   "出力フォルダー " + fromTerminal(folder) + " を作れませんでした") +
+               " (" + systemReason(error.value()) + ")");
     return kExitFailure;
 }
 
@@ -322,6 +370,18 @@ std::optional<int> makeOutputFolder(const std::string& folder) {
 std::string rowName(const ConvertRequest& request, const ConversionItem& row, std::size_t index) {
     if (request.fromList) return request.listName + ":" + std::to_string(request.listLines[index]);
     return fromTerminal(row.sourcePath);
+}
+
+void warnSamePage(const std::string& first, const std::string& later, const std::string& page) {
+    printError(
+        say("warning: " + first + " and " + later + " both write " + page + "; the later page is kept",
+            "警告: " + first + " と " + later + " が同じ " + page + " を書きます。後のページが残ります"));
+}
+
+void warnOutside(const std::string& row, const std::string& page, const std::string& folder) {
+    printError(
+        say("warning: " + row + ": the page " + page + " lands outside the output folder " + folder,
+            "警告: " + row + ": ページ " + page + " は出力フォルダー " + folder + " の外に書かれます"));
 }
 
 // Pages that overwrite each other, and list rows whose page lands outside
@@ -338,17 +398,15 @@ void warnAboutPages(const ConvertRequest& request, const std::vector<ConversionI
         const fs::path page = os::toFilesystemPath(joined).lexically_normal();
         const auto [earlier, first] = writers.try_emplace(os::fromFilesystemPath(page), i);
         if (!first) {
-            printError("warning: " + rowName(request, rows[earlier->second], earlier->second) + " and " +
-                       rowName(request, row, i) + " both write " + fromTerminal(joined) +
-                       "; the later page is kept");
+            warnSamePage(rowName(request, rows[earlier->second], earlier->second), rowName(request, row, i),
+                         fromTerminal(joined));
             earlier->second = i;
         }
         if (!request.fromList) continue;
         const fs::path inside = page.lexically_relative(folder);
         if (inside.empty() || *inside.begin() == "..") {
-            printError("warning: " + rowName(request, row, i) + ": the page " + fromTerminal(joined) +
-                       " lands outside the output folder " +
-                       fromTerminal(request.outputFolder.empty() ? "." : request.outputFolder));
+            warnOutside(rowName(request, row, i), fromTerminal(joined),
+                        fromTerminal(request.outputFolder.empty() ? "." : request.outputFolder));
         }
     }
 }
@@ -375,9 +433,14 @@ public:
     }
     void sourceMisread(std::size_t row) override {
         m_bar->clear();
-        printError("warning: " + fromTerminal(m_rows[row].sourcePath) +
-                   " is read as Shift_JIS, but holds bytes Shift_JIS does not define and is valid UTF-8; "
-                   "--input-encoding utf8 reads it as UTF-8");
+        const std::string source = fromTerminal(m_rows[row].sourcePath);
+        printError(
+            say("warning: " + source +
+                    " is read as Shift_JIS, but holds bytes Shift_JIS does not define and is valid UTF-8; "
+                    "--input-encoding utf8 reads it as UTF-8",
+                "警告: " + source +
+                    " を Shift_JIS として読みますが、Shift_JIS にないバイトを含む正しい UTF-8 です。"
+                    "--input-encoding utf8 で UTF-8 として読めます"));
     }
     void finish() { m_bar->clear(); }
 
@@ -429,8 +492,9 @@ std::string convertSynopsis(std::string_view indent, std::size_t width) {
 
 void announceInterruption(int signal) {
     if (stderrIsTerminal()) std::fputs("\r\x1b[K", stderr);  // in place of a progress bar
-    printError(std::string("interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
-               "; the pages being written were removed");
+    const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+    printError(say("interrupted by " + name + "; the pages being written were removed",
+                   name + " で中断しました。書きかけのページは消しました"));
 }
 
 int runConvert(const RawArguments& raw) {

@@ -35,25 +35,31 @@ public:
         if (line.empty()) return true;
 
         // A file name ends at a NUL byte: the name would be cut silently.
-        if (line.find('\0') != std::string_view::npos) return refuse("the line holds a NUL byte");
+        if (line.find('\0') != std::string_view::npos)
+            return refuse(say("the line holds a NUL byte", "行に NUL バイトがあります"));
         bool valid = false;
         const std::string text = validUtf8(line, &valid);
-        if (!valid) return refuse("the line is not UTF-8 text");
+        if (!valid) return refuse(say("the line is not UTF-8 text", "行が UTF-8 のテキストではありません"));
         // Lists joined from files that each began with a mark keep one on a line.
         std::string_view unmarked = text;
         if (unmarked.starts_with(kByteOrderMark)) unmarked.remove_prefix(kByteOrderMark.size());
         const std::vector<std::string_view> fields = splitFields(unmarked);
         if (fields.size() != 3 && fields.size() != 1) {
+            const std::string found = std::to_string(fields.size());
             return refuse(
-                "expected 3 fields separated by tabs (source path, output file name, page title) or a source "
-                "path alone, found " +
-                std::to_string(fields.size()));
+                say("expected 3 fields separated by tabs (source path, output file name, page title) or a "
+                    "source path alone, found " +
+                        found,
+                    "タブで区切った 3 つの欄 (ソースのパス、出力ファイル名、ページのタイトル) か、ソースの"
+                    "パスだけを書いてください (欄が " +
+                        found + " 個あります)"));
         }
-        if (fields[0].empty()) return refuse("the source path is empty");
+        if (fields[0].empty()) return refuse(say("the source path is empty", "ソースのパスが空です"));
         if (fields.size() == 1) {
             m_list.rows.push_back({toFileName(fields[0]), {}, {}});
         } else {
-            if (fields[1].empty()) return refuse("the output file name is empty");
+            if (fields[1].empty())
+                return refuse(say("the output file name is empty", "出力ファイル名が空です"));
             m_list.rows.push_back({toFileName(fields[0]), toFileName(fields[1]), pageTitle(fields[2])});
         }
         m_list.lines.push_back(m_number);
@@ -62,7 +68,9 @@ public:
 
     bool tooLong() {
         ++m_number;
-        return refuse("the line is longer than " + std::to_string(kMaxListLine) + " bytes");
+        const std::string limit = std::to_string(kMaxListLine);
+        return refuse(
+            say("the line is longer than " + limit + " bytes", "行が " + limit + " バイトを超えています"));
     }
 
     ListFile finish() {
@@ -92,7 +100,7 @@ ListFile readListFile(const std::string& path, const std::string& displayName) {
     std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
     if (!file) {
         ListFile result;
-        result.problem = displayName + ": cannot be opened: " + systemReason(errno);
+        result.problem = displayName + say(": cannot be opened: ", ": 開けません: ") + systemReason(errno);
         return result;
     }
     ListReader reader(displayName);
@@ -126,7 +134,7 @@ ListFile readListFile(const std::string& path, const std::string& displayName) {
     if (!standardInput) std::fclose(file);
     if (failed) {
         ListFile result;
-        result.problem = displayName + ": cannot be read: " + systemReason(error);
+        result.problem = displayName + say(": cannot be read: ", ": 読めません: ") + systemReason(error);
         return result;
     }
     if (refused) return reader.refused();

@@ -18,6 +18,35 @@ namespace {
 
 // The synopsis of convert comes from its options, so it names them all.
 std::string generalHelp() {
+    if (inJapanese()) {
+        return "使い方: korimbe-cli COMMAND [OPTIONS] ...\n"
+               "\n"
+               "Shift_JIS (コードページ 932) か UTF-8 のテキストファイルを、名前の付いた設定で\n"
+               "HTML 4.01 のページにします。名前の付いた設定を一覧し、表示し、変え、削除します。\n"
+               "\n"
+               "コマンド:\n" +
+               convertSynopsis("  ", 80) +
+               "  settings list\n"
+               "  settings show NAME\n"
+               "  settings set NAME FIELD=VALUE...\n"
+               "  settings delete NAME\n"
+               "  settings path\n"
+               "\n"
+               "FILE がなく標準入力が端末でないとき、convert は標準入力を読んで\n"
+               "ページを標準出力に書きます (フィルター)。\n"
+               "\n"
+               "どのコマンドにもあるオプション:\n"
+               "  --settings-dir DIR  korim1.ini、korim2.ini、korim3.ini のフォルダー\n"
+               "                      (既定: $KORIMBE_SETTINGS_DIR、なければ設定ファイルがあり\n"
+               "                      書き込めるならプログラムのフォルダー、なければ\n"
+               "                      ~/.config/korimbe/ をインストールされた既定値から作ります)\n"
+               "  -h, --help          ヘルプを表示します。コマンドの後ではそのコマンドのヘルプ\n"
+               "  -V, -v, --version   バージョンを表示します\n"
+               "  --list-encodings    オプションと settings set がとる文字コードの名前を表示\n"
+               "\n"
+               "終了ステータス: 0 成功、1 失敗、2 使い方の誤り、130 と 143 は SIGINT と SIGTERM\n"
+               "による中断。";
+    }
     return "Usage: korimbe-cli COMMAND [OPTIONS] ...\n"
            "\n"
            "Converts text files in Shift_JIS (code page 932) or UTF-8 into HTML 4.01 pages\n"
@@ -53,7 +82,8 @@ int standardOutputWritten(int status) {
     const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
     const int error = errno;
     if (std::fclose(stdout) == 0 && !failed) return status;
-    printError("standard output could not be written: " + systemReason(failed ? error : errno));
+    printError(say("standard output could not be written: ", "標準出力に書けませんでした: ") +
+               systemReason(failed ? error : errno));
     return status == kExitSuccess ? kExitFailure : status;
 }
 
@@ -101,12 +131,13 @@ int runProgram(int argc, char** argv) {
             printLine(generalHelp());
             return standardOutputWritten(kExitSuccess);
         }
-        return usageError(parsed ? "no command given" : parser.errorText());
+        return usageError(parsed ? say("no command given", "コマンドがありません") : parser.errorText());
     }
     const std::string& command = positional.front();
     if (command == "convert") return standardOutputWritten(runConvert(raw));
     if (command == "settings") return standardOutputWritten(runSettings(raw));
-    return usageError("unknown command \"" + command + "\" (commands: convert, settings)");
+    return usageError(say("unknown command \"" + command + "\" (commands: convert, settings)",
+                          "\"" + command + "\" というコマンドはありません (コマンド: convert, settings)"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/console.h"
+
 namespace korimbe::cli {
 
 namespace {
@@ -12,11 +14,32 @@ constexpr std::size_t kIndent = 2;
 constexpr std::size_t kMaxNameWidth = 50;
 constexpr std::size_t kLineWidth = 79;
 
-// The characters of UTF-8 text, counted as a terminal shows most of them:
-// one column each, whatever their bytes.
+// The columns a terminal gives the character starting at text: two for the
+// wide ones of East Asian scripts (kana, kanji, full-width forms), else one.
+std::size_t columns(std::string_view text) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(text[i]));
+    };
+    char32_t c = byte(0);
+    if (c >= 0xF0 && text.size() >= 4)
+        c = ((c & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+    else if (c >= 0xE0 && text.size() >= 3)
+        c = ((c & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    else if (c >= 0xC0 && text.size() >= 2)
+        c = ((c & 0x1F) << 6) | (byte(1) & 0x3F);
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+// The columns of UTF-8 text on a terminal.
 std::size_t characters(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) width += columns(text.substr(i));
+    return width;
 }
 
 // The byte offset of character number count in text.
@@ -53,24 +76,46 @@ std::string wrap(std::string_view names, std::size_t nameWidth, std::string_view
     };
     auto charAt = [&](std::size_t i) { return description[starts[i]]; };
 
+    // Japanese text has no spaces: a line may end between two characters
+    // where one is wide, but not before a closing mark or after an opening one.
+    const bool betweenCharacters = inJapanese();
+    auto wideAt = [&](std::size_t i) { return columns(description.substr(starts[i])) == 2; };
+    auto oneOf = [&](std::size_t i, std::string_view marks) {
+        const std::string_view c = text(i, i + 1);
+        for (std::size_t at = 0; (at = marks.find(c, at)) != std::string_view::npos; ++at)
+            if (c.size() > 1 || at == marks.find(c)) return true;
+        return false;
+    };
+    auto mayBreakBefore = [&](std::size_t i) {
+        return betweenCharacters && (wideAt(i) || wideAt(i - 1)) && !isSpace(charAt(i)) &&
+               !isSpace(charAt(i - 1)) &&
+               !oneOf(i, "、。，．）」』】〕ー・？！：；ぁぃぅぇぉっゃゅょァィゥェォッャュョ)]},.;:!?") &&
+               !oneOf(i - 1, "（「『【〔([{");
+    };
+
     std::string out;
     const std::size_t max = kLineWidth - (kIndent + nameWidth + 1);
     std::size_t lineStart = 0;
     std::size_t x = 0;
     bool breakable = false;
-    std::size_t lastBreakable = 0;
+    std::size_t lastBreakable = 0, lastNext = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        ++x;
+        x += columns(description.substr(starts[i]));
         const char c = charAt(i);
         if (isSpace(c)) {
             breakable = true;
             lastBreakable = i;
+            lastNext = i + 1;
+        } else if (i > lineStart && mayBreakBefore(i)) {
+            breakable = true;
+            lastBreakable = i;
+            lastNext = i;
         }
         std::size_t breakAt = 0, nextLineStart = 0;
         bool breakHere = true;
         if (x > max && breakable) {
             breakAt = lastBreakable;
-            nextLineStart = lastBreakable + 1;
+            nextLineStart = lastNext;
         } else if ((x > max - 1 && !breakable) || i == length - 1) {
             breakAt = i + 1;
             nextLineStart = breakAt;
@@ -88,9 +133,12 @@ std::string wrap(std::string_view names, std::size_t nameWidth, std::string_view
         out += '\n';
         x = 0;
         breakable = false;
+        const bool consumed = nextLineStart > breakAt;  // a space, or a line break
         lineStart = nextLineStart;
         if (lineStart < length && isSpace(charAt(lineStart))) ++lineStart;  // no line starts with a space
-        i = lineStart;
+        // After a space the next character is not counted (lines may be one
+        // longer, as they always were); between characters it is.
+        i = consumed || lineStart == 0 ? lineStart : lineStart - 1;
     }
     while (nameIndex < names.size()) {
         out.append(kIndent, ' ');
@@ -128,14 +176,16 @@ bool OptionParser::takeValue(const Option* option, const std::string& argument, 
             return true;
         }
         if (++index == arguments.size()) {
-            m_error = "Missing value after '" + argument + "'.";
+            m_error =
+                say("Missing value after '" + argument + "'.", "'" + argument + "' の後に値がありません。");
             return false;
         }
         m_values.emplace_back(option, arguments[index]);
         return true;
     }
     if (assign != std::string::npos) {
-        m_error = "Unexpected value after '" + argument.substr(0, assign) + "'.";
+        const std::string name = argument.substr(0, assign);
+        m_error = say("Unexpected value after '" + name + "'.", "'" + name + "' は値をとりません。");
         return false;
     }
     return true;
@@ -197,11 +247,13 @@ bool OptionParser::parse(const std::vector<std::string>& arguments) {
 
 std::string OptionParser::errorText() const {
     if (!m_error.empty()) return m_error;
-    if (m_unknown.size() == 1) return "Unknown option '" + m_unknown.front() + "'.";
+    if (m_unknown.size() == 1)
+        return say("Unknown option '" + m_unknown.front() + "'.",
+                   "'" + m_unknown.front() + "' というオプションはありません。");
     if (m_unknown.size() > 1) {
-        std::string text = "Unknown options: ";
-        for (std::size_t i = 0; i < m_unknown.size(); ++i) text += (i ? ", " : "") + m_unknown[i];
-        return text + ".";
+        std::string names;
+        for (std::size_t i = 0; i < m_unknown.size(); ++i) names += (i ? ", " : "") + m_unknown[i];
+        return say("Unknown options: " + names + ".", "次のオプションはありません: " + names + "。");
     }
     return std::string();
 }
@@ -218,12 +270,12 @@ std::string OptionParser::value(const Option& option) const {
 
 std::string OptionParser::helpText(std::string_view program) const {
     std::string usage(program);
-    if (!m_options.empty()) usage += " [options]";
+    if (!m_options.empty()) usage += say(" [options]", " [オプション]");
     for (const Positional& positional : m_positionals) usage += " " + positional.syntax;
-    std::string text = "Usage: " + usage + "\n";
+    std::string text = say("Usage: ", "使い方: ") + usage + "\n";
     if (!m_description.empty()) text += m_description + "\n";
     text += "\n";
-    if (!m_options.empty()) text += "Options:\n";
+    if (!m_options.empty()) text += say("Options:\n", "オプション:\n");
     std::vector<std::string> names;
     std::size_t longest = 0;
     for (const Option* option : m_options) {
@@ -239,7 +291,7 @@ std::string OptionParser::helpText(std::string_view program) const {
         text += wrap(names[i], nameWidth, m_options[i]->description);
     if (!m_positionals.empty()) {
         if (!m_options.empty()) text += "\n";
-        text += "Arguments:\n";
+        text += say("Arguments:\n", "引数:\n");
         for (const Positional& positional : m_positionals)
             text += wrap(positional.name, nameWidth, positional.description);
     }

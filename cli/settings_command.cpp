@@ -72,9 +72,9 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 std::string allowedValues(const ValueRule& rule) {
     switch (rule.kind) {
         case ValueRule::Kind::WholeNumber:
-            return std::to_string(rule.min) + " to " + std::to_string(rule.max);
+            return std::to_string(rule.min) + say(" to ", "から") + std::to_string(rule.max);
         case ValueRule::Kind::HexColor:
-            return "six hexadecimal digits";
+            return say("six hexadecimal digits", "16 進数 6 桁");
         case ValueRule::Kind::OneOf: {
             std::vector<std::string> texts, stored;
             for (const Choice& c : rule.choices) {
@@ -82,13 +82,13 @@ std::string allowedValues(const ValueRule& rule) {
                 if (!c.keyword.empty()) stored.push_back(fromCp932(c.value));
             }
             std::string text = joined(texts, ", ");
-            if (!stored.empty()) text += " (or " + joined(stored, ", ") + ")";
+            if (!stored.empty()) text += say(" (or ", " (または ") + joined(stored, ", ") + ")";
             return text;
         }
         case ValueRule::Kind::AnyText:
             break;
     }
-    return "any text";
+    return say("any text", "任意のテキスト");
 }
 
 // The same in words, for the help: "1 = style sheet, 2 = <BR>, ...".
@@ -119,28 +119,40 @@ std::string valuesInWords(const ValueRule& rule) {
 }
 
 std::string fieldHelp() {
-    std::string text = "Fields of set (FIELD=VALUE):\n";
+    std::string text = say("Fields of set (FIELD=VALUE):\n", "set の欄 (FIELD=VALUE、値の説明は英語):\n");
     std::vector<std::string> options, defaults;
     for (int position = 1; position < Setting::kFieldCount; ++position) {
         const FieldInfo& field = kSettingFields[position];
         std::string key = keyText(position);
         key.resize(std::max<std::size_t>(key.size(), 20), ' ');
-        text += "  " + key + std::string(field.meaning) + ": " + valuesInWords(field.values) + "\n";
+        // In Japanese the field is named as the settings sheet labels it.
+        const std::string word = fromCp932(fieldWord(field));
+        const bool japaneseWord = std::any_of(word.begin(), word.end(), [](char c) { return c & 0x80; });
+        const std::string meaning = inJapanese() && japaneseWord ? word : std::string(field.meaning);
+        text += "  ";
+        text += key;
+        text += meaning;
+        text += ": ";
+        text += valuesInWords(field.values);
+        text += '\n';
         if (field.stored.file == StoreFile::Options) {
             options.push_back(keyText(position));
             defaults.push_back(keyText(position) + "=" +
                                std::string(spelling(field.values, field.defaultValue)));
         }
     }
-    text += "\n" + joined(options, ", ") + " are kept in " + std::string(storeFileName(StoreFile::Options)) +
-            ", beside " + std::string(storeFileName(StoreFile::Settings)) +
-            ";\na setting without them there has " + joined(defaults, " ") + ".\n";
+    const std::string kept = joined(options, ", "), options3(storeFileName(StoreFile::Options)),
+                      settings2(storeFileName(StoreFile::Settings)), values = joined(defaults, " ");
+    text += say("\n" + kept + " are kept in " + options3 + ", beside " + settings2 +
+                    ";\na setting without them there has " + values + ".\n",
+                "\n" + kept + " は " + settings2 + " と並ぶ " + options3 +
+                    " にあります。\nそこにない設定の値は " + values + " です。\n");
     return text;
 }
 
 // The name as cp932, or the exit status of its refusal.
 std::optional<std::string> settingName(const std::string& text, int& exitCode) {
-    const Encoded name = encodeForSetting(text, "the setting name");
+    const Encoded name = encodeForSetting(text, say("the setting name", "設定名"));
     if (!name.ok) {
         exitCode = usageError(name.problem);
         return std::nullopt;
@@ -178,13 +190,20 @@ int showSetting(const std::string& folder, const std::string& name) {
         printLine(keyText(position) + "=" + fromCp932(spelling(field.values, value)) + mark);
     }
     if (record.count < Setting::kValueCount) {
-        printError("the record of " + fromCp932(name) + " holds only " + std::to_string(record.count) +
-                   " of the " + std::to_string(Setting::kValueCount) + " values");
+        const std::string count = std::to_string(record.count), all = std::to_string(Setting::kValueCount);
+        printError(
+            say("the record of " + fromCp932(name) + " holds only " + count + " of the " + all + " values",
+                fromCp932(name) + " の記録には " + all + " 個の値のうち " + count + " 個しかありません"));
     }
     return kExitSuccess;
 }
 
 using Changes = std::vector<std::pair<int, std::string>>;
+
+std::string valueRefusal(const std::string& key, const std::string& allowed, const std::string& value) {
+    return say(key + " takes " + allowed + ", not \"" + value + "\"",
+               key + " の値は " + allowed + " です (\"" + value + "\" は使えません)");
+}
 
 // Where the fields and their values are told.
 constexpr std::string_view kFieldHelp = "settings --help";
@@ -196,20 +215,25 @@ std::variant<Changes, int> parseAssignments(const Arguments& assignments) {
     for (const std::string& assignment : assignments) {
         const std::size_t eq = assignment.find('=');
         if (eq == 0 || eq == std::string::npos)
-            return usageError("expected FIELD=VALUE, not \"" + assignment + "\"", kFieldHelp);
+            return usageError(say("expected FIELD=VALUE, not \"" + assignment + "\"",
+                                  "FIELD=VALUE の形で書いてください (\"" + assignment + "\" は使えません)"),
+                              kFieldHelp);
         const std::string key = assignment.substr(0, eq);
         const int position = fieldPositionForKey(key);
-        if (position == 0) return usageError("the name is given as NAME, not as a field", kFieldHelp);
-        if (position < 0) return usageError("unknown field \"" + key + "\"", kFieldHelp);
+        if (position == 0)
+            return usageError(
+                say("the name is given as NAME, not as a field", "名前は欄ではなく NAME で指定します"),
+                kFieldHelp);
+        if (position < 0)
+            return usageError(say("unknown field \"" + key + "\"", "\"" + key + "\" という欄はありません"),
+                              kFieldHelp);
         const std::string text = assignment.substr(eq + 1);
-        const Encoded value = encodeForSetting(text, "the value of " + key);
+        const Encoded value = encodeForSetting(text, say("the value of " + key, key + " の値"));
         if (!value.ok) return usageError(value.problem, kFieldHelp);
         const ValueRule& rule = kSettingFields[position].values;
         const std::string stored(storedValue(rule, value.bytes));
         if (!allows(rule, stored)) {
-            std::string refusal = key;
-            refusal += " takes " + allowedValues(rule) + ", not \"" + text + "\"";
-            return usageError(refusal, kFieldHelp);
+            return usageError(valueRefusal(key, allowedValues(rule), text), kFieldHelp);
         }
         changes.emplace_back(position, stored);
     }
@@ -250,22 +274,34 @@ int deleteSetting(const std::string& folder, const std::string& name) {
 int runSettings(const RawArguments& raw) {
     OptionParser parser;
     parser.setDescription(
-        "Lists, shows, changes and deletes the named settings.\n\n"
-        "  settings list                     the names, in order\n"
-        "  settings show NAME                the values, one FIELD=VALUE per line\n"
-        "  settings set NAME FIELD=VALUE...  saves NAME, starting from its values, or from\n"
-        "                                    those of " +
-        kDefaultName +
-        " for a new name\n"
-        "  settings delete NAME              deletes NAME\n"
-        "  settings path                     prints the folder of the settings files\n\n" +
+        say("Lists, shows, changes and deletes the named settings.\n\n"
+            "  settings list                     the names, in order\n"
+            "  settings show NAME                the values, one FIELD=VALUE per line\n"
+            "  settings set NAME FIELD=VALUE...  saves NAME, starting from its values, or from\n"
+            "                                    those of " +
+                kDefaultName +
+                " for a new name\n"
+                "  settings delete NAME              deletes NAME\n"
+                "  settings path                     prints the folder of the settings files\n\n",
+            "名前の付いた設定を一覧し、表示し、変え、削除します。\n\n"
+            "  settings list                     名前を順に表示します\n"
+            "  settings show NAME                値を一行に一つ FIELD=VALUE で表示します\n"
+            "  settings set NAME FIELD=VALUE...  NAME の値から、新しい名前なら " +
+                kDefaultName +
+                "\n"
+                "                                    の値から始めて NAME を保存します\n"
+                "  settings delete NAME              NAME を削除します\n"
+                "  settings path                     設定ファイルのフォルダーを表示します\n\n") +
         fieldHelp());
     const CommonOptions common;
     common.addTo(parser);
-    parser.addPositional("settings", "The command.", "settings");
-    parser.addPositional("action", "What to do, see above.", "list|show|set|delete|path");
-    parser.addPositional("NAME", "A setting name.", "[NAME");
-    parser.addPositional("FIELD=VALUE", "A value to set, see the fields above.", "[FIELD=VALUE...]]");
+    parser.addPositional("settings", say("The command.", "コマンド。"), "settings");
+    parser.addPositional("action", say("What to do, see above.", "すること。上を見てください。"),
+                         "list|show|set|delete|path");
+    parser.addPositional("NAME", say("A setting name.", "設定名。"), "[NAME");
+    parser.addPositional("FIELD=VALUE",
+                         say("A value to set, see the fields above.", "設定する値。上の欄を見てください。"),
+                         "[FIELD=VALUE...]]");
 
     if (!parser.parse(raw.arguments())) return usageError(parser.errorText());
     if (parser.isSet(common.help)) {
@@ -273,7 +309,9 @@ int runSettings(const RawArguments& raw) {
         return kExitSuccess;
     }
     Arguments rest(parser.positional().begin() + 1, parser.positional().end());  // after "settings"
-    if (rest.empty()) return usageError("settings needs an action: list, show, set, delete or path");
+    if (rest.empty())
+        return usageError(say("settings needs an action: list, show, set, delete or path",
+                              "settings には list、show、set、delete、path のどれかを続けてください"));
     const std::string action = rest.front();
     rest.erase(rest.begin());
     if (action == "path") return printSettingsPath(common, parser, raw, rest);
@@ -282,13 +320,19 @@ int runSettings(const RawArguments& raw) {
     const std::string& folder = *folderInUse;
 
     if (action == "list") {
-        if (!rest.empty()) return usageError("settings list takes no arguments");
+        if (!rest.empty())
+            return usageError(say("settings list takes no arguments", "settings list は引数をとりません"));
         return listSettings(folder);
     }
     if (action != "show" && action != "set" && action != "delete")
-        return usageError("unknown settings action \"" + action + "\" (list, show, set, delete, path)");
-    if (rest.empty()) return usageError("settings " + action + " needs a setting NAME");
-    if (action != "set" && rest.size() > 1) return usageError("settings " + action + " takes one NAME");
+        return usageError(say("unknown settings action \"" + action + "\" (list, show, set, delete, path)",
+                              "settings に \"" + action + "\" はありません (list, show, set, delete, path)"));
+    if (rest.empty())
+        return usageError(say("settings " + action + " needs a setting NAME",
+                              "settings " + action + " には設定名 NAME が要ります"));
+    if (action != "set" && rest.size() > 1)
+        return usageError(say("settings " + action + " takes one NAME",
+                              "settings " + action + " がとる設定名 NAME は一つです"));
     int exitCode = kExitUsage;
     const std::optional<std::string> name = settingName(rest.front(), exitCode);
     rest.erase(rest.begin());

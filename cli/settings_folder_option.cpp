@@ -31,7 +31,8 @@ std::optional<std::string> CommonOptions::settingsFolder(const OptionParser& par
 
 int printSettingsPath(const CommonOptions& common, const OptionParser& parser, const RawArguments& raw,
                       const Arguments& rest) {
-    if (!rest.empty()) return usageError("settings path takes no arguments");
+    if (!rest.empty())
+        return usageError(say("settings path takes no arguments", "settings path は引数をとりません"));
     // Only where the folder is: asking creates nothing.
     const SettingsFolderInputs inputs = folderInputs(common, parser, raw);
     const Result<SettingsFolder> folder = locateSettingsFolder(inputs);

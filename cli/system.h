@@ -29,6 +29,11 @@ std::optional<int> errorColumns();
 // True when the console takes and gives UTF-8, as the terminals of today do;
 // otherwise text passes through the two conversions below.
 bool consoleIsUtf8();
+
+// True when the user asks for Japanese (the locale's language, or the
+// system's language of its user interface): the command line's own texts
+// then speak the language of the store's and the engine's messages.
+bool japaneseLocale();
 // UTF-8 text in the console's character set; a character it lacks becomes '?'.
 std::string toConsole(std::string_view utf8);
 // The console's bytes as UTF-8; what is not valid there becomes U+FFFD and

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "cli/system.h"
 
@@ -99,6 +101,16 @@ std::optional<int> errorColumns() {
 }
 
 bool consoleIsUtf8() { return consoleCodeset().empty(); }
+
+bool japaneseLocale() {
+    // The variables the C library reads for messages, in its order; a
+    // Japanese locale that is not installed counts all the same.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return std::string_view(value).starts_with("ja");
+    }
+    return false;
+}
 
 std::string toConsole(std::string_view utf8) {
     bool valid = true;

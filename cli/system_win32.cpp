@@ -100,6 +100,8 @@ std::optional<int> errorColumns() {
 // command line, and the console is switched to UTF-8 above.
 bool consoleIsUtf8() { return true; }
 
+bool japaneseLocale() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
 std::string toConsole(std::string_view utf8) { return std::string(utf8); }
 
 std::string fromConsole(std::string_view bytes, bool& valid) {

@@ -37,7 +37,8 @@ struct CliOptions {
     bool withoutRoot = false;       // run as "nobody" when the tests run as root
     std::string program;            // empty: the built korimbe-cli
     int processors = 0;             // > 0: the child may run on only that many of ours
-    std::size_t addressSpace = 0;   // > 0: the child's address space is limited to that many bytes
+    std::vector<std::pair<std::string, std::string>> environment;  // set in the child
+    std::size_t addressSpace = 0;  // > 0: the child's address space is limited to that many bytes
 };
 
 // Confines the calling process to the first count processors it may run on.
@@ -136,6 +137,7 @@ inline CliResult runCli(const std::vector<std::string>& args, const CliOptions& 
         // Root ignores file modes; nobody (65534) does not.
         const bool asNobody = options.withoutRoot && ::geteuid() == 0;
         if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) childFailed("cannot become nobody");
+        for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
         // A sanitizer report must not pass for the program's own failure status.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             const char* old = ::getenv(name);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "tests/cli/cli_runner.h"
 
@@ -357,8 +358,29 @@ TEST(Usage, OptionSpellings) {
     }
 }
 
-// The help lays each description out beside the option names, wrapped at
-// fit an 80-column terminal, counting a Japanese character as one.
+// The columns a line takes on a terminal: two for each wide character of
+// the Japanese texts here (all of them three bytes in UTF-8), else one.
+std::size_t terminalColumns(const std::string& line) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        width += c >= 0xE3 && c <= 0xEF ? 2 : 1;  // U+3000 and up: kana, kanji, full-width forms
+    }
+    return width;
+}
+
+// The options and arguments of a command's help, or all of the general one.
+void expectFitsTheTerminal(const std::string& help) {
+    std::size_t start = help.find("\nOptions:\n");
+    if (start == std::string::npos) start = help.find("\nオプション:\n");
+    if (start == std::string::npos) start = 0;
+    std::istringstream lines(help.substr(start));
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(terminalColumns(line), 80u) << line;
+}
+
+// The help lays each description out beside the option names, wrapped to
+// fit an 80-column terminal, a Japanese character taking two columns.
 TEST(Usage, HelpIsLaidOutInColumns) {
     const CliResult r = runCli({"convert", "--help"});
     ASSERT_EQ(r.status, 0);
@@ -367,19 +389,39 @@ TEST(Usage, HelpIsLaidOutInColumns) {
         "\nOptions:\n  --settings-dir <DIR>          Folder of korim1.ini, korim2.ini and korim3.ini\n"
         "                                (default: $KORIMBE_SETTINGS_DIR, else the\n"))
         << r.out;
-    EXPECT_TRUE(contains(
-        r.out, "  -s, --setting <NAME>          Setting to convert with (default: コリンベDEFAULT).\n"))
+    EXPECT_TRUE(contains(r.out,
+                         "  -s, --setting <NAME>          Setting to convert with (default:\n"
+                         "                                コリンベDEFAULT).\n"))
         << r.out;
     EXPECT_TRUE(contains(r.out, "\n\nArguments:\n  convert                       The command.\n")) << r.out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
-        const std::string line = r.out.substr(start, end - start);
-        const auto characters = std::count_if(
-            line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-        if (line.starts_with("  ")) {
-            EXPECT_LE(characters, 80) << line;  // an 80-column terminal
-        }
+    expectFitsTheTerminal(r.out);
+}
+
+// Under a Japanese locale the command line's own texts are Japanese, as the
+// messages of files and settings are.
+TEST(Usage, JapaneseLocaleGivesJapaneseHelpAndErrors) {
+    const SettingsFolder folder;
+    CliOptions japanese;
+    japanese.environment = {{"LC_ALL", ""}, {"LANG", "ja_JP.UTF-8"}};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"convert", "--help"}, {"settings", "--help"}}) {
+        const CliResult r = runCli(args, japanese);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(contains(r.out, "使い方: ")) << r.out;
+        expectFitsTheTerminal(r.out);
     }
+    CliResult r = runCli({"convert", "--bogus"}, japanese);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "korimbe-cli: 'bogus' というオプションはありません。\n"
+              "詳しくは 'korimbe-cli --help' を見てください。\n");
+    r = folder.run({"settings", "set", "A", "mode=9"}, japanese);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "mode の値は 1, 2, 3, 4 です")) << r.err;
+    // Elsewhere English, the file messages Japanese as ever.
+    r = runCli({"convert", "--bogus"});
+    EXPECT_EQ(r.err,
+              "korimbe-cli: Unknown option 'bogus'.\nTry 'korimbe-cli --help' for more information.\n");
 }
 
 TEST(Usage, HelpAndVersion) {
