@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "tests/cli/cli_runner.h"
+#include "tests/support/options_record.h"
+#include "tests/support/text_mode.h"
 
 namespace korimbe::testing {
 namespace {
@@ -100,9 +102,8 @@ TEST(SettingsCommand, EncodingOptionsInWordsOrAsStored) {
     CliResult r = folder.run({"settings", "set", "文字", "inputEncoding=auto", "outputEncoding=utf8",
                               "declareCharset=1", "linkHttps=1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(
-        contains(folder.options(),
-                 "\x95\xB6\x8E\x9A\r\n//\x93\xFC\x97\xCD\x95\xB6\x8E\x9A\x83\x52\x81\x5B\x83\x68\r\n3\r\n"));
+    EXPECT_TRUE(contains(folder.options(),
+                         model::storedBytes(optionsRecordText("\x95\xB6\x8E\x9A", {"3", "2", "1", "1"}))));
     r = folder.run({"settings", "show", "文字"});
     EXPECT_TRUE(contains(r.out, "inputEncoding=auto\noutputEncoding=utf8\ndeclareCharset=1\nlinkHttps=1\n"))
         << r.out;
