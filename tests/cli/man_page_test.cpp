@@ -98,6 +98,13 @@ TEST(ManPages, NameTheOptionsOfTheHelp) {
     const CliResult r = runCli({"--help"}, window);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(helpOptions(r.out), manOptions(readBytes(kManFolder + "korimbe.1.in").value_or("")));
+    EXPECT_TRUE(contains(r.out, "korim3.ini")) << r.out;
+    // The desktop's language: the same options, told in Japanese.
+    window.environment = {{"LC_ALL", ""}, {"LANG", "ja_JP.UTF-8"}};
+    const CliResult japanese = runCli({"--help"}, window);
+    ASSERT_EQ(japanese.status, 0) << japanese.err;
+    EXPECT_TRUE(contains(japanese.out, "使い方: ") && contains(japanese.out, "korim3.ini")) << japanese.out;
+    EXPECT_EQ(helpOptions(japanese.out), helpOptions(r.out));
 #endif
 }
 
