@@ -80,11 +80,9 @@ std::string wrap(std::string_view names, std::size_t nameWidth, std::string_view
     // where one is wide, but not before a closing mark or after an opening one.
     const bool betweenCharacters = inJapanese();
     auto wideAt = [&](std::size_t i) { return columns(description.substr(starts[i])) == 2; };
+    // UTF-8 finds a whole character only where one starts.
     auto oneOf = [&](std::size_t i, std::string_view marks) {
-        const std::string_view c = text(i, i + 1);
-        for (std::size_t at = 0; (at = marks.find(c, at)) != std::string_view::npos; ++at)
-            if (c.size() > 1 || at == marks.find(c)) return true;
-        return false;
+        return marks.find(text(i, i + 1)) != std::string_view::npos;
     };
     auto mayBreakBefore = [&](std::size_t i) {
         return betweenCharacters && (wideAt(i) || wideAt(i - 1)) && !isSpace(charAt(i)) &&
