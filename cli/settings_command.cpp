@@ -30,9 +30,10 @@ std::string encodingList() {
     for (const Choice& c : input.choices) {
         std::string keyword(c.keyword);
         keyword.resize(std::max<std::size_t>(keyword.size(), 6), ' ');
-        text += keyword + std::string(c.word);
+        text += keyword;
+        text += c.word;
         if (!c.aliases.empty()) {
-            text += "; also ";
+            text += say("; also ", "。ほかに ");
             for (const char letter : c.aliases) {
                 if (letter == ' ')
                     text += ", ";
@@ -40,10 +41,11 @@ std::string encodingList() {
                     text += letter;
             }
         }
-        if (!allows(output, storedValue(output, c.keyword))) text += " (sources only)";
+        if (!allows(output, storedValue(output, c.keyword))) text += say(" (sources only)", " (ソースのみ)");
         text += "\n";
     }
-    return text + "Names are taken in any case: UTF-8, Shift_JIS, CP932.";
+    return text + say("Names are taken in any case: UTF-8, Shift_JIS, CP932.",
+                      "名前の大文字と小文字は区別しません: UTF-8、Shift_JIS、CP932。");
 }
 
 std::string trimmedHelp(const OptionParser& parser, const RawArguments& raw) {
