@@ -45,6 +45,8 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest librsvg2-bin
 # WINEPREFIX and WINEDEBUG are exported for what follows.
 fresh_wine_prefix() {
   export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # A server left by a run that was cut short would keep the old prefix.
+  wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   DISPLAY='' wineboot -i >/dev/null 2>&1
