@@ -37,9 +37,9 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 LINT_PACKAGES=(clang-format clang-tidy cppcheck)
 # scripts/test-windows and scripts/package-windows: the cross compiler with the
 # posix thread model (GCC 12's win32 model has no std::thread), Wine to run
-# what it builds, GoogleTest's sources, the icon's writer, the installer's
-# compiler and the archiver.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest librsvg2-bin icoutils nsis zip)
+# what it builds, GoogleTest's sources, the icon's drawer and packer, the installer's
+# compiler, the archiver and its reader.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest librsvg2-bin icoutils nsis zip unzip)
 
 # fresh_wine_prefix DIR: an empty Wine prefix at DIR, made without a display;
 # WINEPREFIX and WINEDEBUG are exported for what follows.
