@@ -15,12 +15,6 @@ namespace pass {
 
 namespace {
 
-// Whether one of the four bytes is c.
-inline bool hasByte(std::uint32_t four, Byte c) {
-    const std::uint32_t t = four ^ (0x01010101U * c);
-    return ((t - 0x01010101U) & ~t & 0x80808080U) != 0;
-}
-
 // A sound mark after the character last written: joined with it when that is
 // a katakana taking it, else written as the full-width mark.
 inline char* putMark(char* o, int mark, bool markable) {

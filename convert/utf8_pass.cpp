@@ -320,6 +320,10 @@ struct Utf8Text {
     template <class L>
     static bool isRead(const L& loop, const Byte* pos) {
         const Byte* const floor = std::max(loop.linked, loop.begin);
+        // Mostly no 'h' comes in the bytes before that could reach.
+        static_assert(kReach <= 16);
+        if (pos - floor >= 16 && !hasByte(load64(pos - 16), 'h') && !hasByte(load64(pos - 8), 'h'))
+            return false;
         const Byte* start = pos;
         for (;;) {
             const Byte* const low = start - std::min(kReach, start - floor);

@@ -102,6 +102,21 @@ inline std::uint32_t load32(const Byte* p) {
     return v;
 }
 inline std::uint32_t load32(const char* p) { return load32(reinterpret_cast<const Byte*>(p)); }
+inline std::uint64_t load64(const Byte* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Whether one of the four (eight) bytes is c.
+inline bool hasByte(std::uint32_t four, Byte c) {
+    const std::uint32_t t = four ^ (0x01010101U * c);
+    return ((t - 0x01010101U) & ~t & 0x80808080U) != 0;
+}
+inline bool hasByte(std::uint64_t eight, Byte c) {
+    const std::uint64_t t = eight ^ (0x0101010101010101ULL * c);
+    return ((t - 0x0101010101010101ULL) & ~t & 0x8080808080808080ULL) != 0;
+}
 
 // Every 'h' of a window, for the last bytes of a run.
 inline std::uint64_t everyH(const Byte* w) {
