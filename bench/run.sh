@@ -19,7 +19,7 @@
 #      renames it in list order, on all processors;
 #   7. the sources' encodings: a 512 MiB ASCII file (the English and markup
 #      lines of the corpus) read as Shift_JIS, and automatic input on the
-#      second corpus in UTF-8 (512 MiB of it), each beside cat;
+#      second corpus in UTF-8, each beside cat;
 #   8. start-up: an empty file and a 1 MiB file beside cat, in rounds of
 #      their own (KORIMBE_BENCH_START_RUNS, default 21).
 # Files live on tmpfs (/dev/shm) unless KORIMBE_BENCH_WORK names a folder.
@@ -51,7 +51,7 @@ if [ -n "${KORIMBE_BENCH_WORK:-}" ]; then
   work=$KORIMBE_BENCH_WORK
 elif [ -d /dev/shm ] && [ -w /dev/shm ]; then
   work=$(mktemp -d /dev/shm/korimbe-bench.XXXXXX)
-  trap 'rm -rf "$work"' EXIT  # about 3 GiB of memory while it runs
+  trap 'rm -rf "$work"' EXIT  # about 7 GiB of memory while it runs
 else
   work=$build/work
 fi
@@ -80,9 +80,8 @@ prose=$work/prose-$large_mib.txt
 prose_utf8=$work/prose-$large_mib-utf8.txt
 [ -f "$prose" ] || "$bin/korimbe-corpus" --prose "$large_mib" "$prose"
 [ -f "$prose_utf8" ] || iconv -f CP932 -t UTF-8 "$prose" >"$prose_utf8"
-# ASCII text, and UTF-8 text of whole lines, of large_mib MiB each.
+# ASCII text of large_mib MiB.
 ascii=$work/ascii-$large_mib.txt
-utf8=$work/utf8-$large_mib.txt
 if [ ! -f "$ascii" ]; then
   LC_ALL=C grep -a -v -P '[\x80-\xFF]' "$large" >"$work/ascii.part" || true
   while [ "$(stat -c %s "$ascii" 2>/dev/null || echo 0)" -lt $((large_mib * 1048576)) ]; do
@@ -91,7 +90,6 @@ if [ ! -f "$ascii" ]; then
   truncate -s $((large_mib * 1048576)) "$ascii"
   rm "$work/ascii.part"
 fi
-[ -f "$utf8" ] || head -c $((large_mib * 1048576)) "$prose_utf8" | head -n -1 >"$utf8"
 small_start=$work/start-empty.txt
 one_mib=$work/start-1.txt
 : >"$small_start"
@@ -139,6 +137,10 @@ copy() { cat "$1" >"$work/out/cat.out"; }
 one_processor() { taskset -c 0 "$@"; }
 
 now() { date +%s%N; }
+# The pages of the second corpus and of the encodings' files are removed
+# after each conversion (untimed), so that the work folder stays within a few
+# GiB: those conversions write new pages.
+drop() { rm -f "$work/out/$(basename "${1%.txt}").html" "$work/one/$(basename "${1%.txt}").html"; }
 declare -A times  # key -> nanoseconds of each run, space separated
 time_once() {  # key command...
   local key=$1; shift
@@ -158,8 +160,8 @@ ratio() {
 }
 
 echo "Load before the runs: $(cut -d' ' -f1-3 /proc/loadavg) ($processors processors)"
-cat "$large" "$lines" "$line" "${many[@]}" "$prose" "$prose_utf8" "${small[@]}" "${medium[@]}" "$ascii" "$utf8" \
-  "$one_mib" >/dev/null
+cat "$large" "$lines" "$line" "${many[@]}" "$prose" "$prose_utf8" "${small[@]}" "${medium[@]}" "$ascii" "$one_mib" \
+  >/dev/null
 for ((r = 0; r < runs; r++)); do
   time_once cat copy "$large"
   time_once large convert "$large"
@@ -173,17 +175,22 @@ for ((r = 0; r < runs; r++)); do
   time_once manyj convert -j "$processors" "${many[@]}"
   time_once pcat copy "$prose"
   time_once prose with prose1 "$work/out" "$prose"
+  drop "$prose"
   time_once prose8 with prose8 "$work/out" "$prose_utf8"
+  drop "$prose_utf8"
   time_once pcat1 one_processor bash -c 'cat "$1" >"$2"' - "$prose" "$work/one/cat.out"
   time_once prose1 one_processor "$cli" convert --settings-dir "$work/settings" -s prose1 -o "$work/one" -q "$prose"
+  drop "$prose"
   time_once small_floor "$bin/korimbe-bench-floor" "$work/small-floor" "${small[@]}"
   time_once small with prose1 "$work/small-page" "${small[@]}"
   time_once medium_floor "$bin/korimbe-bench-floor" "$work/medium-floor" "${medium[@]}"
   time_once medium with prose1 "$work/medium-page" "${medium[@]}"
   time_once acat copy "$ascii"
   time_once ascii convert --input-encoding sjis "$ascii"
-  time_once ucat copy "$utf8"
-  time_once auto with proseauto "$work/out" "$utf8"
+  drop "$ascii"
+  time_once ucat copy "$prose_utf8"
+  time_once auto with proseauto "$work/out" "$prose_utf8"
+  drop "$prose_utf8"
 done
 for ((r = 0; r < ${KORIMBE_BENCH_START_RUNS:-21}; r++)); do
   time_once cat0 copy "$small_start"
@@ -244,7 +251,7 @@ printf '%-44s %-22s %-30s %s\n' "   $medium_files files of 200 KiB, default" "$(
   "korimbe-bench-floor: $(ms medium_floor)" "<= 1.5 x floor"
 printf '%-44s %-22s %-30s %s\n' "7. $size_mib MiB of ASCII read as Shift_JIS" "$(ratio ascii acat) x cat ($(ms ascii))" \
   "cat FILE > OUT: $(ms acat)" "<= 1.25 x cat"
-printf '%-44s %-22s %-30s %s\n' "   $size_mib MiB of UTF-8, automatic input" "$(ratio auto ucat) x cat ($(ms auto))" \
+printf '%-44s %-22s %-30s %s\n' "   the second corpus in UTF-8, automatic" "$(ratio auto ucat) x cat ($(ms auto))" \
   "cat FILE > OUT: $(ms ucat)" "<= 1.4 x cat"
 # A difference of the medians, in milliseconds.
 over() { awk -v a="$(echo "${times[$1]}" | median)" -v b="$(echo "${times[$2]}" | median)" 'BEGIN { printf "%.1f ms", (a - b) / 1e6 }'; }
