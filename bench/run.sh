@@ -193,9 +193,9 @@ for ((r = 0; r < runs; r++)); do
   drop "$prose_utf8"
 done
 for ((r = 0; r < ${KORIMBE_BENCH_START_RUNS:-21}; r++)); do
-  time_once cat0 copy "$small_start"
+  time_once scat0 copy "$small_start"
   time_once start0 convert "$small_start"
-  time_once cat1 copy "$one_mib"
+  time_once scat1 copy "$one_mib"
   time_once start1 with prose1 "$work/out" "$one_mib"
 done
 peak() {  # file: peak resident memory of korimbe-cli in MiB
@@ -255,9 +255,9 @@ printf '%-44s %-22s %-30s %s\n' "   the second corpus in UTF-8, automatic" "$(ra
   "cat FILE > OUT: $(ms ucat)" "<= 1.4 x cat"
 # A difference of the medians, in milliseconds.
 over() { awk -v a="$(echo "${times[$1]}" | median)" -v b="$(echo "${times[$2]}" | median)" 'BEGIN { printf "%.1f ms", (a - b) / 1e6 }'; }
-printf '%-44s %-22s %-30s %s\n' "8. an empty file" "$(over start0 cat0) over cat" \
-  "cat: $(ms1 cat0), $(ms1 start0) in all" "<= 3 ms over cat"
-printf '%-44s %-22s %-30s %s\n' "   a 1 MiB file" "$(ratio start1 cat1) x cat ($(ms1 start1))" "cat: $(ms1 cat1)" "<= 1.5 x cat"
+printf '%-44s %-22s %-30s %s\n' "8. an empty file" "$(over start0 scat0) over cat" \
+  "cat: $(ms1 scat0), $(ms1 start0) in all" "<= 3 ms over cat"
+printf '%-44s %-22s %-30s %s\n' "   a 1 MiB file" "$(ratio start1 scat1) x cat ($(ms1 start1))" "cat: $(ms1 scat1)" "<= 1.5 x cat"
 
 if [ -n "$cli" ] && [ -x "$bin/korimbe-bench-window" ]; then
   echo
