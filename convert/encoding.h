@@ -96,7 +96,10 @@ public:
 
     // Automatic input: a byte-order mark, or valid UTF-8 as a whole with a
     // character of three or four bytes.
-    bool isUtf8() const { return m_bom || (m_validUtf8 && m_long); }
+    bool isUtf8() const { return choosesUtf8(m_bom, m_validUtf8, m_long); }
+    static bool choosesUtf8(bool byteOrderMark, bool validUtf8, bool hasLong) {
+        return byteOrderMark || (validUtf8 && hasLong);
+    }
     // Read as code page 932, it holds sequences code page 932 does not
     // define, yet it is valid UTF-8.
     bool looksMisread() const { return m_validUtf8 && m_cp932Undefined; }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "convert/document.h"
 #include "convert/encoding.h"
 #include "convert/messages.h"
+#include "convert/scan.h"
 #include "os/file.h"
 #include "os/file_identity.h"
 #include "os/path.h"
@@ -63,12 +65,77 @@ bool attachCopy(Stream& stream, int descriptor) {
 // sources are, the others of kJudgingRead.
 constexpr std::size_t kFirstJudgingRead = 64 * 1024;
 constexpr std::size_t kJudgingRead = 1024 * 1024;
+// A regular file judged whole is cut into parts of at least this many chunks.
+constexpr std::size_t kJudgingPartChunks = 16;
 
 // Feeds check the text of bytes, which a 0x1A ends; true when it ended there.
 bool feedText(SourceCheck& check, std::string_view bytes) {
     const std::size_t end = bytes.find('\x1A');
     check.feed(bytes.substr(0, end));
     return end != std::string_view::npos;
+}
+
+// A part of a regular file judged on a thread of its own, from the first
+// character that begins in it to the first that begins after it (or to the
+// first 0x1A, which ends the text).
+struct JudgedPart {
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+    bool first = false;  // the text starts here: nothing before it to skip
+    bool byteOrderMark = false;
+    bool valid = true;
+    bool hasLong = false;
+    bool high = false;  // some byte above 0x7F
+    bool ended = false;
+    std::optional<os::Error> error;
+};
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+void judgePart(os::Descriptor source, std::uint64_t end, JudgedPart& part) {
+    const std::unique_ptr<char[]> buffer(new char[kJudgingRead]);
+    SourceCheck check;
+    // Read on to three bytes past the part: the end of a character it cuts.
+    const std::uint64_t readEnd = std::min(end, part.to + 3);
+    bool skipping = !part.first;
+    for (std::uint64_t at = part.from; at < readEnd && !check.settled();) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kJudgingRead, readEnd - at));
+        const os::Expected<std::size_t> read = os::readAt(source, buffer.get(), want, at);
+        if (!read) {
+            part.error = read.error();
+            return;
+        }
+        const std::size_t n = read.value();
+        if (n == 0) break;
+        std::size_t begin = 0;
+        std::size_t stop = n;
+        if (skipping) {
+            // The end of the character the part before cuts is that part's.
+            while (begin < n && begin < 4 && continuation(buffer[begin])) ++begin;
+            if (begin == 4) part.valid = false;
+            skipping = false;
+        }
+        const std::uint64_t blockEnd = at + n;
+        if (blockEnd > part.to) {
+            // Past the part, only the end of the character it cuts.
+            const auto inside = static_cast<std::size_t>(part.to - at);
+            stop = inside;
+            while (stop < n && stop < inside + 3 && continuation(buffer[stop])) ++stop;
+        }
+        const std::string_view bytes(buffer.get() + begin, stop > begin ? stop - begin : 0);
+        part.high = part.high ||
+                    scan::findHigh(bytes.data(), bytes.data() + bytes.size()) != bytes.data() + bytes.size();
+        if (feedText(check, bytes)) {
+            part.ended = true;
+            break;
+        }
+        if (blockEnd > part.to) break;
+        at = blockEnd;
+    }
+    check.finish();
+    part.byteOrderMark = check.startsWithByteOrderMark();
+    part.valid = part.valid && check.validUtf8();
+    part.hasLong = check.hasLongCharacter();
 }
 
 }  // namespace
@@ -343,14 +410,63 @@ char* RowConverter::judgingBuffer(std::size_t size) {
     return m_judging.get();
 }
 
-os::Outcome RowConverter::judgeWhole(TextReader& reader, os::Descriptor source, SourceCheck& check) {
+os::Outcome RowConverter::judgeInParts(os::Descriptor source, std::uint64_t start, std::uint64_t end,
+                                       std::size_t parts, bool& utf8, bool& whole) {
+    std::vector<JudgedPart> judged(parts);
+    const std::uint64_t share = (end - start) / parts;
+    for (std::size_t i = 0; i < parts; ++i) {
+        judged[i].from = start + i * share;
+        judged[i].to = i + 1 == parts ? end : start + (i + 1) * share;
+        judged[i].first = i == 0;
+    }
+    {
+        std::vector<std::jthread> threads;
+        std::size_t onThreads = 0;
+        try {
+            for (; onThreads + 1 < parts; ++onThreads)
+                threads.emplace_back([&, i = onThreads + 1] { judgePart(source, end, judged[i]); });
+        } catch (const std::system_error&) {
+        }
+        judgePart(source, end, judged[0]);
+        // Without threads to be had, the rest here.
+        for (std::size_t i = onThreads + 1; i < parts; ++i) judgePart(source, end, judged[i]);
+    }
+    bool valid = true, hasLong = false, high = false;
+    for (const JudgedPart& part : judged) {
+        if (part.error) return *part.error;
+        valid = valid && part.valid;
+        hasLong = hasLong || part.hasLong;
+        high = high || part.high;
+        if (part.ended) break;
+    }
+    utf8 = SourceCheck::choosesUtf8(judged[0].byteOrderMark, valid, hasLong);
+    // Valid UTF-8 of two-byte characters, chosen as code page 932, may hold
+    // what code page 932 lacks: that is asked of the whole text again.
+    whole = utf8 || !valid || !high;
+    return {};
+}
+
+os::Outcome RowConverter::judgeWhole(TextReader& reader, os::Descriptor source, bool& utf8, bool& misread) {
+    utf8 = false;
+    misread = false;
     const os::Expected<os::FileStatus> status = os::statusOf(source);
     if (!status) return status.error();
+    SourceCheck check(true);
     if (status.value().type == os::FileType::Regular) {
         // Read where the reader will start (standard input redirected from a
         // file may have been read into), leaving its position as it is.
         const os::Expected<std::uint64_t> start = os::positionOf(source);
         std::uint64_t at = start ? start.value() : 0;
+        // A large file in parts on the row's workers, as many as it is worth.
+        const std::uint64_t size = status.value().size > at ? status.value().size - at : 0;
+        const std::size_t parts = static_cast<std::size_t>(
+            std::min<std::uint64_t>(m_workers + 1, size / (kJudgingPartChunks * m_chunkSize)));
+        if (parts > 1) {
+            bool whole = false;
+            if (os::Outcome judged = judgeInParts(source, at, at + size, parts, utf8, whole); !judged)
+                return judged;
+            if (whole) return {};
+        }
         for (std::size_t size = kFirstJudgingRead;; size = kJudgingRead) {
             char* buffer = judgingBuffer(size);
             const os::Expected<std::size_t> n = os::readAt(source, buffer, size, at);
@@ -359,6 +475,8 @@ os::Outcome RowConverter::judgeWhole(TextReader& reader, os::Descriptor source, 
             at += n.value();
         }
         check.finish();
+        utf8 = check.isUtf8();
+        misread = !utf8 && check.looksMisread();
         return {};
     }
     // What cannot be read twice (a pipe, a terminal) is kept in a scratch
@@ -387,6 +505,8 @@ os::Outcome RowConverter::judgeWhole(TextReader& reader, os::Descriptor source, 
         return spooled;
     }
     check.finish();
+    utf8 = check.isUtf8();
+    misread = !utf8 && check.looksMisread();
     if (!reader.attach(scratch.value())) return os::lastError();
     return {};
 }
@@ -407,12 +527,11 @@ Status RowConverter::convert(const ConversionOptions& options, const std::string
     ConversionOptions rowOptions;
     const InputEncoding asked = options.input;
     if (asked == InputEncoding::Automatic) {
-        SourceCheck check(true);
-        if (const os::Outcome judged = judgeWhole(reader, source.value(), check); !judged)
+        bool utf8 = false;
+        if (const os::Outcome judged = judgeWhole(reader, source.value(), utf8, m_misread); !judged)
             return msg::readFailure(row.sourcePath, judged.error().code);
         rowOptions = options;
-        rowOptions.input = check.isUtf8() ? InputEncoding::Utf8 : InputEncoding::Cp932;
-        m_misread = !check.isUtf8() && check.looksMisread();
+        rowOptions.input = utf8 ? InputEncoding::Utf8 : InputEncoding::Cp932;
     }
     const ConversionOptions& used = asked == InputEncoding::Automatic ? rowOptions : options;
     MisreadWatch watch;

@@ -62,10 +62,16 @@ private:
     // True when the text ended at a 0x1A. watch, when given, sees every chunk.
     bool writeBody(const ConversionOptions& options, TextReader& reader, TextWriter& writer,
                    MisreadWatch* watch);
-    // Reads the whole text of source (the reader's descriptor, not yet read)
-    // into check. What cannot be read twice is copied into a scratch file as
-    // it is read, which the reader then reads instead.
-    os::Outcome judgeWhole(TextReader& reader, os::Descriptor source, SourceCheck& check);
+    // Judges the whole text of source (the reader's descriptor, not yet
+    // read): whether automatic input takes it as UTF-8, and whether taken as
+    // code page 932 it looks misread. What cannot be read twice is copied
+    // into a scratch file as it is read, which the reader then reads instead.
+    os::Outcome judgeWhole(TextReader& reader, os::Descriptor source, bool& utf8, bool& misread);
+    // The same for [start, end) of a regular file, in parts on threads of
+    // their own; whole false when the code page 932 question is left to a
+    // reading of the whole text.
+    os::Outcome judgeInParts(os::Descriptor source, std::uint64_t start, std::uint64_t end, std::size_t parts,
+                             bool& utf8, bool& whole);
     char* judgingBuffer(std::size_t size);
 
     bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }

@@ -32,6 +32,7 @@ struct FileOwnership {
 
 struct FileStatus {
     FileType type = FileType::Other;
+    std::uint64_t size = 0;  // of a regular file
     FileIdentity identity;
     FileOwnership ownership;
 };

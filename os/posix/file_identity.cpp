@@ -14,6 +14,7 @@ FileStatus statusFrom(const struct stat& info) {
         status.type = FileType::Folder;
     else if (S_ISLNK(info.st_mode))
         status.type = FileType::SymbolicLink;
+    if (S_ISREG(info.st_mode)) status.size = static_cast<std::uint64_t>(info.st_size);
     status.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     status.ownership = {static_cast<std::uint32_t>(info.st_mode & 07777),
                         static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid)};

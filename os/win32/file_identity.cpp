@@ -27,6 +27,8 @@ Expected<FileStatus> statusOfHandle(HANDLE handle, bool ownLink) {
         status.type = FileType::Folder;
     else
         status.type = FileType::Regular;
+    if (status.type == FileType::Regular)
+        status.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
     // The volume and the file's index on it: st_ino is always 0 in the C
     // runtime, and would make every two files the same.
     status.identity = {info.dwVolumeSerialNumber,

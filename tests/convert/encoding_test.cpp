@@ -600,6 +600,50 @@ TEST_F(Pages, AutomaticInputFromAPipeIsJudgedWhole) {
 #endif
 }
 
+// A large source of automatic input is judged in parts on the workers: the
+// choice, the page and the misread verdict are those of one reading, with
+// characters cut at every place by the parts' ends, a 0x1A in an early part
+// before a fault in a later one, and faults in any part.
+TEST_F(Pages, AutomaticInputJudgedInPartsAgreesWithOneReading) {
+    Setting s = options("0");
+    s.inputEncoding = "3";
+    s.outputEncoding = "2";
+    const std::vector<std::string> characters = {"a", "\xC3\xA9", "\xE3\x81\x82", "\xF0\x9F\x98\x80", "\r\n"};
+    std::mt19937 rng(24);
+    for (int round = 0; round < 24; ++round) {
+        std::string text;
+        // Some rounds hold only one- and two-byte characters.
+        const std::size_t kinds = round % 3 == 0 ? 2 : characters.size();
+        while (text.size() < 300000) text += characters[rng() % kinds];
+        switch (round % 4) {
+            case 1:
+                text[rng() % text.size()] = '\x80';  // a fault anywhere
+                break;
+            case 2:
+                text[text.size() / 10] = '\x1A';  // the text ends early, a fault after it
+                text[text.size() - text.size() / 10] = '\xFF';
+                break;
+            default:
+                break;
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        testing::writeFile(m_dir.file("in.txt"), text);
+        std::string pages[2];
+        bool misread[2] = {};
+        for (const unsigned workers : {0u, 3u}) {
+            RowConverter converter(workers, 4096);
+            ASSERT_TRUE(converter
+                            .convert(engineOptions(s, DocumentForm::Divisions), m_dir.path(),
+                                     {m_dir.file("in.txt"), "o.html", "t"})
+                            .ok());
+            pages[workers ? 1 : 0] = testing::readFile(m_dir.file("o.html"));
+            misread[workers ? 1 : 0] = converter.sourceMisread();
+        }
+        EXPECT_TRUE(sameBytes(pages[0], pages[1]));
+        EXPECT_EQ(misread[0], misread[1]);
+    }
+}
+
 // Whether a source read as code page 932 looks like UTF-8 is decided by the
 // row's own reading, chunk by chunk or by the whole text automatic input
 // reads first, and only on a text read to its end.
