@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/console.h"
+#include "os/file.h"
 
 namespace korimbe::cli {
 
@@ -97,7 +98,11 @@ private:
 
 ListFile readListFile(const std::string& path, const std::string& displayName) {
     const bool standardInput = path == "-";
-    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    // Through the seam: on Windows the path is UTF-8, which fopen would read
+    // in the ANSI code page.
+    os::Expected<std::FILE*> opened =
+        standardInput ? os::Expected<std::FILE*>(stdin) : os::openStream(path, "rb");
+    std::FILE* file = opened ? opened.value() : nullptr;
     if (!file) {
         ListFile result;
         result.problem = displayName + say(": cannot be opened: ", ": 開けません: ") + systemReason(errno);

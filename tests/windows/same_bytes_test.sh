@@ -76,10 +76,10 @@ both 1 convert "${s[@]}" -q -s モード2 -o out/stop src/memo.txt src/missing.t
 both 1 convert "${s[@]}" -q --keep-going -s モード2 -o out/going src/memo.txt src/missing.txt src/tabi.txt
 # A list of rows: output names and titles of its own.
 for tree in linux windows; do
-  printf 'src/kana.txt\tかな.html\tかなの題\nsrc/uta.txt\n\nsrc/tabi.txt\ttabi.htm\t旅\n' >"$work/$tree/rows.txt"
+  printf 'src/kana.txt\tかな.html\tかなの題\nsrc/uta.txt\n\nsrc/tabi.txt\ttabi.htm\t旅\n' >"$work/$tree/行.txt"
   mkdir -p "$work/$tree/out/list"
 done
-both 0 convert "${s[@]}" -q -s モード3 -o out/list --list rows.txt
+both 0 convert "${s[@]}" -q -s モード3 -o out/list --list 行.txt
 # One page to standard output, and one from standard input.
 both 0 convert "${s[@]}" -q -s モード4 -o - src/kana.txt
 for tree in linux windows; do mkdir -p "$work/$tree/out/stdin"; done
