@@ -93,13 +93,16 @@ struct JudgedPart {
 bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 void judgePart(os::Descriptor source, std::uint64_t end, JudgedPart& part) {
-    const std::unique_ptr<char[]> buffer(new char[kJudgingRead]);
+    // Room for the three bytes past a read, so that the read reaching the
+    // part's end also holds all of the character that end cuts.
+    constexpr std::size_t kRoom = kJudgingRead + 3;
+    const std::unique_ptr<char[]> buffer(new char[kRoom]);
     SourceCheck check;
     // Read on to three bytes past the part: the end of a character it cuts.
     const std::uint64_t readEnd = std::min(end, part.to + 3);
     bool skipping = !part.first;
     for (std::uint64_t at = part.from; at < readEnd && !check.settled();) {
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kJudgingRead, readEnd - at));
+        const auto want = static_cast<std::size_t>(readEnd - at <= kRoom ? readEnd - at : kJudgingRead);
         const os::Expected<std::size_t> read = os::readAt(source, buffer.get(), want, at);
         if (!read) {
             part.error = read.error();

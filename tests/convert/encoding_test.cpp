@@ -644,6 +644,32 @@ TEST_F(Pages, AutomaticInputJudgedInPartsAgreesWithOneReading) {
     }
 }
 
+// Parts longer than one read: a character that the part's end cuts is still
+// read whole when the part's last read ends a byte or two after that end
+// (a part of 1 MiB less one byte, the reads of 1 MiB).
+TEST_F(Pages, AutomaticInputPartsReadTheCutCharacterWhole) {
+    Setting s = options("0");
+    s.inputEncoding = "3";
+    s.outputEncoding = "2";
+    constexpr std::size_t kPart = 1024 * 1024 - 1;
+    for (const std::string character : {"\xE3\x81\x82", "\xF0\x9F\x98\x80"}) {
+        for (std::size_t at = kPart - 3; at <= kPart; ++at) {
+            SCOPED_TRACE(std::to_string(character.size()) + " bytes at " + std::to_string(at));
+            std::string text(2 * kPart, 'a');
+            for (std::size_t line = 80; line < text.size(); line += 81) text[line] = '\n';
+            text.replace(at, character.size(), character);
+            testing::writeFile(m_dir.file("in.txt"), text);
+            // Two parts on one worker; the chunk size sets the smallest part.
+            RowConverter converter(1, 4096);
+            ASSERT_TRUE(converter
+                            .convert(engineOptions(s, DocumentForm::Divisions), m_dir.path(),
+                                     {m_dir.file("in.txt"), "o.html", "t"})
+                            .ok());
+            EXPECT_NE(testing::readFile(m_dir.file("o.html")).find(character), std::string::npos);
+        }
+    }
+}
+
 // Whether a source read as code page 932 looks like UTF-8 is decided by the
 // row's own reading, chunk by chunk or by the whole text automatic input
 // reads first, and only on a text read to its end.
