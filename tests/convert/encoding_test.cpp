@@ -19,6 +19,7 @@
 #include "convert/row_converter.h"
 #include "cp932/cp932.h"
 #include "support.h"
+#include "tests/support/isa.h"
 #include "tests/support/temp_dir.h"
 
 namespace korimbe {
@@ -377,7 +378,10 @@ TEST(SourceCheck, AutomaticChoiceAndMisreadSources) {
 // that break them (cut, overlong, surrogate, too large, stray
 // continuations), at every length across the 32-byte windows, whole and in
 // pieces, against a character by character reading.
-TEST(SourceCheck, ValidityMatchesACharacterByCharacterReading) {
+class SourceCheckAtEveryIsa : public testing::EveryIsa {};
+KORIMBE_EVERY_ISA(SourceCheckAtEveryIsa);
+
+TEST_P(SourceCheckAtEveryIsa, ValidityMatchesACharacterByCharacterReading) {
     const std::vector<std::string> parts = {"a",
                                             "\n",
                                             "\xC3\xA9",
