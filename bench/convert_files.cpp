@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "convert/run/conversion.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "bench/corpus.h"
 #include "bench/prose_corpus.h"
-#include "convert/conversion.h"
-#include "convert/line_assembler.h"
-#include "convert/row_converter.h"
+#include "convert/pass/line_assembler.h"
+#include "convert/run/conversion.h"
+#include "convert/run/row_converter.h"
 #include "cp932/cp932.h"
 
 namespace korimbe {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "convert/run/conversion.h"
 
 namespace korimbe::cli {
 

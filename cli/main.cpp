@@ -8,7 +8,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/system.h"
-#include "convert/interrupt.h"
+#include "convert/run/interrupt.h"
 #include "cp932/isa.h"
 #include "settings/messages.h"
 

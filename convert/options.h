@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert/escape.h"
-#include "settings/result.h"
+#include "base/result.h"
+#include "convert/pass/escape.h"
 #include "settings/setting.h"
 
 namespace korimbe {

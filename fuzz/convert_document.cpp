@@ -24,10 +24,10 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion.h"
-#include "convert/document.h"
-#include "convert/line_assembler.h"
-#include "convert/row_converter.h"
+#include "convert/page/document.h"
+#include "convert/pass/line_assembler.h"
+#include "convert/run/conversion.h"
+#include "convert/run/row_converter.h"
 #include "fuzz_support.h"
 #include "tests/support/convert_model.h"
 #include "tests/support/engine_options.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion.h"
-#include "convert/encoding.h"
-#include "convert/line_assembler.h"
+#include "convert/pass/encoding.h"
+#include "convert/pass/line_assembler.h"
+#include "convert/run/conversion.h"
 #include "cp932/cp932.h"
 #include "fuzz_support.h"
 #include "tests/support/convert_model_utf8.h"

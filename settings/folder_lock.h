@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
 #include "os/folder_lock.h"
-#include "settings/result.h"
 
 namespace korimbe {
 

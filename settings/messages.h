@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "settings/file_messages.h"
-#include "settings/result.h"
 
 namespace korimbe::msg {
 

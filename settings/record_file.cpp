@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "base/text_stream.h"
 #include "settings/messages.h"
-#include "settings/text_stream.h"
 #include "settings/work_file.h"
 
 namespace korimbe {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/result.h"
+#include "base/result.h"
 #include "settings/setting.h"
 
 namespace korimbe {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "settings/record_file.h"
-#include "settings/result.h"
 #include "settings/setting.h"
 
 namespace korimbe {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/result.h"
+#include "base/result.h"
 
 namespace korimbe {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
+#include "base/result.h"
 #include "settings/folder_lock.h"
-#include "settings/result.h"
 #include "settings/setting.h"
 #include "settings/settings_file.h"
 

@@ -7,13 +7,13 @@
 #include <mutex>
 #include <set>
 
+#include "base/crash_point.h"
 #include "os/file.h"
 #include "os/file_identity.h"
 #include "os/interrupt.h"
 #include "os/links.h"
 #include "os/new_file.h"
 #include "os/replace_file.h"
-#include "settings/crash_point.h"
 #include "settings/file_messages.h"
 #include "settings/messages.h"
 

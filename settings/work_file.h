@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "settings/result.h"
-#include "settings/text_stream.h"
+#include "base/result.h"
+#include "base/text_stream.h"
 
 namespace korimbe::detail {
 

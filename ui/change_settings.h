@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "convert/conversion.h"
+#include "convert/run/conversion.h"
 #include "settings/setting.h"
 
 namespace plat {

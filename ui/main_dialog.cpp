@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "convert/file_title.h"
+#include "convert/page/file_title.h"
 #include "cp932/qt/cp932_qt.h"
 #include "os/read_count.h"
 #include "res/ids.h"

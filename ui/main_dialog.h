@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <string>
 
-#include "convert/conversion.h"
+#include "convert/run/conversion.h"
 #include "settings/setting.h"
 #include "ui/platform/dialog.h"
 

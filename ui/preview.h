@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "convert/conversion.h"
+#include "convert/run/conversion.h"
 #include "settings/setting.h"
 
 // A source larger than this is previewed by its beginning, cut after a line feed.

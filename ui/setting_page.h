@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "settings/program_folder.h"
-#include "settings/result.h"
 #include "settings/setting.h"
 #include "ui/platform/property_sheet.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "convert/interrupt.h"
+#include "convert/run/interrupt.h"
 #include "cp932/isa.h"
 #include "res/templates.h"
 #include "settings/settings_folder.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "chromium.h"
-#include "convert/conversion.h"
+#include "convert/run/conversion.h"
 #include "cp932/cp932.h"
 #include "tests/convert/support.h"
 #include "tests/support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "chromium.h"
-#include "convert/conversion.h"
+#include "convert/run/conversion.h"
 #include "tests/support/engine_options.h"
 #include "tests/support/temp_dir.h"
 

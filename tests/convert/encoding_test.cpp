@@ -1,7 +1,7 @@
 // Sources and pages in UTF-8 and code page 932: the character loop on UTF-8
 // text, the conversions of the finished lines, https links, the charset
 // line and the automatic choice of a source's encoding.
-#include "convert/encoding.h"
+#include "convert/pass/encoding.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "convert/document.h"
-#include "convert/line_assembler.h"
-#include "convert/row_converter.h"
+#include "convert/page/document.h"
+#include "convert/pass/line_assembler.h"
+#include "convert/run/row_converter.h"
 #include "cp932/cp932.h"
 #include "support.h"
 #include "tests/support/isa.h"

@@ -1,10 +1,10 @@
-#include "convert/escape.h"
+#include "convert/pass/escape.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "convert/cp932_pass.h"
+#include "convert/pass/cp932_pass.h"
 #include "support.h"
 
 namespace korimbe {

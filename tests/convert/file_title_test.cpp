@@ -1,4 +1,4 @@
-#include "convert/file_title.h"
+#include "convert/page/file_title.h"
 
 #include <gtest/gtest.h>
 

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <random>
 
-#include "convert/chunk_reader.h"
-#include "convert/conversion.h"
-#include "convert/document.h"
-#include "convert/row_converter.h"
+#include "base/text_stream.h"
+#include "convert/page/document.h"
+#include "convert/run/chunk_reader.h"
+#include "convert/run/conversion.h"
+#include "convert/run/row_converter.h"
 #include "settings/messages.h"
-#include "settings/text_stream.h"
 #include "support.h"
 #include "tests/support/temp_dir.h"
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "convert/conversion.h"
-#include "convert/row_converter.h"
+#include "convert/run/conversion.h"
+#include "convert/run/row_converter.h"
 #include "cp932/literal.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "convert/conversion.h"
-#include "convert/cp932_pass.h"
-#include "convert/line_assembler.h"
-#include "convert/utf8_pass.h"
+#include "convert/pass/cp932_pass.h"
+#include "convert/pass/line_assembler.h"
+#include "convert/pass/utf8_pass.h"
+#include "convert/run/conversion.h"
 #include "settings/setting.h"
 #include "tests/support/convert_model.h"
 #include "tests/support/engine_options.h"

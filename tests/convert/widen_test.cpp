@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "convert/cp932_pass.h"
+#include "convert/pass/cp932_pass.h"
 #include "support.h"
 
 namespace korimbe {

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "settings/crash_point.h"
+#include "base/crash_point.h"
 #include "settings/name_list.h"
 #include "settings/settings_file.h"
 #include "settings/store.h"

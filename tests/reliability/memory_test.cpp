@@ -11,8 +11,8 @@
 #include <string>
 
 #include "child_answer.h"
-#include "convert/conversion.h"
-#include "convert/row_converter.h"
+#include "convert/run/conversion.h"
+#include "convert/run/row_converter.h"
 #include "test_support.h"
 #include "tests/support/engine_options.h"
 

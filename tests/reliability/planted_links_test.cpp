@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "convert/conversion.h"
+#include "convert/run/conversion.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
 #include "settings/store.h"

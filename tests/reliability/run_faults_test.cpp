@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "child_answer.h"
-#include "convert/conversion.h"
-#include "convert/page_file.h"
-#include "convert/row_converter.h"
+#include "convert/page/page_file.h"
+#include "convert/run/conversion.h"
+#include "convert/run/row_converter.h"
 #include "settings/messages.h"
 #include "store_fixtures.h"
 #include "test_support.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "convert/run/conversion.h"
 #include "settings/setting.h"
 #include "tests/support/text_mode.h"
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/result.h"
 #include "cp932/qt/cp932_qt.h"
-#include "settings/result.h"
 #include "ui/platform/modal_hook.h"
 
 namespace plat {

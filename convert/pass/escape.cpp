@@ -1,4 +1,4 @@
-#include "convert/escape.h"
+#include "convert/pass/escape.h"
 
 namespace korimbe {
 

@@ -1,4 +1,4 @@
-#include "settings/text_stream.h"
+#include "base/text_stream.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

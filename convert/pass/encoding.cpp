@@ -1,4 +1,4 @@
-#include "convert/encoding.h"
+#include "convert/pass/encoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +10,8 @@
 #include <immintrin.h>
 #endif
 
-#include "convert/scan.h"
-#include "settings/text_stream.h"
+#include "base/text_stream.h"
+#include "convert/pass/scan.h"
 
 namespace korimbe {
 

@@ -1,4 +1,4 @@
-#include "settings/crash_point.h"
+#include "base/crash_point.h"
 
 #ifdef KORIMBE_CRASH_POINTS
 #include "os/temporary_files.h"

@@ -13,7 +13,7 @@
 // address is the one thing kept whole, as it is written twice.
 #pragma once
 
-#include "convert/detail/pass_core.h"
+#include "convert/pass/detail/pass_core.h"
 
 namespace korimbe {
 

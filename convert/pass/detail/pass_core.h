@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <string>
 
-#include "convert/detail/pass_parts.h"
-#include "convert/document.h"
-#include "convert/escape.h"
+#include "convert/page/document.h"
+#include "convert/pass/detail/pass_parts.h"
+#include "convert/pass/escape.h"
 
 namespace korimbe {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/text_stream.h"
+#include "base/text_stream.h"
 
 namespace korimbe {
 

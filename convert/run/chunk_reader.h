@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion.h"
-#include "convert/document.h"
-#include "convert/line_assembler.h"
+#include "convert/page/document.h"
+#include "convert/pass/line_assembler.h"
+#include "convert/run/conversion.h"
 #include "settings/setting.h"
 
 namespace korimbe {

@@ -1,4 +1,4 @@
-#include "convert/detail/pass_core.h"
+#include "convert/pass/detail/pass_core.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "convert/utf8_pass.h"
+#include "convert/pass/utf8_pass.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "convert/detail/char_loop.h"
-#include "convert/encoding.h"
-#include "convert/kana_tables.h"
-#include "convert/scan.h"
+#include "convert/pass/detail/char_loop.h"
+#include "convert/pass/encoding.h"
+#include "convert/pass/kana_tables.h"
+#include "convert/pass/scan.h"
 #include "cp932/cp932.h"
 
 namespace korimbe {

@@ -9,9 +9,9 @@
 #include <thread>
 #include <unordered_map>
 
-#include "convert/conversion.h"
-#include "convert/page_file.h"
-#include "convert/row_converter.h"
+#include "convert/page/page_file.h"
+#include "convert/run/conversion.h"
+#include "convert/run/row_converter.h"
 #include "os/file_identity.h"
 #include "os/path.h"
 #include "os/processors.h"

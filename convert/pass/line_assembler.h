@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion.h"
-#include "convert/cp932_pass.h"
-#include "convert/document.h"
 #include "convert/options.h"
-#include "convert/utf8_pass.h"
+#include "convert/page/document.h"
+#include "convert/pass/cp932_pass.h"
+#include "convert/pass/utf8_pass.h"
+#include "convert/run/conversion.h"
 #include "cp932/cp932.h"
 
 namespace korimbe {

@@ -1,6 +1,6 @@
-#include "convert/interrupt.h"
+#include "convert/run/interrupt.h"
 
-#include "convert/page_file.h"
+#include "convert/page/page_file.h"
 #include "os/interrupt.h"
 #include "settings/work_file.h"
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "convert/detail/pass_parts.h"
+#include "convert/pass/detail/pass_parts.h"
 #include "cp932/isa.h"
 
 namespace korimbe::pass {

@@ -1,4 +1,4 @@
-#include "convert/row_converter.h"
+#include "convert/run/row_converter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,17 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "convert/chunk_reader.h"
-#include "convert/document.h"
-#include "convert/encoding.h"
+#include "base/text_stream.h"
 #include "convert/messages.h"
-#include "convert/scan.h"
+#include "convert/page/document.h"
+#include "convert/pass/encoding.h"
+#include "convert/pass/scan.h"
+#include "convert/run/chunk_reader.h"
 #include "os/file.h"
 #include "os/file_identity.h"
 #include "os/path.h"
 #include "os/temporary_files.h"
 #include "settings/messages.h"
-#include "settings/text_stream.h"
 
 namespace korimbe {
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "convert/chunk_reader.h"
-#include "convert/conversion.h"
-#include "convert/line_assembler.h"
+#include "base/result.h"
 #include "convert/messages.h"
-#include "convert/page_file.h"
+#include "convert/page/page_file.h"
+#include "convert/pass/line_assembler.h"
+#include "convert/run/chunk_reader.h"
+#include "convert/run/conversion.h"
 #include "os/error.h"
 #include "os/file.h"
-#include "settings/result.h"
 
 namespace korimbe {
 

@@ -1,13 +1,13 @@
-#include "convert/chunk_reader.h"
+#include "convert/run/chunk_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "convert/encoding.h"
-#include "convert/escape.h"
-#include "convert/scan.h"
-#include "settings/text_stream.h"
+#include "base/text_stream.h"
+#include "convert/pass/encoding.h"
+#include "convert/pass/escape.h"
+#include "convert/pass/scan.h"
 
 namespace korimbe {
 

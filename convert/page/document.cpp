@@ -1,4 +1,4 @@
-#include "convert/document.h"
+#include "convert/page/document.h"
 
 #include "cp932/cp932.h"
 

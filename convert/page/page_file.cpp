@@ -1,4 +1,4 @@
-#include "convert/page_file.h"
+#include "convert/page/page_file.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "convert/line_assembler.h"
+#include "convert/pass/line_assembler.h"
 
 namespace korimbe {
 

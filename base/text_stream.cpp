@@ -1,12 +1,12 @@
-#include "settings/text_stream.h"
+#include "base/text_stream.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "base/crash_point.h"
 #include "cp932/isa.h"
 #include "os/file.h"
-#include "settings/crash_point.h"
 
 #if defined(KORIMBE_ISA_SSE2)
 #include <emmintrin.h>

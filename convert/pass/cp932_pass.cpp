@@ -1,12 +1,12 @@
-#include "convert/cp932_pass.h"
+#include "convert/pass/cp932_pass.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "convert/detail/char_loop.h"
-#include "convert/kana_tables.h"
-#include "convert/scan.h"
+#include "convert/pass/detail/char_loop.h"
+#include "convert/pass/kana_tables.h"
+#include "convert/pass/scan.h"
 #include "cp932/byte_class.h"
 
 namespace korimbe {

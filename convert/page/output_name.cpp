@@ -1,5 +1,5 @@
-#include "convert/conversion.h"
 #include "convert/options.h"
+#include "convert/run/conversion.h"
 
 namespace korimbe {
 

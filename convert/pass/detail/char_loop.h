@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "convert/detail/pass_core.h"
-#include "convert/detail/pass_parts.h"
-#include "convert/detail/vectors.h"
+#include "convert/pass/detail/pass_core.h"
+#include "convert/pass/detail/pass_parts.h"
+#include "convert/pass/detail/vectors.h"
 
 namespace korimbe::pass {
 
