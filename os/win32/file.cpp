@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 #include "os/win32/win32.h"
 
@@ -102,14 +103,26 @@ Expected<std::size_t> read(Descriptor descriptor, char* bytes, std::size_t size)
 }
 
 Expected<std::size_t> readAt(Descriptor descriptor, char* bytes, std::size_t size, std::uint64_t offset) {
-    // No positioned read leaves a synchronous handle's position alone on
-    // Windows: the position is put back afterwards.
-    const Expected<std::uint64_t> was = positionOf(descriptor);
-    if (!was) return was.error();
-    if (Outcome moved = seekTo(descriptor, offset); !moved) return moved.error();
-    const Expected<std::size_t> n = read(descriptor, bytes, size);
-    if (Outcome back = seekTo(descriptor, was.value()); !back) return back.error();
-    return n;
+    const HANDLE handle = win32::handleOf(descriptor);
+    if (handle == INVALID_HANDLE_VALUE) return errorOf(EBADF);
+    // A read at an offset moves a synchronous handle's position on Windows,
+    // and the workers of one row read parts of one file at once: the
+    // position is saved and put back under one lock, so that no read of
+    // another thread lands between.
+    static std::mutex positioned;
+    const std::lock_guard lock(positioned);
+    LARGE_INTEGER was{};
+    if (!SetFilePointerEx(handle, LARGE_INTEGER{}, &was, FILE_CURRENT)) return win32::lastSystemError();
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    const DWORD chunk = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
+    const bool read = ReadFile(handle, bytes, chunk, &n, &at);
+    const DWORD error = GetLastError();
+    SetFilePointerEx(handle, was, nullptr, FILE_BEGIN);
+    if (!read && error != ERROR_HANDLE_EOF) return errorOf(win32::errnoOf(error));
+    return static_cast<std::size_t>(read ? n : 0);
 }
 
 Expected<std::uint64_t> positionOf(Descriptor descriptor) {

@@ -18,6 +18,8 @@ Expected<FileStatus> statusOfHandle(HANDLE handle, bool ownLink) {
             !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
             return win32::lastSystemError();
         status.type = standard.Directory ? FileType::Folder : FileType::Regular;
+        if (status.type == FileType::Regular)
+            status.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
         status.identity = {~std::uint64_t{0}, reinterpret_cast<std::uintptr_t>(handle)};
         return status;
     }
