@@ -92,7 +92,19 @@ struct JudgedPart {
 
 bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-void judgePart(os::Descriptor source, std::uint64_t end, JudgedPart& part) {
+// On a descriptor of its own: a positioned read is not safe from several
+// threads on one descriptor everywhere (Windows moves the shared position).
+void judgePart(const std::string& path, std::uint64_t end, JudgedPart& part) {
+    const os::Expected<os::Descriptor> opened = os::openForReading(path);
+    if (!opened) {
+        part.error = opened.error();
+        return;
+    }
+    const os::Descriptor source = opened.value();
+    struct Closer {
+        os::Descriptor fd;
+        ~Closer() { (void)os::close(fd); }
+    } closer{source};
     // Room for the three bytes past a read, so that the read reaching the
     // part's end also holds all of the character that end cuts.
     constexpr std::size_t kRoom = kJudgingRead + 3;
@@ -413,7 +425,7 @@ char* RowConverter::judgingBuffer(std::size_t size) {
     return m_judging.get();
 }
 
-os::Outcome RowConverter::judgeInParts(os::Descriptor source, std::uint64_t start, std::uint64_t end,
+os::Outcome RowConverter::judgeInParts(const std::string& path, std::uint64_t start, std::uint64_t end,
                                        std::size_t parts, bool& utf8, bool& whole) {
     std::vector<JudgedPart> judged(parts);
     const std::uint64_t share = (end - start) / parts;
@@ -427,12 +439,12 @@ os::Outcome RowConverter::judgeInParts(os::Descriptor source, std::uint64_t star
         std::size_t onThreads = 0;
         try {
             for (; onThreads + 1 < parts; ++onThreads)
-                threads.emplace_back([&, i = onThreads + 1] { judgePart(source, end, judged[i]); });
+                threads.emplace_back([&, i = onThreads + 1] { judgePart(path, end, judged[i]); });
         } catch (const std::system_error&) {
         }
-        judgePart(source, end, judged[0]);
+        judgePart(path, end, judged[0]);
         // Without threads to be had, the rest here.
-        for (std::size_t i = onThreads + 1; i < parts; ++i) judgePart(source, end, judged[i]);
+        for (std::size_t i = onThreads + 1; i < parts; ++i) judgePart(path, end, judged[i]);
     }
     bool valid = true, hasLong = false, high = false;
     for (const JudgedPart& part : judged) {
@@ -449,7 +461,8 @@ os::Outcome RowConverter::judgeInParts(os::Descriptor source, std::uint64_t star
     return {};
 }
 
-os::Outcome RowConverter::judgeWhole(TextReader& reader, os::Descriptor source, bool& utf8, bool& misread) {
+os::Outcome RowConverter::judgeWhole(TextReader& reader, os::Descriptor source, const std::string* path,
+                                     bool& utf8, bool& misread) {
     utf8 = false;
     misread = false;
     const os::Expected<os::FileStatus> status = os::statusOf(source);
@@ -464,9 +477,9 @@ os::Outcome RowConverter::judgeWhole(TextReader& reader, os::Descriptor source, 
         const std::uint64_t size = status.value().size > at ? status.value().size - at : 0;
         const std::size_t parts = static_cast<std::size_t>(
             std::min<std::uint64_t>(m_workers + 1, size / (kJudgingPartChunks * m_chunkSize)));
-        if (parts > 1) {
+        if (parts > 1 && path) {
             bool whole = false;
-            if (os::Outcome judged = judgeInParts(source, at, at + size, parts, utf8, whole); !judged)
+            if (os::Outcome judged = judgeInParts(*path, at, at + size, parts, utf8, whole); !judged)
                 return judged;
             if (whole) return {};
         }
@@ -531,7 +544,8 @@ Status RowConverter::convert(const ConversionOptions& options, const std::string
     const InputEncoding asked = options.input;
     if (asked == InputEncoding::Automatic) {
         bool utf8 = false;
-        if (const os::Outcome judged = judgeWhole(reader, source.value(), utf8, m_misread); !judged)
+        const std::string* path = row.sourceDescriptor >= 0 ? nullptr : &row.sourcePath;
+        if (const os::Outcome judged = judgeWhole(reader, source.value(), path, utf8, m_misread); !judged)
             return msg::readFailure(row.sourcePath, judged.error().code);
         rowOptions = options;
         rowOptions.input = utf8 ? InputEncoding::Utf8 : InputEncoding::Cp932;

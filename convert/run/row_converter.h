@@ -66,12 +66,14 @@ private:
     // read): whether automatic input takes it as UTF-8, and whether taken as
     // code page 932 it looks misread. What cannot be read twice is copied
     // into a scratch file as it is read, which the reader then reads instead.
-    os::Outcome judgeWhole(TextReader& reader, os::Descriptor source, bool& utf8, bool& misread);
+    // A source named by path (null for a descriptor) may be judged in parts.
+    os::Outcome judgeWhole(TextReader& reader, os::Descriptor source, const std::string* path, bool& utf8,
+                           bool& misread);
     // The same for [start, end) of a regular file, in parts on threads of
     // their own; whole false when the code page 932 question is left to a
     // reading of the whole text.
-    os::Outcome judgeInParts(os::Descriptor source, std::uint64_t start, std::uint64_t end, std::size_t parts,
-                             bool& utf8, bool& whole);
+    os::Outcome judgeInParts(const std::string& path, std::uint64_t start, std::uint64_t end,
+                             std::size_t parts, bool& utf8, bool& whole);
     char* judgingBuffer(std::size_t size);
 
     bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
