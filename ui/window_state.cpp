@@ -6,6 +6,7 @@
 #include "os/file.h"
 #include "os/new_file.h"
 #include "os/replace_file.h"
+#include "os/temporary_files.h"
 
 namespace ui {
 
@@ -174,9 +175,11 @@ WindowState loadWindowState(const std::string& folder) {
 bool saveWindowState(const std::string& folder, const WindowState& state) {
     namespace os = korimbe::os;
     const std::string target = folder + std::string(kWindowStateFile);
-    const std::string work = target + ".new";
+    // A name of this process's own: two windows that close at once do not
+    // write through each other's file; the last to finish wins whole.
+    const std::string work = target + "." + std::to_string(os::processId()) + ".new";
     const std::string text = formatWindowState(state);
-    (void)os::removeFile(work);  // left by a save that was cut off
+    (void)os::removeFile(work);  // left by a save of a process of that id that was cut off
     auto created = os::createNewFile(work);
     if (!created) return false;
     const os::Descriptor fd = created.value();
