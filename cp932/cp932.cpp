@@ -238,6 +238,19 @@ std::size_t cutTail(const char* text, std::size_t size) {
     return 0;
 }
 
+// Little-endian loads and stores whatever the machine: the byte at p is the
+// lowest.
+inline std::uint64_t load64(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
+}
+inline void store32(char* o, std::uint32_t w) {
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+    std::memcpy(o, &w, 4);
+}
+
 // The bytes of code at o; past them.
 inline char* putCode(char* o, std::uint16_t code) {
     const bool two = code > 0xFF;
@@ -256,9 +269,27 @@ char* encodeAt(char* o, const unsigned char* p, const unsigned char* const end) 
             p = run;
             continue;
         }
-        // The common case, a run of characters of three bytes, in one step
-        // each. Overlong forms and characters without a cp932 form (no
-        // surrogate has one) go the long way.
+        // The common case, a run of characters of three bytes that take two,
+        // two at a time: one load, one test, one store, and steps of fixed
+        // size, so that the next pair need not wait for this one's lookups.
+        while (end - p >= 8) {
+            const std::uint64_t w = load64(p);
+            if ((w & 0xC0C0F0C0C0F0u) != 0x8080E08080E0u) break;
+            const auto c0 = static_cast<unsigned>((w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu));
+            const auto c1 = static_cast<unsigned>((w >> 12 & 0xF000u) | (w >> 26 & 0xFC0u) | (w >> 40 & 0x3Fu));
+            const unsigned code0 = codes[c0];
+            const unsigned code1 = codes[c1];
+            // Overlong forms, and characters of one byte or none in code
+            // page 932, go one at a time.
+            if ((std::min(c0, c1) < 0x800) | (std::min(code0, code1) <= 0xFF)) break;
+            const auto bytes = static_cast<std::uint32_t>((code0 >> 8) | (code0 & 0xFF) << 8 | (code1 >> 8) << 16 |
+                                                          (code1 & 0xFF) << 24);
+            store32(o, bytes);
+            o += 4;
+            p += 6;
+        }
+        // Then one at a time. Overlong forms and characters without a cp932
+        // form (no surrogate has one) go the long way.
         while (end - p >= 3) {
             const unsigned b0 = p[0];
             const unsigned b1 = p[1];

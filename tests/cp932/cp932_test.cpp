@@ -199,6 +199,27 @@ TEST(Cp932Encode, LongTextAsItsCharactersAlone) {
     }
 }
 
+// Runs of characters of three bytes are taken two at a time: a character
+// that breaks a run (an overlong form (U+00A7 here), a form that is no character, one byte or none in code
+// page 932, a cut end) converts as it does alone, at either place of a pair.
+TEST(Cp932Encode, ThreeByteRunsBrokenAnywhere) {
+    const std::string breakers[] = {"\xE0\x82\xA7", "\xED\xA0\x80", "\xEF\xBD\xB1", "\xEF\xBF\xBD",
+                                    "\xE3\x81",     "a",            "\xC3\xA9",     "\xE3\x83\xBD"};
+    for (const std::string& c : breakers) {
+        for (int before = 0; before < 5; ++before) {
+            for (int after = 0; after < 4; ++after) {
+                std::string text;
+                std::string expected;
+                for (int k = 0; k < before; ++k) text += "\u4E9C", expected += "\x88\x9F";
+                text += c;
+                expected += cp932::encodeWithReferences(c);
+                for (int k = 0; k < after; ++k) text += "\u3042", expected += "\x82\xA0";
+                ASSERT_EQ(hex(expected), hex(cp932::encodeWithReferences(text))) << hex(c) << " " << before;
+            }
+        }
+    }
+}
+
 // Text cut into pieces anywhere decodes as it does whole, also where a
 // piece ends inside a character or before a byte that completes none.
 TEST(Cp932Stream, PiecesGiveWhatTheWholeTextGives) {
