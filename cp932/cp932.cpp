@@ -264,7 +264,12 @@ char* encodeAt(char* o, const unsigned char* p, const unsigned char* const end) 
     while (p < end) {
         if (*p < 0x80) {
             const auto* run = findHigh(p + 1, end);
-            std::memcpy(o, p, static_cast<std::size_t>(run - p));
+            // Most runs are short (a word among other characters): sixteen
+            // bytes in one move, not a call; o has room for them.
+            if (run - p <= 16 && end - p >= 16)
+                std::memcpy(o, p, 16);
+            else
+                std::memcpy(o, p, static_cast<std::size_t>(run - p));
             o += run - p;
             p = run;
             continue;
@@ -276,14 +281,15 @@ char* encodeAt(char* o, const unsigned char* p, const unsigned char* const end) 
             const std::uint64_t w = load64(p);
             if ((w & 0xC0C0F0C0C0F0u) != 0x8080E08080E0u) break;
             const auto c0 = static_cast<unsigned>((w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu));
-            const auto c1 = static_cast<unsigned>((w >> 12 & 0xF000u) | (w >> 26 & 0xFC0u) | (w >> 40 & 0x3Fu));
+            const auto c1 =
+                static_cast<unsigned>((w >> 12 & 0xF000u) | (w >> 26 & 0xFC0u) | (w >> 40 & 0x3Fu));
             const unsigned code0 = codes[c0];
             const unsigned code1 = codes[c1];
             // Overlong forms, and characters of one byte or none in code
             // page 932, go one at a time.
             if ((std::min(c0, c1) < 0x800) | (std::min(code0, code1) <= 0xFF)) break;
-            const auto bytes = static_cast<std::uint32_t>((code0 >> 8) | (code0 & 0xFF) << 8 | (code1 >> 8) << 16 |
-                                                          (code1 & 0xFF) << 24);
+            const auto bytes = static_cast<std::uint32_t>((code0 >> 8) | (code0 & 0xFF) << 8 |
+                                                          (code1 >> 8) << 16 | (code1 & 0xFF) << 24);
             store32(o, bytes);
             o += 4;
             p += 6;

@@ -200,11 +200,13 @@ TEST(Cp932Encode, LongTextAsItsCharactersAlone) {
 }
 
 // Runs of characters of three bytes are taken two at a time: a character
-// that breaks a run (an overlong form (U+00A7 here), a form that is no character, one byte or none in code
-// page 932, a cut end) converts as it does alone, at either place of a pair.
+// that breaks a run (an overlong form, here of U+00A7; a form that is no
+// character; one byte or none in code page 932; a cut end) converts as it
+// does alone, at either place of a pair.
 TEST(Cp932Encode, ThreeByteRunsBrokenAnywhere) {
-    const std::string breakers[] = {"\xE0\x82\xA7", "\xED\xA0\x80", "\xEF\xBD\xB1", "\xEF\xBF\xBD",
-                                    "\xE3\x81",     "a",            "\xC3\xA9",     "\xE3\x83\xBD"};
+    const std::string breakers[] = {"\xE0\x82\xA7", "\xED\xA0\x80", "\xEF\xBD\xB1",
+                                    "\xEF\xBF\xBD", "\xE3\x81",     "a",
+                                    "\xC3\xA9",     "\xE3\x83\xBD"};
     for (const std::string& c : breakers) {
         for (int before = 0; before < 5; ++before) {
             for (int after = 0; after < 4; ++after) {
