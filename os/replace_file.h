@@ -6,6 +6,7 @@
 #include <string>
 
 #include "os/error.h"
+#include "os/file.h"
 
 namespace korimbe::os {
 
@@ -16,6 +17,13 @@ Outcome replaceFile(const std::string& finished, const std::string& target);
 // finished is removed and the call succeeds (another process put its copy in
 // place first).
 Outcome placeWithoutReplacing(const std::string& finished, const std::string& target);
+
+// Keeps the content of the file at path alive for this process past its
+// replacement, so that freeing it costs releaseReplaced, when the caller
+// chooses, and not the replacement. -1 where nothing is held (the system has
+// no such hold, or the file cannot be opened): nothing then to release.
+Descriptor holdReplaced(const std::string& path);
+void releaseReplaced(Descriptor held);
 
 // What a replacement of path should replace: the file a symbolic link leads
 // to (the link stays), else path itself. Empty when path is a link that

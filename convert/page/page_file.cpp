@@ -27,6 +27,8 @@ constexpr std::string_view kSuffix = ".tmp";
 // The page's part of a temporary name, short enough that the whole name
 // stays within the 255 bytes of a file name.
 constexpr std::size_t kPagePart = 200;
+// An old page this large is held past its replacement (PageFile::releaseReplaced).
+constexpr std::uint64_t kHeldAtLeast = 64 * 1024;
 
 // The temporary files this process has open, for abandonAllPages. Rows
 // create and commit their pages at the same time under the gate, shared;
@@ -79,10 +81,19 @@ bool parseTemporary(std::string_view name, std::string_view& page, long& pid) {
 
 }  // namespace
 
-PageFile::~PageFile() { discard(); }
+PageFile::~PageFile() {
+    discard();
+    releaseReplaced();
+}
+
+void PageFile::releaseReplaced() {
+    os::releaseReplaced(m_replaced);
+    m_replaced = -1;
+}
 
 bool PageFile::open(const std::string& outputPath) {
     discard();
+    releaseReplaced();
     m_path = outputPath;
     const os::Expected<os::FileStatus> old = os::linkStatusOf(outputPath);
     const bool exists = old.ok();
@@ -122,6 +133,7 @@ bool PageFile::open(const std::string& outputPath) {
     }
     gate.unlock();
     m_temporary = std::move(temporary);
+    if (exists && old.value().size >= kHeldAtLeast) m_replaced = os::holdReplaced(outputPath);
     return m_writer.attach(fd.value());
 }
 

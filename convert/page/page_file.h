@@ -35,11 +35,16 @@ public:
     bool commit();
     // Removes the temporary file.
     void discard();
+    // Frees the page a commit replaced, which a large page holds until then
+    // (or until the page file goes): freeing it is the larger part of a
+    // rename, and rows committed one after the other free theirs elsewhere.
+    void releaseReplaced();
 
 private:
     std::string m_path;
     std::string m_temporary;  // empty: written in place, or nothing to do
     TextWriter m_writer;
+    int m_replaced = -1;  // the old page's content, held
 };
 
 // Removes the temporary files that earlier runs left of these pages (a

@@ -279,7 +279,14 @@ private:
             } else {
                 lock.unlock();
                 m_changed.notify_all();
+                lock.lock();
             }
+            // The pages the commits replaced are freed here, beside the
+            // commits that go on, not in the line of them.
+            std::vector<std::size_t> replaced;
+            replaced.swap(m_replaced);
+            lock.unlock();
+            for (const std::size_t row : replaced) m_slots[row].page.releaseReplaced();
         }
     }
 
@@ -302,7 +309,7 @@ private:
                 break;
             }
             if (!result && !m_options.keepGoing) m_commitsStopped = true;
-            m_slots[i].result = std::move(result);
+            if (m_slots[i].result = std::move(result); m_slots[i].result) m_replaced.push_back(i);
             m_settled = i + 1;
         }
         m_committing = false;
@@ -347,10 +354,11 @@ private:
     std::vector<long> m_dependency;
     std::vector<Slot> m_slots;
     std::mutex m_mutex;
-    std::condition_variable m_changed;  // a row is done or settled, or the run given up
-    std::size_t m_settled = 0;          // rows committed or failed, in list order
-    bool m_committing = false;          // a row thread is committing
-    bool m_commitsStopped = false;      // by a failure or a stop
+    std::condition_variable m_changed;    // a row is done or settled, or the run given up
+    std::size_t m_settled = 0;            // rows committed or failed, in list order
+    bool m_committing = false;            // a row thread is committing
+    bool m_commitsStopped = false;        // by a failure or a stop
+    std::vector<std::size_t> m_replaced;  // committed rows whose old pages are still held
     bool m_abandoned = false;
     std::size_t m_working = 0;  // pool threads that have not returned
     std::atomic<std::size_t> m_next{0};

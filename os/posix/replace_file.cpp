@@ -30,6 +30,14 @@ Outcome replaceFile(const std::string& finished, const std::string& target) {
     return {};
 }
 
+Descriptor holdReplaced(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+void releaseReplaced(Descriptor held) {
+    if (held >= 0) ::close(held);
+}
+
 Outcome placeWithoutReplacing(const std::string& finished, const std::string& target) {
     if (::renameat2(AT_FDCWD, finished.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
     if (errno == EEXIST) {

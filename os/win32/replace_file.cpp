@@ -32,6 +32,11 @@ std::string withoutPrefix(std::string path) {
 
 }  // namespace
 
+// An open file cannot be replaced here: nothing is held.
+Descriptor holdReplaced(const std::string&) { return -1; }
+
+void releaseReplaced(Descriptor) {}
+
 Outcome replaceFile(const std::string& finished, const std::string& target) {
     // Every handle on finished is closed by now; the move is one step, and
     // written through before it returns. A failed move leaves the old file
