@@ -340,7 +340,8 @@ std::vector<ConversionItem> buildRows(ConvertRequest& request, const RawArgument
 }
 
 // -o FOLDER that does not exist is made with its parents, as the window
-// makes its folder; a file in its way is named.
+// makes its folder; a file in its way is named. Japanese whatever the
+// locale, like the other file messages.
 std::optional<int> makeOutputFolder(const std::string& folder) {
     namespace fs = std::filesystem;
     const fs::path path = os::toFilesystemPath(folder);
@@ -352,17 +353,14 @@ std::optional<int> makeOutputFolder(const std::string& folder) {
         std::error_code ignored;
         if (fs::exists(part, ignored) && !fs::is_directory(part, ignored)) {
             const std::string file = fromTerminal(os::fromFilesystemPath(part));
-            printError(
-                say(file + " is a file, not a folder: the pages cannot go into " + fromTerminal(folder),
-                    file + " はファイルでフォルダーではありません: " + fromTerminal(folder) +
-                        " にページを書けません"));
+            printError(file + " はファイルでフォルダーではありません: " + fromTerminal(folder) +
+                       " にページを書けません");
             return kExitFailure;
         }
         if (part == part.parent_path()) break;
     }
-    printError(say("the output folder " + fromTerminal(folder) + " cannot be made",
-                   "出力フォルダー " + fromTerminal(folder) + " を作れませんでした") +
-               " (" + systemReason(error.value()) + ")");
+    printError("出力フォルダー " + fromTerminal(folder) + " を作れませんでした (" +
+               systemReason(error.value()) + ")");
     return kExitFailure;
 }
 

@@ -389,7 +389,7 @@ TEST_F(ConvertTest, OutputFolderIsMadeWithItsParents) {
         SCOPED_TRACE(folder);
         r = settings.run({"convert", "-o", folder, a});
         EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(contains(r.err, work.file("taken") + " is a file, not a folder")) << r.err;
+        EXPECT_TRUE(contains(r.err, work.file("taken") + " はファイルでフォルダーではありません")) << r.err;
     }
     EXPECT_TRUE(fileHolds(work.file("taken"), ""));
 }
