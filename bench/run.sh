@@ -125,10 +125,12 @@ write_record() {  # name mode flag
   write_record bench1off 1 0
 } >"$work/settings/korim2.ini"
 printf 'bench1\r\nbench1off\r\n' >"$work/settings/korim1.ini"
-# "prose1": the same with https links; "prose8": that, UTF-8 in and out.
+# "prose1": the same with https links; "prose8": that, UTF-8 in and out;
+# "prose9": UTF-8 in, Shift_JIS out.
 all_on=(mode=1 escapeQuote=1 escapeAmp=1 escapeLt=1 escapeGt=1 linkUrls=1 widenKana=1 linkHttps=1)
 "$cli" --settings-dir "$work/settings" settings set prose1 "${all_on[@]}" >/dev/null
 "$cli" --settings-dir "$work/settings" settings set prose8 "${all_on[@]}" inputEncoding=utf8 outputEncoding=utf8 >/dev/null
+"$cli" --settings-dir "$work/settings" settings set prose9 "${all_on[@]}" inputEncoding=utf8 outputEncoding=sjis >/dev/null
 "$cli" --settings-dir "$work/settings" settings set proseauto "${all_on[@]}" inputEncoding=auto outputEncoding=utf8 >/dev/null
 
 with() { local setting=$1 out=$2; shift 2; "$cli" convert --settings-dir "$work/settings" -s "$setting" -o "$out" -q "$@"; }
@@ -177,6 +179,8 @@ for ((r = 0; r < runs; r++)); do
   time_once prose with prose1 "$work/out" "$prose"
   drop "$prose"
   time_once prose8 with prose8 "$work/out" "$prose_utf8"
+  drop "$prose_utf8"
+  time_once prose9 with prose9 "$work/out" "$prose_utf8"
   drop "$prose_utf8"
   time_once pcat1 one_processor bash -c 'cat "$1" >"$2"' - "$prose" "$work/one/cat.out"
   time_once prose1 one_processor "$cli" convert --settings-dir "$work/settings" -s prose1 -o "$work/one" -q "$prose"
@@ -240,6 +244,8 @@ printf '%-44s %-22s %-30s %s\n' "5. one $size_mib MiB file" "$(ratio prose pcat)
 printf '%-44s %-22s %-30s %s\n' "   one $size_mib MiB file, one processor" "$(ratio prose1 pcat1) x cat ($(ms prose1))" \
   "cat on one processor: $(ms pcat1)" "<= 2 x cat"
 printf '%-44s %-22s %-30s %s\n' "   the same text in UTF-8, UTF-8 page" "$(ratio prose8 prose) x ($(ms prose8))" \
+  "the code page 932 file" "<= 1.3 x"
+printf '%-44s %-22s %-30s %s\n' "   the same text in UTF-8, Shift_JIS page" "$(ratio prose9 prose) x ($(ms prose9))" \
   "the code page 932 file" "<= 1.3 x"
 printf '%-44s %-22s %-30s %s\n' "   engine in memory, one thread, all on" "$(engine_of Prose/mode1_all_on) MiB/s" "" ">= 1024 MiB/s"
 printf '%-44s %-22s %-30s %s\n' "   engine in memory, one thread, all off" "$(engine_of Prose/mode1_all_off) MiB/s" "" ">= 4096 MiB/s"
