@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 namespace korimbe {
 
 // The four flags, already tested against "1".
@@ -11,8 +9,6 @@ struct EscapeFlags {
     bool lt = false;
     bool gt = false;
 
-    static EscapeFlags from(std::string_view escapeQuote, std::string_view escapeAmp,
-                            std::string_view escapeLt, std::string_view escapeGt);
     bool any() const { return quote || amp || lt || gt; }
 };
 

@@ -86,7 +86,7 @@ TEST(EscapeHtml, MatchesReferenceOnRandomLines) {
             << "line " << testing::hexDump(line, 0, line.size()) << " flags " << flags;
         // In two blocks, cut anywhere (inside a link text start): the same.
         PassOptions options;
-        options.escape = EscapeFlags::from(q, a, l, g);
+        options.escape = testing::escapeFlags(q, a, l, g);
         options.form = {"", "", ""};
         for (std::size_t cut = 0; cut <= line.size(); ++cut) {
             Cp932Pass pass;

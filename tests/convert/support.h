@@ -39,6 +39,13 @@ void passLine(Pass& pass, PassOptions options, std::string& out, std::string_vie
     if (!line.empty() && line.back() != '\n' && out.size() > before) out.pop_back();
 }
 
+// The flags as the tests write them, "1" for on (the engine takes them from
+// its options).
+inline EscapeFlags escapeFlags(std::string_view quote, std::string_view amp, std::string_view lt,
+                               std::string_view gt) {
+    return {quote == "1", amp == "1", lt == "1", gt == "1"};
+}
+
 inline void EscapeHtmlInto(std::string& out, std::string_view line, EscapeFlags flags) {
     Cp932Pass pass;
     PassOptions options;
@@ -47,7 +54,7 @@ inline void EscapeHtmlInto(std::string& out, std::string_view line, EscapeFlags 
 }
 inline void EscapeHtmlInto(std::string& out, std::string_view line, std::string_view quote,
                            std::string_view amp, std::string_view lt, std::string_view gt) {
-    EscapeHtmlInto(out, line, EscapeFlags::from(quote, amp, lt, gt));
+    EscapeHtmlInto(out, line, escapeFlags(quote, amp, lt, gt));
 }
 inline std::string EscapeHtml(std::string_view line, std::string_view quote, std::string_view amp,
                               std::string_view lt, std::string_view gt) {
