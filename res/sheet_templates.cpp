@@ -1,7 +1,7 @@
 // Templates of the settings sheet's four pages and of the save-name dialog.
-#include "cp932/qt/cp932_qt.h"
+#include "cp932/cp932.h"
+#include "res/dialog_templates.h"
 #include "res/ids.h"
-#include "res/templates.h"
 #include "settings/setting.h"
 
 namespace res {
@@ -15,7 +15,7 @@ constexpr unsigned kMarginArrows = kUdWrap | kUdAlignRight | kUdAutoBuddy | kUdA
 std::vector<std::string> fieldItems(korimbe::SettingMember field) {
     std::vector<std::string> texts;
     for (const std::string& value : korimbe::listedValues(korimbe::fieldInfo(field).values))
-        texts.push_back(korimbe::fromCp932(value).toStdString());
+        texts.push_back(korimbe::cp932::decode(value).utf8);
     return texts;
 }
 

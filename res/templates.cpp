@@ -1,6 +1,4 @@
-#include "res/templates.h"
-
-#include <QPixmap>
+#include "res/dialog_templates.h"
 
 #include "res/ids.h"
 
@@ -10,7 +8,9 @@ namespace {
 
 constexpr const char* kDialogFont = "ＭＳ Ｐゴシック";
 
-const std::vector<DialogTemplate>& table() {
+}  // namespace
+
+const std::vector<DialogTemplate>& dialogTemplates() {
     static const std::vector<DialogTemplate> dialogs = {
         {kAboutDialog,
          "ﾊﾞｰｼﾞｮﾝ情報 コリンベ",
@@ -110,30 +110,12 @@ const std::vector<DialogTemplate>& table() {
     return dialogs;
 }
 
-}  // namespace
-
 const DialogTemplate* findDialog(int id) {
-    for (const DialogTemplate& d : table())
+    for (const DialogTemplate& d : dialogTemplates())
         if (d.id == id) return &d;
     for (const DialogTemplate& d : sheetTemplates())
         if (d.id == id) return &d;
     return nullptr;
 }
 
-QString loadString(int id) {
-    if (id == kAboutString) return QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(コリンベ) (&A)...");
-    return {};
-}
-
 }  // namespace res
-
-// Q_INIT_RESOURCE must stand outside any namespace: the resources of a static
-// library are only registered when something asks for them.
-static void initResources() { Q_INIT_RESOURCE(resources); }
-
-QIcon res::loadIcon(int id) {
-    static const bool once = (initResources(), true);
-    (void)once;
-    if (id == kAppIcon) return QIcon(QPixmap(QStringLiteral(":/res/icon128.xpm")));
-    return {};
-}

@@ -38,8 +38,10 @@ LINT_PACKAGES=(clang-format clang-tidy cppcheck)
 # scripts/test-windows and scripts/package-windows: the cross compiler with the
 # posix thread model (GCC 12's win32 model has no std::thread), Wine to run
 # what it builds, GoogleTest's sources, the icon's drawer and packer, the installer's
-# compiler, the archiver and its reader.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest librsvg2-bin icoutils nsis zip unzip)
+# compiler, the archiver and its reader; a virtual display and the Japanese
+# faces for the dialogs' tests.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest librsvg2-bin icoutils nsis zip unzip xvfb
+  fonts-ipafont-gothic fonts-ipafont-mincho)
 
 # fresh_wine_prefix DIR: an empty Wine prefix at DIR, made without a display;
 # WINEPREFIX and WINEDEBUG are exported for what follows.
@@ -60,6 +62,33 @@ fresh_wine_prefix() {
 wine_keep_running() {
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+# wine_virtual_display: an X server of the run's own, exported as DISPLAY
+# before Wine's services start (a window goes to the display they were
+# started with); KORIMBE_XVFB_PID is to be killed at the end.
+wine_virtual_display() {
+  local number
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" </dev/null >/dev/null 2>&1 &
+  KORIMBE_XVFB_PID=$!
+  for _ in $(seq 100); do
+    [[ -s $number ]] && break
+    sleep 0.1
+  done
+  DISPLAY=:$(head -n 1 "$number")
+  export DISPLAY
+  rm -f "$number"
+}
+
+# wine_japanese_fonts: the dialogs' Japanese faces drawn with the IPA fonts
+# (Wine has none of its own), and no crash dialog left waiting on a display.
+wine_japanese_fonts() {
+  local key='HKCU\Software\Wine\Fonts\Replacements' pair
+  for pair in "ＭＳ Ｐゴシック=IPAPGothic" "ＭＳ ゴシック=IPAGothic" "ＭＳ Ｐ明朝=IPAPMincho" "ＭＳ 明朝=IPAMincho"; do
+    wine reg add "$key" /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f </dev/null >/dev/null 2>&1
+  done
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
 }
 
 # configure_and_build DIR [cmake options...]

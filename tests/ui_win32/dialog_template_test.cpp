@@ -1,0 +1,249 @@
+// Every dialog of res/ made into real windows: each control of its template
+// is there with its id, class and caption, and no caption is cut off in the
+// dialog's own font.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "res/dialog_templates.h"
+#include "ui/platform/win32/dialog_template.h"
+
+namespace {
+
+using korimbe::win32ui::createDialog;
+
+std::vector<const res::DialogTemplate*> allDialogs() {
+    std::vector<const res::DialogTemplate*> all;
+    for (const res::DialogTemplate& d : res::dialogTemplates()) all.push_back(&d);
+    for (const res::DialogTemplate& d : res::sheetTemplates()) all.push_back(&d);
+    return all;
+}
+
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring windowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring className(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+// What the system shows: "&x" underlines x, "&&" is one '&'.
+std::wstring withoutAccessMarks(const std::wstring& text) {
+    std::wstring out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+struct Expected {
+    const wchar_t* className;
+    DWORD typeMask;  // the style bits that tell the kind within its class
+    DWORD type;
+    bool hasCaption;
+};
+
+Expected expected(res::Kind kind) {
+    switch (kind) {
+    case res::Kind::PushButton:
+        return {L"Button", BS_TYPEMASK, BS_PUSHBUTTON, true};
+    case res::Kind::DefPushButton:
+        return {L"Button", BS_TYPEMASK, BS_DEFPUSHBUTTON, true};
+    case res::Kind::GroupBox:
+        return {L"Button", BS_TYPEMASK, BS_GROUPBOX, true};
+    case res::Kind::RadioButton:
+        return {L"Button", BS_TYPEMASK, BS_AUTORADIOBUTTON, true};
+    case res::Kind::CheckBox:
+        return {L"Button", BS_TYPEMASK, BS_AUTOCHECKBOX, true};
+    case res::Kind::Edit:
+        return {L"Edit", ES_AUTOHSCROLL, ES_AUTOHSCROLL, true};
+    case res::Kind::Static:
+        return {L"Static", SS_TYPEMASK, SS_LEFT, true};
+    case res::Kind::CenterStatic:
+        return {L"Static", SS_TYPEMASK, SS_CENTER, true};
+    case res::Kind::Icon:
+        return {L"Static", SS_TYPEMASK, SS_ICON, false};
+    case res::Kind::ComboBox:
+        return {L"ComboBox", 3, CBS_DROPDOWNLIST, false};
+    case res::Kind::ListView:
+        return {L"SysListView32", LVS_TYPEMASK, LVS_REPORT, false};
+    case res::Kind::Progress:
+        return {L"msctls_progress32", 0, 0, false};
+    case res::Kind::UpDown:
+        return {L"msctls_updown32", UDS_SETBUDDYINT, UDS_SETBUDDYINT, false};
+    }
+    return {L"?", 0, 0, false};
+}
+
+class Dialog {
+public:
+    explicit Dialog(const res::DialogTemplate& t)
+        : m_window(createDialog(t, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0)) {}
+    ~Dialog() {
+        if (m_window) DestroyWindow(m_window);
+    }
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+    HWND window() const { return m_window; }
+
+    // The controls in creation order, which is the template's.
+    std::vector<HWND> children() const {
+        std::vector<HWND> all;
+        for (HWND c = GetWindow(m_window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
+        return all;
+    }
+
+private:
+    HWND m_window;
+};
+
+TEST(Win32Dialog, EveryControlOfTheTemplateIsThereWithItsIdClassAndCaption) {
+    for (const res::DialogTemplate* t : allDialogs()) {
+        SCOPED_TRACE("dialog " + std::to_string(t->id));
+        Dialog dialog(*t);
+        ASSERT_NE(dialog.window(), nullptr) << "error " << GetLastError();
+        EXPECT_EQ(utf8(windowText(dialog.window())), t->caption);
+        const std::vector<HWND> children = dialog.children();
+        ASSERT_EQ(children.size(), t->controls.size());
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const res::ControlTemplate& c = t->controls[i];
+            HWND child = children[i];
+            SCOPED_TRACE("control " + std::to_string(i) + " id " + std::to_string(c.id) + " \"" + c.text + "\"");
+            EXPECT_EQ(GetDlgCtrlID(child), c.id);
+            if (c.id != -1) {
+                EXPECT_EQ(GetDlgItem(dialog.window(), c.id), child);
+            }
+            const Expected want = expected(c.kind);
+            EXPECT_EQ(_wcsicmp(className(child).c_str(), want.className), 0) << utf8(className(child));
+            const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+            EXPECT_EQ(style & want.typeMask, want.type);
+            EXPECT_EQ((style & WS_GROUP) != 0, (c.style & res::kGroup) != 0);
+            if (want.hasCaption) {
+                EXPECT_EQ(utf8(windowText(child)), c.text);
+            }
+            if (c.kind == res::Kind::Edit) {
+                EXPECT_EQ((style & ES_READONLY) != 0, (c.style & res::kReadOnly) != 0);
+                EXPECT_EQ((style & ES_UPPERCASE) != 0, (c.style & res::kUpperCase) != 0);
+            }
+            if (c.kind == res::Kind::ComboBox) {
+                ASSERT_EQ(SendMessageW(child, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(c.items.size()));
+                if (!(c.style & res::kSort)) {
+                    for (std::size_t k = 0; k < c.items.size(); ++k) {
+                        std::wstring item(
+                            static_cast<std::size_t>(SendMessageW(child, CB_GETLBTEXTLEN, k, 0)) + 1, L'\0');
+                        item.resize(static_cast<std::size_t>(
+                            SendMessageW(child, CB_GETLBTEXT, k, reinterpret_cast<LPARAM>(item.data()))));
+                        EXPECT_EQ(utf8(item), c.items[k]);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The room a control leaves its text, in pixels of its client area: a push
+// button's edges, the box of a check or radio button and the gap after it,
+// a group box's frame on both sides of its caption.
+LONG textRoom(res::Kind kind, LONG width, LONG averageChar) {
+    switch (kind) {
+    case res::Kind::PushButton:
+    case res::Kind::DefPushButton:
+        return width - 2 * GetSystemMetrics(SM_CXEDGE);
+    case res::Kind::RadioButton:
+    case res::Kind::CheckBox:
+        return width - GetSystemMetrics(SM_CXMENUCHECK) - averageChar / 2;
+    case res::Kind::GroupBox:
+        return width - 2 * averageChar;
+    default:
+        return width;
+    }
+}
+
+// Captions that IPA P Gothic, Wine's stand-in for the dialog face, draws
+// wider than their control leaves: cut off under Wine by at most the pixels
+// given. Whether the face of a Japanese Windows fits them only a real Windows
+// shows.
+struct KnownOverflow {
+    int dialog;
+    const char* text;
+    LONG pixels;
+};
+constexpr KnownOverflow kWineOverflows[] = {
+    {res::kModePage, "<DIV>モード   （ <DIV> 段落 </DIV> ）", 8},
+};
+
+const KnownOverflow* knownOverflow(int dialog, const char* text) {
+    for (const KnownOverflow& k : kWineOverflows)
+        if (k.dialog == dialog && std::string_view(k.text) == text) return &k;
+    return nullptr;
+}
+
+TEST(Win32Dialog, NoCaptionIsCutOffInTheDialogFont) {
+    for (const res::DialogTemplate* t : allDialogs()) {
+        SCOPED_TRACE("dialog " + std::to_string(t->id));
+        Dialog dialog(*t);
+        ASSERT_NE(dialog.window(), nullptr);
+        auto font = reinterpret_cast<HFONT>(SendMessageW(dialog.window(), WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        const std::vector<HWND> children = dialog.children();
+        ASSERT_EQ(children.size(), t->controls.size());
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const res::ControlTemplate& c = t->controls[i];
+            if (!expected(c.kind).hasCaption || c.kind == res::Kind::Edit || !*c.text) continue;
+            SCOPED_TRACE(std::string("\"") + c.text + "\"");
+            HWND child = children[i];
+            RECT client{};
+            GetClientRect(child, &client);
+            HDC dc = GetDC(child);
+            HGDIOBJ old = SelectObject(dc, font);
+            TEXTMETRICW metrics{};
+            GetTextMetricsW(dc, &metrics);
+            const std::wstring shown = withoutAccessMarks(windowText(child));
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+            const LONG room = textRoom(c.kind, client.right, metrics.tmAveCharWidth);
+            if (c.kind == res::Kind::Static || c.kind == res::Kind::CenterStatic) {
+                // A static breaks its text into lines: every line must fit.
+                RECT needed{0, 0, client.right, 0};
+                std::wstring text = windowText(child);
+                DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+                EXPECT_LE(needed.right, client.right) << "one line is " << extent.cx << " px";
+                EXPECT_LE(needed.bottom, client.bottom) << "one line is " << extent.cx << " px wide in "
+                                                        << client.right << " px";
+            } else {
+                if (const KnownOverflow* known = knownOverflow(t->id, c.text)) {
+                    EXPECT_GT(extent.cx, room) << "fits now: take it off the list of overflows";
+                    EXPECT_LE(extent.cx - room, known->pixels);
+                } else {
+                    EXPECT_LE(extent.cx, room) << "in " << client.right << " px";
+                }
+                if (c.kind != res::Kind::GroupBox) {
+                    EXPECT_LE(extent.cy, client.bottom);
+                }
+            }
+            SelectObject(dc, old);
+            ReleaseDC(child, dc);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "ui/platform/win32/dialog_template.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+namespace korimbe::win32ui {
+
+std::wstring widen(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int size = static_cast<int>(utf8.size());
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), n);
+    return text;
+}
+
+const wchar_t* windowClass(res::Kind kind) {
+    switch (kind) {
+    case res::Kind::PushButton:
+    case res::Kind::DefPushButton:
+    case res::Kind::GroupBox:
+    case res::Kind::RadioButton:
+    case res::Kind::CheckBox:
+        return WC_BUTTONW;
+    case res::Kind::Edit:
+        return WC_EDITW;
+    case res::Kind::Static:
+    case res::Kind::CenterStatic:
+    case res::Kind::Icon:
+        return WC_STATICW;
+    case res::Kind::ComboBox:
+        return WC_COMBOBOXW;
+    case res::Kind::ListView:
+        return WC_LISTVIEWW;
+    case res::Kind::Progress:
+        return PROGRESS_CLASSW;
+    case res::Kind::UpDown:
+        return UPDOWN_CLASSW;
+    }
+    return WC_STATICW;
+}
+
+DWORD controlStyle(const res::ControlTemplate& control) {
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    if (control.style & res::kGroup) style |= WS_GROUP;
+    switch (control.kind) {
+    case res::Kind::PushButton:
+        return style | WS_TABSTOP | BS_PUSHBUTTON;
+    case res::Kind::DefPushButton:
+        return style | WS_TABSTOP | BS_DEFPUSHBUTTON;
+    case res::Kind::GroupBox:
+        return style | BS_GROUPBOX;
+    case res::Kind::RadioButton:
+        return style | WS_TABSTOP | BS_AUTORADIOBUTTON;
+    case res::Kind::CheckBox:
+        return style | WS_TABSTOP | BS_AUTOCHECKBOX;
+    case res::Kind::Edit:
+        style |= WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+        if (control.style & res::kReadOnly) style |= ES_READONLY;
+        if (control.style & res::kUpperCase) style |= ES_UPPERCASE;
+        return style;
+    case res::Kind::Static:
+        return style | SS_LEFT;
+    case res::Kind::CenterStatic:
+        return style | SS_CENTER;
+    case res::Kind::Icon:
+        return style | SS_ICON;
+    case res::Kind::ComboBox:
+        style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+        if (control.style & res::kSort) style |= CBS_SORT;
+        return style;
+    case res::Kind::ListView:
+        style |= WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS;
+        if (!(control.style & res::kMultiSelect)) style |= LVS_SINGLESEL;
+        return style;
+    case res::Kind::Progress:
+        return style | WS_BORDER;
+    case res::Kind::UpDown:
+        // The partner edit always shows the number.
+        style |= UDS_SETBUDDYINT;
+        if (control.style & res::kUdWrap) style |= UDS_WRAP;
+        if (control.style & res::kUdAlignRight) style |= UDS_ALIGNRIGHT;
+        if (control.style & res::kUdAutoBuddy) style |= UDS_AUTOBUDDY;
+        if (control.style & res::kUdArrowKeys) style |= UDS_ARROWKEYS;
+        return style;
+    }
+    return style;
+}
+
+std::wstring controlTitle(const res::ControlTemplate& control) {
+    switch (control.kind) {
+    case res::Kind::Icon:
+    case res::Kind::ListView:
+    case res::Kind::Progress:
+    case res::Kind::UpDown:
+    case res::Kind::ComboBox:
+        return {};
+    default:
+        return widen(control.text ? control.text : "");
+    }
+}
+
+namespace {
+
+void put(std::vector<WORD>& out, WORD w) { out.push_back(w); }
+
+void putDword(std::vector<WORD>& out, DWORD d) {
+    out.push_back(LOWORD(d));
+    out.push_back(HIWORD(d));
+}
+
+void putString(std::vector<WORD>& out, const std::wstring& text) {
+    for (wchar_t c : text) out.push_back(static_cast<WORD>(c));
+    out.push_back(0);
+}
+
+// Items start on a DWORD boundary of the template.
+void align(std::vector<WORD>& out) {
+    if (out.size() % 2) out.push_back(0);
+}
+
+WORD clampUnits(int units) { return static_cast<WORD>(units < 0 ? 0 : units > 0x7FFF ? 0x7FFF : units); }
+
+}  // namespace
+
+std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog) {
+    std::vector<WORD> out;
+    out.reserve(256);
+    // DLGTEMPLATEEX: version 1, signature 0xFFFF.
+    put(out, 1);
+    put(out, 0xFFFF);
+    putDword(out, 0);  // help id
+    putDword(out, 0);  // extended style
+    putDword(out, DS_SETFONT | DS_MODALFRAME | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    put(out, static_cast<WORD>(dialog.controls.size()));
+    put(out, 0);  // x
+    put(out, 0);  // y
+    put(out, clampUnits(dialog.cx));
+    put(out, clampUnits(dialog.cy));
+    put(out, 0);  // no menu
+    put(out, 0);  // the dialog class
+    putString(out, widen(dialog.caption ? dialog.caption : ""));
+    put(out, static_cast<WORD>(dialog.pointSize));
+    put(out, FW_NORMAL);
+    // Italic, then the character set: the faces are Japanese ones.
+    put(out, static_cast<WORD>(SHIFTJIS_CHARSET << 8));
+    putString(out, widen(dialog.fontFace ? dialog.fontFace : ""));
+
+    for (const res::ControlTemplate& c : dialog.controls) {
+        align(out);
+        putDword(out, 0);  // help id
+        putDword(out, 0);  // extended style
+        putDword(out, controlStyle(c));
+        put(out, static_cast<WORD>(c.x));
+        put(out, static_cast<WORD>(c.y));
+        put(out, clampUnits(c.cx));
+        put(out, clampUnits(c.cy));
+        putDword(out, static_cast<DWORD>(c.id));
+        putString(out, windowClass(c.kind));
+        putString(out, controlTitle(c));
+        put(out, 0);  // no creation data
+    }
+    return out;
+}
+
+bool initCommonControls() {
+    static const bool done = [] {
+        INITCOMMONCONTROLSEX init{sizeof(init), ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS |
+                                                    ICC_STANDARD_CLASSES};
+        return InitCommonControlsEx(&init) != FALSE;
+    }();
+    return done;
+}
+
+HWND createDialog(const res::DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param) {
+    if (!initCommonControls()) return nullptr;
+    const std::vector<WORD> bytes = buildTemplate(dialog);
+    HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                             reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner, proc, param);
+    if (!window) return nullptr;
+    for (const res::ControlTemplate& c : dialog.controls) {
+        if (c.kind != res::Kind::ComboBox || c.items.empty()) continue;
+        HWND combo = GetDlgItem(window, c.id);
+        for (const std::string& item : c.items) {
+            const std::wstring text = widen(item);
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+    }
+    return window;
+}
+
+}  // namespace korimbe::win32ui

@@ -1,0 +1,40 @@
+// Dialogs on Win32 from res/'s templates: an in-memory extended dialog
+// template, so that the dialog units, the font and the tab order are the
+// system's own and not recomputed here.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "res/dialog_templates.h"
+
+namespace korimbe::win32ui {
+
+// UTF-16 of UTF-8 text; invalid bytes become U+FFFD.
+std::wstring widen(std::string_view utf8);
+
+// The window class that stands for a control kind.
+const wchar_t* windowClass(res::Kind kind);
+
+// The window styles of a control, WS_CHILD and WS_VISIBLE included.
+DWORD controlStyle(const res::ControlTemplate& control);
+
+// The control's title in the template: its caption, or empty for the kinds
+// whose text is not a caption (icons, lists, bars, up-downs).
+std::wstring controlTitle(const res::ControlTemplate& control);
+
+// A DLGTEMPLATEEX with its items, DWORD-aligned as the system expects.
+std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog);
+
+// The common controls (list view, up-down, progress bar) must be registered
+// before a dialog names their classes; once per process is enough.
+bool initCommonControls();
+
+// A modeless, hidden dialog from the template, with its drop-down entries
+// filled in; null on failure (GetLastError tells why).
+HWND createDialog(const res::DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
+
+}  // namespace korimbe::win32ui
