@@ -1,5 +1,4 @@
 #include "res/dialog_templates.h"
-
 #include "res/ids.h"
 
 namespace res {

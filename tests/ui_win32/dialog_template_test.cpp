@@ -1,17 +1,17 @@
 // Every dialog of res/ made into real windows: each control of its template
 // is there with its id, class and caption, and no caption is cut off in the
 // dialog's own font.
-#include <windows.h>
+#include "ui/platform/win32/dialog_template.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "res/dialog_templates.h"
-#include "ui/platform/win32/dialog_template.h"
 
 namespace {
 
@@ -26,10 +26,11 @@ std::vector<const res::DialogTemplate*> allDialogs() {
 
 std::string utf8(const std::wstring& text) {
     if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
     return out;
 }
 
@@ -64,32 +65,32 @@ struct Expected {
 
 Expected expected(res::Kind kind) {
     switch (kind) {
-    case res::Kind::PushButton:
-        return {L"Button", BS_TYPEMASK, BS_PUSHBUTTON, true};
-    case res::Kind::DefPushButton:
-        return {L"Button", BS_TYPEMASK, BS_DEFPUSHBUTTON, true};
-    case res::Kind::GroupBox:
-        return {L"Button", BS_TYPEMASK, BS_GROUPBOX, true};
-    case res::Kind::RadioButton:
-        return {L"Button", BS_TYPEMASK, BS_AUTORADIOBUTTON, true};
-    case res::Kind::CheckBox:
-        return {L"Button", BS_TYPEMASK, BS_AUTOCHECKBOX, true};
-    case res::Kind::Edit:
-        return {L"Edit", ES_AUTOHSCROLL, ES_AUTOHSCROLL, true};
-    case res::Kind::Static:
-        return {L"Static", SS_TYPEMASK, SS_LEFT, true};
-    case res::Kind::CenterStatic:
-        return {L"Static", SS_TYPEMASK, SS_CENTER, true};
-    case res::Kind::Icon:
-        return {L"Static", SS_TYPEMASK, SS_ICON, false};
-    case res::Kind::ComboBox:
-        return {L"ComboBox", 3, CBS_DROPDOWNLIST, false};
-    case res::Kind::ListView:
-        return {L"SysListView32", LVS_TYPEMASK, LVS_REPORT, false};
-    case res::Kind::Progress:
-        return {L"msctls_progress32", 0, 0, false};
-    case res::Kind::UpDown:
-        return {L"msctls_updown32", UDS_SETBUDDYINT, UDS_SETBUDDYINT, false};
+        case res::Kind::PushButton:
+            return {L"Button", BS_TYPEMASK, BS_PUSHBUTTON, true};
+        case res::Kind::DefPushButton:
+            return {L"Button", BS_TYPEMASK, BS_DEFPUSHBUTTON, true};
+        case res::Kind::GroupBox:
+            return {L"Button", BS_TYPEMASK, BS_GROUPBOX, true};
+        case res::Kind::RadioButton:
+            return {L"Button", BS_TYPEMASK, BS_AUTORADIOBUTTON, true};
+        case res::Kind::CheckBox:
+            return {L"Button", BS_TYPEMASK, BS_AUTOCHECKBOX, true};
+        case res::Kind::Edit:
+            return {L"Edit", ES_AUTOHSCROLL, ES_AUTOHSCROLL, true};
+        case res::Kind::Static:
+            return {L"Static", SS_TYPEMASK, SS_LEFT, true};
+        case res::Kind::CenterStatic:
+            return {L"Static", SS_TYPEMASK, SS_CENTER, true};
+        case res::Kind::Icon:
+            return {L"Static", SS_TYPEMASK, SS_ICON, false};
+        case res::Kind::ComboBox:
+            return {L"ComboBox", 3, CBS_DROPDOWNLIST, false};
+        case res::Kind::ListView:
+            return {L"SysListView32", LVS_TYPEMASK, LVS_REPORT, false};
+        case res::Kind::Progress:
+            return {L"msctls_progress32", 0, 0, false};
+        case res::Kind::UpDown:
+            return {L"msctls_updown32", UDS_SETBUDDYINT, UDS_SETBUDDYINT, false};
     }
     return {L"?", 0, 0, false};
 }
@@ -97,7 +98,8 @@ Expected expected(res::Kind kind) {
 class Dialog {
 public:
     explicit Dialog(const res::DialogTemplate& t)
-        : m_window(createDialog(t, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0)) {}
+        : m_window(createDialog(
+              t, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0)) {}
     ~Dialog() {
         if (m_window) DestroyWindow(m_window);
     }
@@ -127,7 +129,8 @@ TEST(Win32Dialog, EveryControlOfTheTemplateIsThereWithItsIdClassAndCaption) {
         for (std::size_t i = 0; i < children.size(); ++i) {
             const res::ControlTemplate& c = t->controls[i];
             HWND child = children[i];
-            SCOPED_TRACE("control " + std::to_string(i) + " id " + std::to_string(c.id) + " \"" + c.text + "\"");
+            SCOPED_TRACE("control " + std::to_string(i) + " id " + std::to_string(c.id) + " \"" + c.text +
+                         "\"");
             EXPECT_EQ(GetDlgCtrlID(child), c.id);
             if (c.id != -1) {
                 EXPECT_EQ(GetDlgItem(dialog.window(), c.id), child);
@@ -165,16 +168,16 @@ TEST(Win32Dialog, EveryControlOfTheTemplateIsThereWithItsIdClassAndCaption) {
 // a group box's frame on both sides of its caption.
 LONG textRoom(res::Kind kind, LONG width, LONG averageChar) {
     switch (kind) {
-    case res::Kind::PushButton:
-    case res::Kind::DefPushButton:
-        return width - 2 * GetSystemMetrics(SM_CXEDGE);
-    case res::Kind::RadioButton:
-    case res::Kind::CheckBox:
-        return width - GetSystemMetrics(SM_CXMENUCHECK) - averageChar / 2;
-    case res::Kind::GroupBox:
-        return width - 2 * averageChar;
-    default:
-        return width;
+        case res::Kind::PushButton:
+        case res::Kind::DefPushButton:
+            return width - 2 * GetSystemMetrics(SM_CXEDGE);
+        case res::Kind::RadioButton:
+        case res::Kind::CheckBox:
+            return width - GetSystemMetrics(SM_CXMENUCHECK) - averageChar / 2;
+        case res::Kind::GroupBox:
+            return width - 2 * averageChar;
+        default:
+            return width;
     }
 }
 
@@ -227,8 +230,8 @@ TEST(Win32Dialog, NoCaptionIsCutOffInTheDialogFont) {
                 std::wstring text = windowText(child);
                 DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
                 EXPECT_LE(needed.right, client.right) << "one line is " << extent.cx << " px";
-                EXPECT_LE(needed.bottom, client.bottom) << "one line is " << extent.cx << " px wide in "
-                                                        << client.right << " px";
+                EXPECT_LE(needed.bottom, client.bottom)
+                    << "one line is " << extent.cx << " px wide in " << client.right << " px";
             } else {
                 if (const KnownOverflow* known = knownOverflow(t->id, c.text)) {
                     EXPECT_GT(extent.cx, room) << "fits now: take it off the list of overflows";

@@ -17,26 +17,26 @@ std::wstring widen(std::string_view utf8) {
 
 const wchar_t* windowClass(res::Kind kind) {
     switch (kind) {
-    case res::Kind::PushButton:
-    case res::Kind::DefPushButton:
-    case res::Kind::GroupBox:
-    case res::Kind::RadioButton:
-    case res::Kind::CheckBox:
-        return WC_BUTTONW;
-    case res::Kind::Edit:
-        return WC_EDITW;
-    case res::Kind::Static:
-    case res::Kind::CenterStatic:
-    case res::Kind::Icon:
-        return WC_STATICW;
-    case res::Kind::ComboBox:
-        return WC_COMBOBOXW;
-    case res::Kind::ListView:
-        return WC_LISTVIEWW;
-    case res::Kind::Progress:
-        return PROGRESS_CLASSW;
-    case res::Kind::UpDown:
-        return UPDOWN_CLASSW;
+        case res::Kind::PushButton:
+        case res::Kind::DefPushButton:
+        case res::Kind::GroupBox:
+        case res::Kind::RadioButton:
+        case res::Kind::CheckBox:
+            return WC_BUTTONW;
+        case res::Kind::Edit:
+            return WC_EDITW;
+        case res::Kind::Static:
+        case res::Kind::CenterStatic:
+        case res::Kind::Icon:
+            return WC_STATICW;
+        case res::Kind::ComboBox:
+            return WC_COMBOBOXW;
+        case res::Kind::ListView:
+            return WC_LISTVIEWW;
+        case res::Kind::Progress:
+            return PROGRESS_CLASSW;
+        case res::Kind::UpDown:
+            return UPDOWN_CLASSW;
     }
     return WC_STATICW;
 }
@@ -45,59 +45,59 @@ DWORD controlStyle(const res::ControlTemplate& control) {
     DWORD style = WS_CHILD | WS_VISIBLE;
     if (control.style & res::kGroup) style |= WS_GROUP;
     switch (control.kind) {
-    case res::Kind::PushButton:
-        return style | WS_TABSTOP | BS_PUSHBUTTON;
-    case res::Kind::DefPushButton:
-        return style | WS_TABSTOP | BS_DEFPUSHBUTTON;
-    case res::Kind::GroupBox:
-        return style | BS_GROUPBOX;
-    case res::Kind::RadioButton:
-        return style | WS_TABSTOP | BS_AUTORADIOBUTTON;
-    case res::Kind::CheckBox:
-        return style | WS_TABSTOP | BS_AUTOCHECKBOX;
-    case res::Kind::Edit:
-        style |= WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-        if (control.style & res::kReadOnly) style |= ES_READONLY;
-        if (control.style & res::kUpperCase) style |= ES_UPPERCASE;
-        return style;
-    case res::Kind::Static:
-        return style | SS_LEFT;
-    case res::Kind::CenterStatic:
-        return style | SS_CENTER;
-    case res::Kind::Icon:
-        return style | SS_ICON;
-    case res::Kind::ComboBox:
-        style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-        if (control.style & res::kSort) style |= CBS_SORT;
-        return style;
-    case res::Kind::ListView:
-        style |= WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS;
-        if (!(control.style & res::kMultiSelect)) style |= LVS_SINGLESEL;
-        return style;
-    case res::Kind::Progress:
-        return style | WS_BORDER;
-    case res::Kind::UpDown:
-        // The partner edit always shows the number.
-        style |= UDS_SETBUDDYINT;
-        if (control.style & res::kUdWrap) style |= UDS_WRAP;
-        if (control.style & res::kUdAlignRight) style |= UDS_ALIGNRIGHT;
-        if (control.style & res::kUdAutoBuddy) style |= UDS_AUTOBUDDY;
-        if (control.style & res::kUdArrowKeys) style |= UDS_ARROWKEYS;
-        return style;
+        case res::Kind::PushButton:
+            return style | WS_TABSTOP | BS_PUSHBUTTON;
+        case res::Kind::DefPushButton:
+            return style | WS_TABSTOP | BS_DEFPUSHBUTTON;
+        case res::Kind::GroupBox:
+            return style | BS_GROUPBOX;
+        case res::Kind::RadioButton:
+            return style | WS_TABSTOP | BS_AUTORADIOBUTTON;
+        case res::Kind::CheckBox:
+            return style | WS_TABSTOP | BS_AUTOCHECKBOX;
+        case res::Kind::Edit:
+            style |= WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+            if (control.style & res::kReadOnly) style |= ES_READONLY;
+            if (control.style & res::kUpperCase) style |= ES_UPPERCASE;
+            return style;
+        case res::Kind::Static:
+            return style | SS_LEFT;
+        case res::Kind::CenterStatic:
+            return style | SS_CENTER;
+        case res::Kind::Icon:
+            return style | SS_ICON;
+        case res::Kind::ComboBox:
+            style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+            if (control.style & res::kSort) style |= CBS_SORT;
+            return style;
+        case res::Kind::ListView:
+            style |= WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS;
+            if (!(control.style & res::kMultiSelect)) style |= LVS_SINGLESEL;
+            return style;
+        case res::Kind::Progress:
+            return style | WS_BORDER;
+        case res::Kind::UpDown:
+            // The partner edit always shows the number.
+            style |= UDS_SETBUDDYINT;
+            if (control.style & res::kUdWrap) style |= UDS_WRAP;
+            if (control.style & res::kUdAlignRight) style |= UDS_ALIGNRIGHT;
+            if (control.style & res::kUdAutoBuddy) style |= UDS_AUTOBUDDY;
+            if (control.style & res::kUdArrowKeys) style |= UDS_ARROWKEYS;
+            return style;
     }
     return style;
 }
 
 std::wstring controlTitle(const res::ControlTemplate& control) {
     switch (control.kind) {
-    case res::Kind::Icon:
-    case res::Kind::ListView:
-    case res::Kind::Progress:
-    case res::Kind::UpDown:
-    case res::Kind::ComboBox:
-        return {};
-    default:
-        return widen(control.text ? control.text : "");
+        case res::Kind::Icon:
+        case res::Kind::ListView:
+        case res::Kind::Progress:
+        case res::Kind::UpDown:
+        case res::Kind::ComboBox:
+            return {};
+        default:
+            return widen(control.text ? control.text : "");
     }
 }
 
@@ -176,8 +176,8 @@ bool initCommonControls() {
 HWND createDialog(const res::DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param) {
     if (!initCommonControls()) return nullptr;
     const std::vector<WORD> bytes = buildTemplate(dialog);
-    HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                             reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner, proc, param);
+    HWND window = CreateDialogIndirectParamW(
+        GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner, proc, param);
     if (!window) return nullptr;
     for (const res::ControlTemplate& c : dialog.controls) {
         if (c.kind != res::Kind::ComboBox || c.items.empty()) continue;
