@@ -1,6 +1,6 @@
 // Every dialog of res/ made into real windows: each control of its template
-// is there with its id, class and caption, and no caption is cut off in the
-// dialog's own font.
+// is there with its id, class and caption, no caption is cut off in the
+// dialog's own font, and the controls lie clear of each other.
 #include "ui/platform/win32/dialog_template.h"
 
 #include <commctrl.h>
@@ -245,6 +245,47 @@ TEST(Win32Dialog, NoCaptionIsCutOffInTheDialogFont) {
             }
             SelectObject(dc, old);
             ReleaseDC(child, dc);
+        }
+    }
+}
+
+// On the real windows: no two controls overlap (a group box only frames),
+// and a group box's frame crosses no control: each lies wholly inside or
+// wholly outside it.
+TEST(Win32Dialog, ControlsDoNotOverlapAndFramesCrossNone) {
+    for (const res::DialogTemplate* t : allDialogs()) {
+        SCOPED_TRACE("dialog " + std::to_string(t->id));
+        Dialog dialog(*t);
+        ASSERT_NE(dialog.window(), nullptr);
+        const std::vector<HWND> children = dialog.children();
+        ASSERT_EQ(children.size(), t->controls.size());
+        std::vector<RECT> rects(children.size());
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            GetWindowRect(children[i], &rects[i]);
+            MapWindowPoints(nullptr, dialog.window(), reinterpret_cast<POINT*>(&rects[i]), 2);
+        }
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            for (std::size_t j = i + 1; j < children.size(); ++j) {
+                const res::ControlTemplate& a = t->controls[i];
+                const res::ControlTemplate& b = t->controls[j];
+                SCOPED_TRACE(std::string("\"") + a.text + "\" (" + std::to_string(i) + ") and \"" + b.text +
+                             "\" (" + std::to_string(j) + ")");
+                RECT common{};
+                const bool meet = IntersectRect(&common, &rects[i], &rects[j]) != FALSE;
+                const bool aFrame = a.kind == res::Kind::GroupBox;
+                const bool bFrame = b.kind == res::Kind::GroupBox;
+                // An up-down sits against its partner edit, which the system
+                // narrows or not as it pleases.
+                const bool buddies =
+                    j == i + 1 && b.kind == res::Kind::UpDown && (b.style & res::kUdAutoBuddy);
+                if (buddies) continue;
+                if (!aFrame && !bFrame) {
+                    EXPECT_FALSE(meet);
+                } else if (meet && aFrame != bFrame) {
+                    const RECT& inner = aFrame ? rects[j] : rects[i];
+                    EXPECT_TRUE(EqualRect(&common, &inner)) << "the frame crosses the control";
+                }
+            }
         }
     }
 }
