@@ -1091,6 +1091,77 @@ private slots:
         for (int id : kRunControls) QVERIFY(d.isItemEnabled(id));
     }
 
+    // The progress window's bar follows the bytes read, so one long row moves
+    // it before the row ends. The long row is a FIFO fed several chunks and
+    // then held open; a FIFO has no size, so the bar's total is that of the
+    // regular source after it, twice what the FIFO gets before the hold.
+    void theBarMovesWithinOneLongRow() {
+        makeSettings(*m_dir, {kDefault}, {});
+        CMainDlg& d = open();
+        const QString out = m_dir->path() + "/out/";
+        emptyFolder(out);
+        const QByteArray line(63, 'x');
+        const QByteArray held = QByteArray(line + '\n').repeated(4 * 256 * 1024 / 64);  // four chunks
+        const QString fifo = m_dir->filePath("long.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        writeFile(m_dir->filePath("after.txt"), held + held);
+        d.AddFilesInOrder({fifo, m_dir->filePath("after.txt")});
+        d.setItemText(1008, out);
+        d.setRunJobs(1);
+
+        // Past the deadline the rest is fed anyway, so that the test fails
+        // instead of hanging.
+        std::atomic<bool> seen{false};
+        std::thread feeder([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            int fd = -1;
+            while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+                fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (fd < 0) return;
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            auto feed = [fd](const QByteArray& bytes) {
+                for (qsizetype at = 0; at < bytes.size();) {
+                    const ssize_t n =
+                        ::write(fd, bytes.constData() + at, static_cast<std::size_t>(bytes.size() - at));
+                    if (n <= 0) return;
+                    at += n;
+                }
+            };
+            feed(held);
+            while (!seen && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            feed("end\n");
+            ::close(fd);
+        });
+
+        int shownMidRow = -1, windowBarMaximum = -1, mainBarMidRow = -1;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* window = d.findChild<CmydlgProgress*>();
+            if (!window || seen) return;
+            auto* bar = window->item<plat::ProgressBar>(1081);
+            if (bar->pos() <= 0) return;
+            shownMidRow = bar->pos();
+            windowBarMaximum = bar->maximum();
+            mainBarMidRow = d.item<plat::ProgressBar>(1002)->pos();
+            seen = true;
+        });
+        poll.start();
+        ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
+        d.clickButton(1006);
+        poll.stop();
+        seen = true;
+        feeder.join();
+
+        QVERIFY2(shownMidRow > 0 && shownMidRow < windowBarMaximum,
+                 qPrintable(QStringLiteral("%1 of %2").arg(shownMidRow).arg(windowBarMaximum)));
+        QCOMPARE(mainBarMidRow, 0);  // no row had ended
+        QVERIFY(readFile(out + "long.html").contains("end"));
+    }
+
     // The box counts the pages, its texts stand centred, and the focus is
     // back on 作成, the output folder box untouched.
     void completionCountsThePagesAndFocusReturnsToCreate() {

@@ -1,17 +1,27 @@
 // The window program's start: its command line, the files it is given, the
-// default output folder made at the first Create, Qt's own translations.
+// default output folder made at the first Create, Qt's own translations,
+// and an interrupt ending it.
+#include <signal.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
 
+#include "list_testing.h"
 #include "modal_test.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/desktop.h"
 #include "ui/platform/message_box.h"
 #include "ui/small_dialogs.h"
 #include "ui/window_program.h"
@@ -32,6 +42,33 @@ void writeText(const QString& path, const QByteArray& text) {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
 }
+
+// This executable run as the window program itself, which previews its
+// first row as soon as the window lists it and prints the page's folder.
+constexpr char kPreviewingProgram[] = "--as-previewing-window-program";
+bool g_previewing = false;
+
+void previewOnceListed() {
+    if (!g_previewing) return;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<CMainDlg*>(w);
+            if (!d || !d->isVisible() || d->rowCount() == 0) continue;
+            poll->stop();
+            plat::setUrlOpener([](const QUrl& page) {
+                std::printf("%s\n", QFile::encodeName(QFileInfo(page.toLocalFile()).path()).constData());
+                std::fflush(stdout);
+                return true;
+            });
+            setRowSelected(d->item<plat::ListView>(1005), 0);
+            d->findChild<QAction*>(QStringLiteral("preview"))->trigger();
+            return;
+        }
+    });
+    poll->start(10);
+}
+Q_COREAPP_STARTUP_FUNCTION(previewOnceListed)
 
 }  // namespace
 
@@ -182,6 +219,37 @@ private slots:
         QVERIFY(QFile::exists(typed + "a.html"));
     }
 
+    // An interrupt ends the program with 128 + the signal and takes the
+    // preview's temporary folder with it.
+    void anInterruptRemovesThePreviewFolder_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void anInterruptRemovesThePreviewFolder() {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        copyInstalledSettings(dir);
+        writeText(dir.filePath("a.txt"), "previewed\r\n");
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {kPreviewingProgram, "--settings-dir", dir.path(), dir.filePath("a.txt")});
+        QVERIFY(child.waitForStarted(30000));
+        QByteArray printed;
+        while (!printed.endsWith('\n') && child.waitForReadyRead(30000))
+            printed += child.readAllStandardOutput();
+        const QString folder = QFile::decodeName(printed.trimmed());
+        QVERIFY2(!folder.isEmpty(), child.readAllStandardError().constData());
+        QVERIFY2(QFileInfo(folder).fileName().startsWith("korimbe-preview-"), qPrintable(folder));
+        QVERIFY(QFile::exists(folder + "/preview1.html"));
+
+        QCOMPARE(::kill(static_cast<pid_t>(child.processId()), signal), 0);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 128 + signal);
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+    }
+
     void qtsOwnTextsFollowTheLocale() {
         QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm"),
                  "qtbase_ja.qm is missing: Debian package qt6-translations-l10n");
@@ -195,6 +263,11 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], kPreviewingProgram) == 0) {
+        g_previewing = true;
+        argv[1] = argv[0];
+        return runWindowProgram(argc - 1, argv + 1);
+    }
     QApplication app(argc, argv);
     WindowProgramTest test;
     return QTest::qExec(&test, argc, argv);
