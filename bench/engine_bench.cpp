@@ -90,18 +90,11 @@ Setting makeSetting(const char* mode, bool on) {
     return s;
 }
 
-// input and output: the setting's inputEncoding and outputEncoding. Bytes
-// processed count the code page 932 form of the text whatever the source's
-// encoding, so that the figures of one text compare directly.
-void Assemble(benchmark::State& state, const char* mode, bool on, const char* input = "1",
-              const char* output = "1") {
-    const std::string& text = std::string_view(input) == "2" ? utf8Corpus() : translatedCorpus();
-    Setting setting = makeSetting(mode, on);
-    setting.inputEncoding = input;
-    setting.outputEncoding = output;
-    setting.linkHttps =
-        std::string_view(input) == "1" && std::string_view(output) == "1" ? "0" : setting.linkUrls;
-    const ConversionOptions options = optionsOf(setting);
+// The timed loop of every assembly benchmark: the text in blocks, as rows
+// feed it. Bytes processed count the code page 932 form (counted), so that
+// the figures of one text compare across its encodings.
+void assembleTimed(benchmark::State& state, const ConversionOptions& options, const std::string& text,
+                   std::size_t counted) {
     LineAssembler lines;
     std::string out;
     std::size_t produced = 0;
@@ -117,9 +110,24 @@ void Assemble(benchmark::State& state, const char* mode, bool on, const char* in
         produced += out.size();
         out.clear();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * translatedCorpus().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * counted));
     state.counters["out/in"] =
         static_cast<double>(produced) / static_cast<double>(state.iterations() * text.size());
+}
+
+// input and output: the setting's inputEncoding and outputEncoding. Bytes
+// processed count the code page 932 form of the text whatever the source's
+// encoding, so that the figures of one text compare directly.
+void Assemble(benchmark::State& state, const char* mode, bool on, const char* input = "1",
+              const char* output = "1") {
+    const std::string& text = std::string_view(input) == "2" ? utf8Corpus() : translatedCorpus();
+    Setting setting = makeSetting(mode, on);
+    setting.inputEncoding = input;
+    setting.outputEncoding = output;
+    setting.linkHttps =
+        std::string_view(input) == "1" && std::string_view(output) == "1" ? "0" : setting.linkUrls;
+    const ConversionOptions options = optionsOf(setting);
+    assembleTimed(state, options, text, translatedCorpus().size());
 }
 
 BENCHMARK_CAPTURE(Assemble, mode1_all_on, "1", true)->Unit(benchmark::kMillisecond);
@@ -143,24 +151,7 @@ void Prose(benchmark::State& state, bool on, bool utf8) {
     setting.outputEncoding = encoding;
     setting.linkHttps = setting.linkUrls;
     const ConversionOptions options = optionsOf(setting);
-    LineAssembler lines;
-    std::string out;
-    std::size_t produced = 0;
-    for (auto _ : state) {
-        lines.configure(options);
-        for (std::size_t at = 0; at < text.size(); at += kBlock) {
-            lines.feed(std::string_view(text).substr(at, kBlock), out);
-            produced += out.size();
-            benchmark::DoNotOptimize(out.data());
-            out.clear();
-        }
-        lines.finish(out);
-        produced += out.size();
-        out.clear();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * proseCorpus(false).size()));
-    state.counters["out/in"] =
-        static_cast<double>(produced) / static_cast<double>(state.iterations() * text.size());
+    assembleTimed(state, options, text, proseCorpus(false).size());
 }
 
 BENCHMARK_CAPTURE(Prose, mode1_all_on, true, false)->Unit(benchmark::kMillisecond);
