@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "os/environment.h"
 #include "os/file.h"
 #include "os/file_identity.h"
 #include "os/new_file.h"
@@ -139,7 +140,8 @@ Status copyWhole(const std::string& source, const std::string& folder, std::stri
 SettingsFolderInputs SettingsFolderInputs::fromProcess(std::optional<std::string> option) {
     SettingsFolderInputs inputs;
     inputs.option = std::move(option);
-    if (const char* dir = std::getenv("KORIMBE_SETTINGS_DIR"); dir && *dir) inputs.environment = dir;
+    if (auto dir = os::environmentVariable("KORIMBE_SETTINGS_DIR"); dir && !dir->empty())
+        inputs.environment = std::move(dir);
     inputs.programFolder = korimbe::programFolder();
     inputs.home = os::homeFolder();
     inputs.configHome = os::userConfigurationFolder(inputs.home);

@@ -2,22 +2,13 @@
 
 #include <shlobj.h>
 
+#include "os/environment.h"
 #include "os/path.h"
 #include "os/win32/win32.h"
 
 namespace korimbe::os {
 
 namespace {
-
-std::string environment(const wchar_t* name) {
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) return {};
-    std::wstring value(size, L'\0');
-    const DWORD n = GetEnvironmentVariableW(name, value.data(), size);
-    if (n == 0 || n >= size) return {};
-    value.resize(n);
-    return win32::narrow(value);
-}
 
 std::string knownFolder(REFKNOWNFOLDERID id) {
     PWSTR path = nullptr;
@@ -31,12 +22,14 @@ std::string knownFolder(REFKNOWNFOLDERID id) {
 }  // namespace
 
 std::string homeFolder() {
-    if (std::string home = environment(L"USERPROFILE"); !home.empty()) return asFolder(home);
+    if (std::string home = environmentVariable("USERPROFILE").value_or(""); !home.empty())
+        return asFolder(home);
     return knownFolder(FOLDERID_Profile);
 }
 
 std::string userConfigurationFolder(const std::string&) {
-    if (std::string roaming = environment(L"APPDATA"); !roaming.empty()) return asFolder(roaming);
+    if (std::string roaming = environmentVariable("APPDATA").value_or(""); !roaming.empty())
+        return asFolder(roaming);
     return knownFolder(FOLDERID_RoamingAppData);
 }
 

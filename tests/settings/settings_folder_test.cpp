@@ -124,7 +124,19 @@ TEST(SettingsFolder, ChoiceInOrderOfOptionEnvironmentProgramUser) {
 
 TEST(SettingsFolder, FromProcessReadsTheEnvironment) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Linux only: setenv, HOME and XDG_CONFIG_HOME";
+    // This test carries no UTF-8 manifest: its ANSI code page cannot hold
+    // the folder, so the value must be read as UTF-16.
+    const wchar_t* old = _wgetenv(L"APPDATA");
+    const std::wstring savedAppData = old ? old : L"";
+    ASSERT_EQ(0, _wputenv_s(L"KORIMBE_SETTINGS_DIR", L"C:\\設定\\"));
+    ASSERT_EQ(0, _wputenv_s(L"APPDATA", L"C:\\ユーザー\\Roaming"));
+    SettingsFolderInputs in = SettingsFolderInputs::fromProcess(std::nullopt);
+    EXPECT_EQ(in.environment, std::optional<std::string>("C:\\設定\\"));
+    EXPECT_EQ(in.configHome, "C:\\ユーザー\\Roaming\\");
+    ASSERT_EQ(0, _wputenv_s(L"KORIMBE_SETTINGS_DIR", L""));
+    in = SettingsFolderInputs::fromProcess(std::nullopt);
+    EXPECT_FALSE(in.environment.has_value());
+    _wputenv_s(L"APPDATA", savedAppData.c_str());
 #else
     const std::string home = ::getenv("HOME") ? ::getenv("HOME") : "";
     const char* xdg = ::getenv("XDG_CONFIG_HOME");
