@@ -9,6 +9,7 @@
 
 #include "cli/console.h"
 #include "cli/option_parser.h"
+#include "settings/settings_folder.h"
 
 namespace korimbe::cli {
 
@@ -16,14 +17,15 @@ using Arguments = std::vector<std::string>;
 
 // The options every command knows.
 struct CommonOptions {
-    Option settingsDir{{"settings-dir"},
-                       say("Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, "
-                           "else the program's folder when it holds them and may be written, else "
-                           "~/.config/korimbe/, made from the installed defaults).",
-                           "korim1.ini、korim2.ini、korim3.ini のフォルダー (既定: $KORIMBE_SETTINGS_DIR、"
-                           "なければ設定ファイルがあり書き込めるならプログラムのフォルダー、なければ "
-                           "~/.config/korimbe/ をインストールされた既定値から作ります)。"),
-                       "DIR"};
+    Option settingsDir{
+        {"settings-dir"},
+        say("Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, "
+            "else the program's folder when it holds them and may be written, else " +
+                std::string(kUserSettingsFolderShown) + ", made from the installed defaults).",
+            "korim1.ini、korim2.ini、korim3.ini のフォルダー (既定: $KORIMBE_SETTINGS_DIR、"
+            "なければ設定ファイルがあり書き込めるならプログラムのフォルダー、なければ " +
+                std::string(kUserSettingsFolderShown) + " をインストールされた既定値から作ります)。"),
+        "DIR"};
     Option help{{"h", "help"}, say("Show this help.", "このヘルプを表示します。"), {}};
     Option version{{"V", "v", "version"}, say("Show the version.", "バージョンを表示します。"), {}};
     Option listEncodings{{"list-encodings"},

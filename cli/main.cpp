@@ -11,6 +11,7 @@
 #include "convert/run/interrupt.h"
 #include "cp932/isa.h"
 #include "settings/messages.h"
+#include "settings/settings_folder.h"
 
 using namespace korimbe::cli;
 
@@ -18,6 +19,7 @@ namespace {
 
 // The synopsis of convert comes from its options, so it names them all.
 std::string generalHelp() {
+    const std::string userFolder(korimbe::kUserSettingsFolderShown);
     if (inJapanese()) {
         return "使い方: korimbe-cli COMMAND [OPTIONS] ...\n"
                "\n"
@@ -39,7 +41,9 @@ std::string generalHelp() {
                "  --settings-dir DIR  korim1.ini、korim2.ini、korim3.ini のフォルダー\n"
                "                      (既定: $KORIMBE_SETTINGS_DIR、なければ設定ファイルがあり\n"
                "                      書き込めるならプログラムのフォルダー、なければ\n"
-               "                      ~/.config/korimbe/ をインストールされた既定値から作ります)\n"
+               "                      " +
+               userFolder +
+               " をインストールされた既定値から作ります)\n"
                "  -h, --help          ヘルプを表示します。コマンドの後ではそのコマンドのヘルプ\n"
                "  -V, -v, --version   バージョンを表示します\n"
                "  --list-encodings    オプションと settings set がとる文字コードの名前を表示\n"
@@ -67,7 +71,9 @@ std::string generalHelp() {
            "  --settings-dir DIR  folder of korim1.ini, korim2.ini and korim3.ini\n"
            "                      (default: $KORIMBE_SETTINGS_DIR; else the program's folder\n"
            "                      when it holds them and may be written; else\n"
-           "                      ~/.config/korimbe/, made from the installed defaults)\n"
+           "                      " +
+           userFolder +
+           ", made from the installed defaults)\n"
            "  -h, --help          show help; after a command, the help of that command\n"
            "  -V, -v, --version   show the version\n"
            "  --list-encodings    list the encoding names the options and settings set take\n"

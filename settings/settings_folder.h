@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 
@@ -19,6 +20,13 @@ enum class SettingsFolderSource {
     Program,      // the program's own folder (portable)
     User,         // $XDG_CONFIG_HOME/korimbe/, ~/.config/korimbe/
 };
+
+// The user's folder as help texts name it.
+#ifdef _WIN32
+inline constexpr std::string_view kUserSettingsFolderShown = "%APPDATA%\\Korimbe\\";
+#else
+inline constexpr std::string_view kUserSettingsFolderShown = "~/.config/korimbe/";
+#endif
 
 // Everything the choice depends on. Folders end with a separator (an empty
 // folder stands for the current one); an empty home or configHome is unknown.

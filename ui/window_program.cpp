@@ -102,14 +102,15 @@ struct HelpTexts {
 };
 
 HelpTexts helpTexts() {
+    const QString userFolder = QString::fromUtf8(korimbe::kUserSettingsFolderShown);
     if (QLocale::system().language() == QLocale::Japanese) {
         return {
             QStringLiteral("Shift_JIS（コードページ 932）または UTF-8 のテキストファイルを\n"
                            "HTML 4.01 のページにします。FILE は「一覧に追加」と同じく一覧に\n"
                            "加わり、最初のものが一番上になります。"),
             QStringLiteral("korim1.ini、korim2.ini、korim3.ini のフォルダー\n（既定: $KORIMBE_SETTINGS_DIR、"
-                           "なければ\n設定ファイルがあり書き込めるならプログラムの\nフォルダー、なければ "
-                           "~/.config/korimbe/ を\nインストールされた既定値から作ります）。"),
+                           "なければ\n設定ファイルがあり書き込めるならプログラムの\nフォルダー、なければ ") +
+                userFolder + QStringLiteral(" を\nインストールされた既定値から作ります）。"),
             QStringLiteral("一覧に加えるテキストファイル。"),
             {{QStringLiteral("Usage: "), QStringLiteral("使い方: ")},
              {QStringLiteral("[options]"), QStringLiteral("[オプション]")},
@@ -126,8 +127,8 @@ HelpTexts helpTexts() {
                 "Each FILE is added to the list as with \"一覧に追加\" (Add to list), the first\non top."),
             QStringLiteral(
                 "Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, else the "
-                "program's folder when it holds them and may be written, else ~/.config/korimbe/, "
-                "made from the installed defaults)."),
+                "program's folder when it holds them and may be written, else ") +
+                userFolder + QStringLiteral(", made from the installed defaults)."),
             QStringLiteral("Text files to add to the list."),
             {}};
 }
