@@ -13,7 +13,8 @@ completions=${1:A}
 bin=${2:A}
 samples=${3:A}
 work=$(mktemp -d)
-trap 'zpty -d korimbe 2>/dev/null; rm -rf $work' EXIT
+trap 'zpty -d korimbe 2>/dev/null; kill $watchdog 2>/dev/null; rm -rf $work' EXIT
+integer watchdog=0
 integer failures=0
 fail() { print -r -- "FAIL: $*" >&2; (( ++failures )); return 0 }
 
@@ -45,7 +46,19 @@ complete-and-tell() { zle complete-word; print done >|$work/done }
 zle -N complete-and-tell
 bindkey '^I' complete-and-tell
 EOF
-zpty korimbe "zsh -f -i"
+# Non-blocking: a read that finds half a line (a prompt, a redraw) returns
+# with it instead of waiting for a line end that a waiting shell never sends.
+zpty -b korimbe "zsh -f -i"
+# A hang is reported as one, with the time it took, rather than left to the
+# harness's timeout.
+{
+  trap 'kill $sleeper; exit' TERM
+  sleep 150 </dev/null >/dev/null 2>&1 & integer sleeper=$!
+  wait $sleeper
+  print -r -- "FAIL: no end after 150 s" >&2
+  kill -TERM $$
+} &!
+watchdog=$!
 drain() { local chunk; while zpty -rt korimbe chunk 2>/dev/null; do :; done; return 0 }
 zpty -w korimbe "source $work/zshrc && print ready >|$work/ready"
 integer i
