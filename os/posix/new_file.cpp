@@ -14,7 +14,11 @@ Expected<Descriptor> createNewFile(const std::string& path, const FileOwnership*
     // Owner first: a change of owner clears the set-id bits the mode then
     // restores. Where the owner may not be given away, the group may still be
     // one the process belongs to.
-    if (::fchown(fd, like->owner, like->group) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), like->group);
+    if (::fchown(fd, like->owner, like->group) != 0) {
+        // Failing that too, the file keeps the process's group: still the user's.
+        const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), like->group);
+        static_cast<void>(groupOnly);
+    }
     (void)::fchmod(fd, like->mode & 07777);
     return fd;
 }
