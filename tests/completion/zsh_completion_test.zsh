@@ -31,6 +31,10 @@ touch $work/files/memo.txt "$work/files/my memo.txt"
 # -O, -A or -D, are not matches offered).
 cat >$work/zshrc <<EOF
 PS1='> '
+# Nothing may wait for a key: no list of matches (whose "do you wish to see
+# all" question would eat the next line), and a screen of a known size.
+unsetopt auto_list list_beep
+stty rows 50 cols 200
 PATH=$bin:\$PATH
 cd $work/files
 fpath=($completions \$fpath)
