@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "res/dialog_templates.h"
@@ -181,23 +181,45 @@ LONG textRoom(res::Kind kind, LONG width, LONG averageChar) {
     }
 }
 
-// Captions that IPA P Gothic, Wine's stand-in for the dialog face, draws
-// wider than their control leaves: cut off under Wine by at most the pixels
-// given. Whether the face of a Japanese Windows fits them only a real Windows
-// shows.
-struct KnownOverflow {
-    int dialog;
-    const char* text;
-    LONG pixels;
-};
-constexpr KnownOverflow kWineOverflows[] = {
-    {res::kModePage, "<DIV>モード   （ <DIV> 段落 </DIV> ）", 8},
-};
-
-const KnownOverflow* knownOverflow(int dialog, const char* text) {
-    for (const KnownOverflow& k : kWineOverflows)
-        if (k.dialog == dialog && std::string_view(k.text) == text) return &k;
-    return nullptr;
+// No static or button caption of the dialog is wider or taller than its
+// control leaves it in the dialog's font.
+void expectCaptionsFit(const Dialog& dialog, const res::DialogTemplate& t) {
+    auto font = reinterpret_cast<HFONT>(SendMessageW(dialog.window(), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    const std::vector<HWND> children = dialog.children();
+    ASSERT_EQ(children.size(), t.controls.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const res::ControlTemplate& c = t.controls[i];
+        if (!expected(c.kind).hasCaption || c.kind == res::Kind::Edit || !*c.text) continue;
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        HWND child = children[i];
+        RECT client{};
+        GetClientRect(child, &client);
+        HDC dc = GetDC(child);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        const std::wstring shown = withoutAccessMarks(windowText(child));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+        const LONG room = textRoom(c.kind, client.right, metrics.tmAveCharWidth);
+        if (c.kind == res::Kind::Static || c.kind == res::Kind::CenterStatic) {
+            // A static breaks its text into lines: every line must fit.
+            RECT needed{0, 0, client.right, 0};
+            std::wstring text = windowText(child);
+            DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+            EXPECT_LE(needed.right, client.right) << "one line is " << extent.cx << " px";
+            EXPECT_LE(needed.bottom, client.bottom)
+                << "one line is " << extent.cx << " px wide in " << client.right << " px";
+        } else {
+            EXPECT_LE(extent.cx, room) << "in " << client.right << " px";
+            if (c.kind != res::Kind::GroupBox) {
+                EXPECT_LE(extent.cy, client.bottom);
+            }
+        }
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+    }
 }
 
 TEST(Win32Dialog, NoCaptionIsCutOffInTheDialogFont) {
@@ -205,87 +227,131 @@ TEST(Win32Dialog, NoCaptionIsCutOffInTheDialogFont) {
         SCOPED_TRACE("dialog " + std::to_string(t->id));
         Dialog dialog(*t);
         ASSERT_NE(dialog.window(), nullptr);
-        auto font = reinterpret_cast<HFONT>(SendMessageW(dialog.window(), WM_GETFONT, 0, 0));
-        ASSERT_NE(font, nullptr);
-        const std::vector<HWND> children = dialog.children();
-        ASSERT_EQ(children.size(), t->controls.size());
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            const res::ControlTemplate& c = t->controls[i];
-            if (!expected(c.kind).hasCaption || c.kind == res::Kind::Edit || !*c.text) continue;
-            SCOPED_TRACE(std::string("\"") + c.text + "\"");
-            HWND child = children[i];
-            RECT client{};
-            GetClientRect(child, &client);
-            HDC dc = GetDC(child);
-            HGDIOBJ old = SelectObject(dc, font);
-            TEXTMETRICW metrics{};
-            GetTextMetricsW(dc, &metrics);
-            const std::wstring shown = withoutAccessMarks(windowText(child));
-            SIZE extent{};
-            GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
-            const LONG room = textRoom(c.kind, client.right, metrics.tmAveCharWidth);
-            if (c.kind == res::Kind::Static || c.kind == res::Kind::CenterStatic) {
-                // A static breaks its text into lines: every line must fit.
-                RECT needed{0, 0, client.right, 0};
-                std::wstring text = windowText(child);
-                DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
-                EXPECT_LE(needed.right, client.right) << "one line is " << extent.cx << " px";
-                EXPECT_LE(needed.bottom, client.bottom)
-                    << "one line is " << extent.cx << " px wide in " << client.right << " px";
+        expectCaptionsFit(dialog, *t);
+    }
+}
+
+// The controls' rectangles in the dialog's client coordinates.
+std::vector<RECT> placesOf(const Dialog& dialog) {
+    std::vector<RECT> rects;
+    for (HWND child : dialog.children()) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, dialog.window(), reinterpret_cast<POINT*>(&r), 2);
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+// On the real windows: every control lies inside the dialog, no two controls
+// overlap (a group box only frames), and a group box's frame crosses no
+// control, nor another frame: each lies wholly inside or wholly outside it.
+void expectClearOfEachOther(const Dialog& dialog, const res::DialogTemplate& t) {
+    const std::vector<RECT> rects = placesOf(dialog);
+    ASSERT_EQ(rects.size(), t.controls.size());
+    RECT client{};
+    GetClientRect(dialog.window(), &client);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        SCOPED_TRACE(std::string("\"") + t.controls[i].text + "\" (" + std::to_string(i) + ")");
+        RECT inside{};
+        IntersectRect(&inside, &rects[i], &client);
+        EXPECT_TRUE(EqualRect(&inside, &rects[i])) << "beyond the dialog's edge";
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            const res::ControlTemplate& a = t.controls[i];
+            const res::ControlTemplate& b = t.controls[j];
+            SCOPED_TRACE(std::string("and \"") + b.text + "\" (" + std::to_string(j) + ")");
+            RECT common{};
+            const bool meet = IntersectRect(&common, &rects[i], &rects[j]) != FALSE;
+            const bool aFrame = a.kind == res::Kind::GroupBox;
+            const bool bFrame = b.kind == res::Kind::GroupBox;
+            // An up-down sits against its partner edit, which the system
+            // narrows or not as it pleases.
+            const bool buddies = j == i + 1 && b.kind == res::Kind::UpDown && (b.style & res::kUdAutoBuddy);
+            if (buddies || !meet) continue;
+            if (!aFrame && !bFrame) {
+                ADD_FAILURE() << "the controls overlap";
+            } else if (aFrame != bFrame) {
+                EXPECT_TRUE(EqualRect(&common, aFrame ? &rects[j] : &rects[i]))
+                    << "the frame crosses the control";
             } else {
-                if (const KnownOverflow* known = knownOverflow(t->id, c.text)) {
-                    EXPECT_GT(extent.cx, room) << "fits now: take it off the list of overflows";
-                    EXPECT_LE(extent.cx - room, known->pixels);
-                } else {
-                    EXPECT_LE(extent.cx, room) << "in " << client.right << " px";
-                }
-                if (c.kind != res::Kind::GroupBox) {
-                    EXPECT_LE(extent.cy, client.bottom);
-                }
+                EXPECT_TRUE(EqualRect(&common, &rects[i]) || EqualRect(&common, &rects[j]))
+                    << "the frames cross";
             }
-            SelectObject(dc, old);
-            ReleaseDC(child, dc);
         }
     }
 }
 
-// On the real windows: no two controls overlap (a group box only frames),
-// and a group box's frame crosses no control: each lies wholly inside or
-// wholly outside it.
-TEST(Win32Dialog, ControlsDoNotOverlapAndFramesCrossNone) {
+TEST(Win32Dialog, ControlsLieInsideClearOfEachOtherAndFramesCrossNone) {
     for (const res::DialogTemplate* t : allDialogs()) {
         SCOPED_TRACE("dialog " + std::to_string(t->id));
         Dialog dialog(*t);
         ASSERT_NE(dialog.window(), nullptr);
-        const std::vector<HWND> children = dialog.children();
-        ASSERT_EQ(children.size(), t->controls.size());
-        std::vector<RECT> rects(children.size());
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            GetWindowRect(children[i], &rects[i]);
-            MapWindowPoints(nullptr, dialog.window(), reinterpret_cast<POINT*>(&rects[i]), 2);
-        }
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            for (std::size_t j = i + 1; j < children.size(); ++j) {
-                const res::ControlTemplate& a = t->controls[i];
-                const res::ControlTemplate& b = t->controls[j];
-                SCOPED_TRACE(std::string("\"") + a.text + "\" (" + std::to_string(i) + ") and \"" + b.text +
-                             "\" (" + std::to_string(j) + ")");
-                RECT common{};
-                const bool meet = IntersectRect(&common, &rects[i], &rects[j]) != FALSE;
-                const bool aFrame = a.kind == res::Kind::GroupBox;
-                const bool bFrame = b.kind == res::Kind::GroupBox;
-                // An up-down sits against its partner edit, which the system
-                // narrows or not as it pleases.
-                const bool buddies =
-                    j == i + 1 && b.kind == res::Kind::UpDown && (b.style & res::kUdAutoBuddy);
-                if (buddies) continue;
-                if (!aFrame && !bFrame) {
-                    EXPECT_FALSE(meet);
-                } else if (meet && aFrame != bFrame) {
-                    const RECT& inner = aFrame ? rects[j] : rects[i];
-                    EXPECT_TRUE(EqualRect(&common, &inner)) << "the frame crosses the control";
-                }
-            }
+        expectClearOfEachOther(dialog, *t);
+    }
+}
+
+// Where the template puts a control, in pixels of the dialog made from it:
+// the corner and the size are each mapped, as the system creates it.
+RECT templatePlace(HWND dialog, const res::ControlTemplate& c) {
+    RECT r{c.x, c.y, c.cx, c.cy};
+    MapDialogRect(dialog, &r);
+    return {r.left, r.top, r.left + r.right, r.top + r.bottom};
+}
+
+// A caption far too long for its check box, inside a frame at the dialog's
+// edge: the box grows from where it stands, its frame and the dialog with
+// it, and what fits keeps the template's place and size.
+TEST(Win32Dialog, ACaptionTooLongGrowsItsControlItsFrameAndTheDialog) {
+    const res::DialogTemplate t{
+        900,
+        "",
+        90,
+        80,
+        "ＭＳ Ｐゴシック",
+        9,
+        {
+            {-1, res::Kind::GroupBox, "枠", 4, 4, 82, 30},
+            {1, res::Kind::CheckBox, "とても長いキャプションの付いたチェックボックスです", 10, 16, 40, 11},
+            {2, res::Kind::PushButton, "OK", 10, 50, 30, 14},
+            {3, res::Kind::Static, "ラベル", 50, 52, 30, 8},
+        }};
+    Dialog dialog(t);
+    ASSERT_NE(dialog.window(), nullptr);
+    expectCaptionsFit(dialog, t);
+    expectClearOfEachOther(dialog, t);
+    const std::vector<RECT> rects = placesOf(dialog);
+    const RECT box = templatePlace(dialog.window(), t.controls[1]);
+    EXPECT_EQ(rects[1].left, box.left);
+    EXPECT_EQ(rects[1].top, box.top);
+    EXPECT_GT(rects[1].right, templatePlace(dialog.window(), t.controls[0]).right) << "outgrew the old frame";
+    for (std::size_t i : {2, 3}) {
+        const RECT kept = templatePlace(dialog.window(), t.controls[i]);
+        EXPECT_TRUE(EqualRect(&rects[i], &kept)) << t.controls[i].text;
+    }
+}
+
+// A dialog widened for its title keeps contents that ask for it centred,
+// and leaves other contents where the template puts them.
+TEST(Win32Dialog, ADialogWidenedForItsCaptionKeepsItsContentsCentred) {
+    for (const bool centred : {true, false}) {
+        SCOPED_TRACE(centred ? "centred" : "as placed");
+        const res::DialogTemplate t{
+            901, "とても長い表題の付いた小さなダイアログです",        40,     30, "ＭＳ Ｐゴシック",
+            9,   {{1, res::Kind::DefPushButton, "OK", 5, 8, 30, 14}}, centred};
+        Dialog dialog(t);
+        ASSERT_NE(dialog.window(), nullptr);
+        RECT client{};
+        GetClientRect(dialog.window(), &client);
+        RECT narrow{0, 0, t.cx, t.cy};
+        MapDialogRect(dialog.window(), &narrow);
+        ASSERT_GT(client.right, narrow.right) << "not widened for the caption";
+        const RECT button = placesOf(dialog)[0];
+        if (centred) {
+            RECT unit{0, 0, 1, 1};
+            MapDialogRect(dialog.window(), &unit);
+            EXPECT_LE(std::abs(button.left - (client.right - button.right)), 2 * unit.right);
+        } else {
+            EXPECT_EQ(button.left, templatePlace(dialog.window(), t.controls[0]).left);
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "ui/platform/win32/fit_text.h"
+
 namespace korimbe::win32ui {
 
 std::wstring widen(std::string_view utf8) {
@@ -173,12 +175,7 @@ bool initCommonControls() {
     return done;
 }
 
-HWND createDialog(const res::DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param) {
-    if (!initCommonControls()) return nullptr;
-    const std::vector<WORD> bytes = buildTemplate(dialog);
-    HWND window = CreateDialogIndirectParamW(
-        GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner, proc, param);
-    if (!window) return nullptr;
+void fillComboBoxes(HWND window, const res::DialogTemplate& dialog) {
     for (const res::ControlTemplate& c : dialog.controls) {
         if (c.kind != res::Kind::ComboBox || c.items.empty()) continue;
         HWND combo = GetDlgItem(window, c.id);
@@ -187,7 +184,19 @@ HWND createDialog(const res::DialogTemplate& dialog, HWND owner, DLGPROC proc, L
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         }
     }
+}
+
+HWND createDialogAsIs(const res::DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param) {
+    if (!initCommonControls()) return nullptr;
+    const std::vector<WORD> bytes = buildTemplate(dialog);
+    HWND window = CreateDialogIndirectParamW(
+        GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner, proc, param);
+    if (window) fillComboBoxes(window, dialog);
     return window;
+}
+
+HWND createDialog(const res::DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param) {
+    return createDialogAsIs(fitTemplate(dialog), owner, proc, param);
 }
 
 }  // namespace korimbe::win32ui

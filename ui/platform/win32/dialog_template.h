@@ -33,8 +33,15 @@ std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog);
 // before a dialog names their classes; once per process is enough.
 bool initCommonControls();
 
-// A modeless, hidden dialog from the template, with its drop-down entries
-// filled in; null on failure (GetLastError tells why).
+// A modeless, hidden dialog from the template grown to fit its texts
+// (fit_text.h), with its drop-down entries filled in; null on failure
+// (GetLastError tells why).
 HWND createDialog(const res::DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
+// The same with the template's sizes as they are.
+HWND createDialogAsIs(const res::DialogTemplate& dialog, HWND owner, DLGPROC proc, LPARAM param);
+
+// Fills the drop-down lists of a dialog made from the template with the
+// entries the template gives them.
+void fillComboBoxes(HWND window, const res::DialogTemplate& dialog);
 
 }  // namespace korimbe::win32ui
