@@ -19,11 +19,13 @@ using Arguments = std::vector<std::string>;
 struct CommonOptions {
     Option settingsDir{
         {"settings-dir"},
-        say("Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, "
-            "else the program's folder when it holds them and may be written, else " +
+        say("Folder of korim1.ini, korim2.ini and korim3.ini (default: " +
+                std::string(kSettingsDirVariableShown) +
+                ", else the program's folder when it holds them and may be written, else " +
                 std::string(kUserSettingsFolderShown) + ", made from the installed defaults).",
-            "korim1.ini、korim2.ini、korim3.ini のフォルダー (既定: $KORIMBE_SETTINGS_DIR、"
-            "なければ設定ファイルがあり書き込めるならプログラムのフォルダー、なければ " +
+            "korim1.ini、korim2.ini、korim3.ini のフォルダー (既定: " +
+                std::string(kSettingsDirVariableShown) +
+                "、なければ設定ファイルがあり書き込めるならプログラムのフォルダー、なければ " +
                 std::string(kUserSettingsFolderShown) + " をインストールされた既定値から作ります)。"),
         "DIR"};
     Option help{{"h", "help"}, say("Show this help.", "このヘルプを表示します。"), {}};

@@ -17,9 +17,37 @@ using namespace korimbe::cli;
 
 namespace {
 
+// English words on lines of at most 80 columns (a byte each), each line
+// after indent: the names in them are spelt differently on each system.
+std::string wrapped(std::string_view indent, std::string_view words) {
+    std::string out;
+    std::size_t column = 0;
+    for (std::size_t start = 0; start < words.size();) {
+        std::size_t end = words.find(' ', start);
+        if (end == std::string_view::npos) end = words.size();
+        const std::string_view word = words.substr(start, end - start);
+        if (column > 0 && column + 1 + word.size() > 80) {
+            out += '\n';
+            column = 0;
+        }
+        if (column == 0) {
+            out += indent;
+            column = indent.size();
+        } else {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        start = end + 1;
+    }
+    return out + '\n';
+}
+
 // The synopsis of convert comes from its options, so it names them all.
 std::string generalHelp() {
     const std::string userFolder(korimbe::kUserSettingsFolderShown);
+    const std::string variable(korimbe::kSettingsDirVariableShown);
     if (inJapanese()) {
         return "使い方: korimbe-cli COMMAND [OPTIONS] ...\n"
                "\n"
@@ -39,7 +67,9 @@ std::string generalHelp() {
                "\n"
                "どのコマンドにもあるオプション:\n"
                "  --settings-dir DIR  korim1.ini、korim2.ini、korim3.ini のフォルダー\n"
-               "                      (既定: $KORIMBE_SETTINGS_DIR、なければ設定ファイルがあり\n"
+               "                      (既定: " +
+               variable +
+               "、なければ設定ファイルがあり\n"
                "                      書き込めるならプログラムのフォルダー、なければ\n"
                "                      " +
                userFolder +
@@ -68,12 +98,11 @@ std::string generalHelp() {
            "and writes the page to standard output, as a filter does.\n"
            "\n"
            "Options of every command:\n"
-           "  --settings-dir DIR  folder of korim1.ini, korim2.ini and korim3.ini\n"
-           "                      (default: $KORIMBE_SETTINGS_DIR; else the program's folder\n"
-           "                      when it holds them and may be written; else\n"
-           "                      " +
-           userFolder +
-           ", made from the installed defaults)\n"
+           "  --settings-dir DIR  folder of korim1.ini, korim2.ini and korim3.ini\n" +
+           wrapped("                      ", "(default: " + variable +
+                                                 "; else the program's folder when it holds them and may be "
+                                                 "written; else " +
+                                                 userFolder + ", made from the installed defaults)") +
            "  -h, --help          show help; after a command, the help of that command\n"
            "  -V, -v, --version   show the version\n"
            "  --list-encodings    list the encoding names the options and settings set take\n"

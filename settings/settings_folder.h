@@ -21,11 +21,14 @@ enum class SettingsFolderSource {
     User,         // $XDG_CONFIG_HOME/korimbe/, ~/.config/korimbe/
 };
 
-// The user's folder as help texts name it.
+// The user's folder and the variable as help texts name them, in the
+// spelling of the system's own shell.
 #ifdef _WIN32
 inline constexpr std::string_view kUserSettingsFolderShown = "%APPDATA%\\Korimbe\\";
+inline constexpr std::string_view kSettingsDirVariableShown = "%KORIMBE_SETTINGS_DIR%";
 #else
 inline constexpr std::string_view kUserSettingsFolderShown = "~/.config/korimbe/";
+inline constexpr std::string_view kSettingsDirVariableShown = "$KORIMBE_SETTINGS_DIR";
 #endif
 
 // Everything the choice depends on. Folders end with a separator (an empty

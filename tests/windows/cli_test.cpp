@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -58,12 +59,34 @@ Outcome runCli(const std::wstring& arguments) {
     return outcome;
 }
 
+// The columns of a line on a console: two for the Japanese characters of
+// the help (three bytes each in UTF-8), else one.
+std::size_t columns(const std::string& line) {
+    std::size_t width = 0;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) width += byte >= 0xE3 && byte <= 0xEF ? 2 : 1;
+    }
+    return width;
+}
+
+// The folder and the variable as cmd.exe writes them, the lines with the
+// longer spellings still within an 80-column console.
 TEST(Cli, HelpNamesTheWindowsSettingsFolder) {
     for (const wchar_t* arguments : {L"--help", L"settings --help", L"convert --help"}) {
         const Outcome help = runCli(arguments);
         EXPECT_EQ(0u, help.code) << help.output;
         EXPECT_NE(std::string::npos, help.output.find("%APPDATA%\\Korimbe\\")) << help.output;
+        EXPECT_NE(std::string::npos, help.output.find("%KORIMBE_SETTINGS_DIR%")) << help.output;
+        EXPECT_EQ(std::string::npos, help.output.find("$KORIMBE")) << help.output;
         EXPECT_EQ(std::string::npos, help.output.find(".config")) << help.output;
+        std::istringstream lines(help.output);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find("%KORIMBE_SETTINGS_DIR%") != std::string::npos ||
+                line.find("%APPDATA%") != std::string::npos)
+                EXPECT_LE(columns(line), 80u) << line;
+        }
     }
 }
 
