@@ -81,14 +81,43 @@ wine_virtual_display() {
   rm -f "$number"
 }
 
+# The faces of the Linux defaults and a Japanese Windows' faces in their
+# place, one pair a line: "linux<TAB>windows" (UTF-8).
+windows_font_pairs() {
+  grep -v '^#' "$KORIMBE_ROOT/data/windows/fonts.txt" | grep -v '^$'
+}
+
 # wine_japanese_fonts: the dialogs' Japanese faces drawn with the IPA fonts
 # (Wine has none of its own), and no crash dialog left waiting on a display.
 wine_japanese_fonts() {
-  local key='HKCU\Software\Wine\Fonts\Replacements' pair
-  for pair in "ＭＳ Ｐゴシック=IPAPGothic" "ＭＳ ゴシック=IPAGothic" "ＭＳ Ｐ明朝=IPAPMincho" "ＭＳ 明朝=IPAMincho"; do
-    wine reg add "$key" /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f </dev/null >/dev/null 2>&1
-  done
+  local key='HKCU\Software\Wine\Fonts\Replacements' linux windows
+  while IFS=$'\t' read -r linux windows; do
+    wine reg add "$key" /v "$windows" /t REG_SZ /d "$linux" /f </dev/null >/dev/null 2>&1
+  done < <(windows_font_pairs)
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+}
+
+# windows_defaults DIR: the three default settings files in DIR as the
+# Windows package ships them: data/'s bytes, but for each font name of
+# korim2.ini, which becomes the Windows face of its pair (code page 932, as
+# the file is). A face without a pair fails: a Linux face would ship.
+windows_defaults() {
+  local dir=$1 label
+  cp "$KORIMBE_ROOT/data/korim1.ini" "$KORIMBE_ROOT/data/korim3.ini" "$dir/"
+  label=$(printf '//フォント名' | iconv -f UTF-8 -t CP932)
+  windows_font_pairs | iconv -f UTF-8 -t CP932 |
+    LC_ALL=C awk -v label="$label" -v table=/dev/stdin -v out="$dir/korim2.ini" '
+      BEGIN { while ((getline pair < table) > 0) { split(pair, p, "\t"); face[p[1]] = p[2] } }
+      {
+        cr = sub(/\r$/, "")
+        if (fontNext) {
+          if (!($0 in face)) { print "windows_defaults: no Windows face for " $0 > "/dev/stderr"; failed = 1 }
+          else $0 = face[$0]
+        }
+        fontNext = ($0 == label)
+        printf "%s%s\n", $0, (cr ? "\r" : "") > out
+      }
+      END { exit failed }' "$KORIMBE_ROOT/data/korim2.ini"
 }
 
 # configure_and_build DIR [cmake options...]

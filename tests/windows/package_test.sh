@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # What a Windows user downloads, used as such a user would, under Wine in the
-# prefix WINEPREFIX names: the zip unzipped is a portable copy that keeps its
-# settings beside itself; the installer, run silently, installs into Program
-# Files, the installed program converts a file and saves a setting into
-# %APPDATA%\Korimbe\ (the installed defaults unchanged), and the silent
-# uninstaller removes the program and leaves the user's settings.
+# prefix WINEPREFIX names: the defaults name the faces of a Japanese Windows
+# and are data/'s bytes otherwise; the zip unzipped is a portable copy that
+# keeps its settings beside itself; the installer, run silently, installs
+# into Program Files, the installed program converts a file and saves a
+# setting into %APPDATA%\Korimbe\ (the installed defaults unchanged), and the
+# silent uninstaller removes the program and leaves the user's settings.
 #
 #   tests/windows/package_test.sh korimbe-<version>-win64.zip korimbe-<version>-win64-setup.exe
 set -euo pipefail
@@ -30,11 +31,36 @@ windows_path() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 drive_c=$WINEPREFIX/drive_c
 sample=$root/samples/memo.txt
 
+# The lines of a settings file without the values of its font names: what
+# must be data/'s bytes in the Windows defaults.
+label=$(printf '//フォント名' | iconv -f UTF-8 -t CP932)
+without_fonts() { LC_ALL=C awk -v label="$label" '!font { print } { font = ($0 == label "\r") }' "$1"; }
+# The font name of a setting as the given program reads it from its defaults.
+font_of() {  # font_of PROGRAM SETTING
+  wine "$1" --settings-dir "$(windows_path "$shipped")" settings show "$2" | tr -d '\r' | sed -n 's/^fontName=//p'
+}
+
 # ---- the zip: a portable copy
 unzip -q "$zip" -d "$work/portable"
 copy=$(find "$work/portable" -name korimbe-cli.exe -printf '%h\n')
 check "the zip holds the program, the three settings files and the README" \
   test -f "$copy/korim1.ini" -a -f "$copy/korim2.ini" -a -f "$copy/korim3.ini" -a -f "$copy/README.txt"
+
+# ---- the defaults as shipped: the faces of a Japanese Windows, read back
+# by the program; every other byte as in data/.
+shipped=$work/shipped
+mkdir -p "$shipped"
+cp "$copy"/korim?.ini "$shipped/"
+for ini in korim1.ini korim3.ini; do
+  check "the shipped $ini is data/'s" cmp -s "$root/data/$ini" "$shipped/$ini"
+done
+check "the shipped korim2.ini is data/'s but for the font names" \
+  cmp -s <(without_fonts "$root/data/korim2.ini") <(without_fonts "$shipped/korim2.ini")
+check "the shipped korim2.ini names no IPA face" bash -c '! grep -aq IPA "$0"' "$shipped/korim2.ini"
+for pair in "コリンベDEFAULT=ＭＳ Ｐゴシック" "段落モード=ＭＳ Ｐゴシック" "中央揃え=ＭＳ Ｐ明朝" "UTF-8出力=ＭＳ Ｐゴシック"; do
+  face=$(font_of "$copy/korimbe-cli.exe" "${pair%%=*}")
+  check "the shipped ${pair%%=*} names ${pair#*=} ($face)" test "$face" = "${pair#*=}"
+done
 where=$(cd "$copy" && wine korimbe-cli.exe settings path | tr -d '\r')
 check "an unzipped copy keeps its settings beside itself ($where)" \
   test "$where" = "$(windows_path "$copy")\\"
@@ -46,7 +72,7 @@ wine "$setup" /S
 installed="$drive_c/Program Files/Korimbe"
 check "installed into Program Files" test -f "$installed/korimbe-cli.exe"
 for ini in korim1.ini korim2.ini korim3.ini; do
-  check "$ini installed beside the program as shipped" cmp -s "$root/data/$ini" "$installed/$ini"
+  check "$ini installed beside the program as shipped" cmp -s "$shipped/$ini" "$installed/$ini"
 done
 appdata=$(wine cmd /c echo %APPDATA% | tr -d '\r')
 appdata_unix=$(winepath -u "$appdata" | tr -d '\r')
@@ -63,8 +89,11 @@ check "the installed program keeps its settings in %APPDATA%\\Korimbe ($where)" 
 (cd "$documents" && wine "C:\\Program Files\\Korimbe\\korimbe-cli.exe" settings set 保存 mode=2 widenKana=1)
 check "the saved setting is in %APPDATA%\\Korimbe" grep -qF "$(printf '\x95\xdb\x91\xb6')" "$appdata_unix/Korimbe/korim1.ini"
 for ini in korim1.ini korim2.ini korim3.ini; do
-  check "the installed $ini is unchanged" cmp -s "$root/data/$ini" "$installed/$ini"
+  check "the installed $ini is unchanged" cmp -s "$shipped/$ini" "$installed/$ini"
 done
+face=$(cd "$documents" && wine "C:\\Program Files\\Korimbe\\korimbe-cli.exe" settings show 中央揃え | tr -d '\r' |
+  sed -n 's/^fontName=//p')
+check "the user's settings, made from the installed defaults, name the Windows face ($face)" test "$face" = "ＭＳ Ｐ明朝"
 
 # ---- the uninstaller, silently: it runs from a copy of itself and returns
 # at once, so its work is waited for.
