@@ -261,7 +261,7 @@ bool convertChunk(Chunk& chunk, LineAssembler& lines, const ConversionOptions& o
     const std::size_t length = toTextMode(chunk.data.get(), chunk.size, stop);
     const bool ended = stop < chunk.size;
     if (!chunk.continues) lines.configure(options, true);
-    out.clear();
+    const std::size_t begin = out.size();
     lines.feed(std::string_view(chunk.data.get(), length), out);
     if (ended || chunk.end != ChunkEnd::Open) lines.finish(out);
     // A part of a line cut Inside is converted as a line of its own: its
@@ -269,7 +269,7 @@ bool convertChunk(Chunk& chunk, LineAssembler& lines, const ConversionOptions& o
     // first whenever it comes, in a later chunk too when an address holds it
     // back past an Open cut.
     if (chunk.startsInside) unskipped = lineForm.prefix.size();
-    skip = std::min(unskipped, out.size());
+    skip = std::min(unskipped, out.size() - begin);
     unskipped -= skip;
     if (!ended && chunk.end == ChunkEnd::Inside) out.resize(out.size() - lineForm.suffix.size());
     return ended;

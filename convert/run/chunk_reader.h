@@ -62,13 +62,15 @@ public:
     // The next chunk: at least target bytes unless the file ends first. False
     // when nothing is left (the chunk is then empty).
     bool next(Chunk& chunk);
+    // The goal of the chunks after this one.
+    void setTarget(std::size_t target) { m_target = target == 0 ? 1 : target; }
 
 private:
     std::size_t insideCut(const char* bytes, std::size_t size) const;
     void scanLine(const char* bytes, std::size_t size);
 
     TextReader& m_reader;
-    const std::size_t m_target;
+    std::size_t m_target;
     const CutRules m_rules;
     std::string& m_carry;  // read past the last cut, waiting for the next chunk
     bool m_fileEnded = false;
@@ -81,8 +83,9 @@ private:
     bool m_inAddress = false;  // an address may run on into the next chunk
 };
 
-// Converts one chunk into out, after skip bytes that belong to no page (the
-// line's opening, already written by the chunk before). lines is configured
+// Converts one chunk onto the end of out; of what it adds, the first skip
+// bytes belong to no page (the line's opening, already written by the chunk
+// before). lines is configured
 // afresh unless the chunk goes on from the one before; unskipped carries the
 // opening's bytes still to come from one chunk to the next of an Open line.
 // True when the text ended in the chunk, at a 0x1A.

@@ -33,6 +33,13 @@ namespace {
 
 // Chunks a row converts on its own thread before it starts its workers.
 constexpr std::size_t kChunksAlone = 4;
+// The chunks a row converts on its own thread are smaller than the workers'
+// ones, and their pages written one by one: a small source then touches little
+// fresh memory, which costs more here than the system calls. Past the bytes
+// converted alone (one processor), the pages of several chunks are written at
+// once: the file system takes one large write for less than several small.
+constexpr std::size_t kAloneChunkSize = 64 * 1024;
+constexpr std::size_t kBatchedWrite = 768 * 1024;
 
 // Buffers grown past this by one very long line are given back after the row.
 constexpr std::size_t kKeepCapacity = 1024 * 1024;
@@ -380,7 +387,7 @@ unsigned RowConverter::defaultWorkers() {
 
 bool RowConverter::writeBody(const ConversionOptions& options, TextReader& reader, TextWriter& writer,
                              MisreadWatch* watch) {
-    ChunkReader chunks(reader, m_chunkSize, CutRules::from(options), m_carry);
+    ChunkReader chunks(reader, std::min(m_chunkSize, kAloneChunkSize), CutRules::from(options), m_carry);
     if (!chunks.next(m_chunk)) return false;
     if (watch) watch->see(m_chunk);
     if (options.input == InputEncoding::Utf8 &&
@@ -395,9 +402,15 @@ bool RowConverter::writeBody(const ConversionOptions& options, TextReader& reade
     // than a few chunks take (threads started and woken for each chunk).
     std::size_t skip = 0;
     std::size_t unskipped = 0;
-    for (std::size_t converted = 0;; ++converted) {
-        if (converted >= kChunksAlone && m_workers > 0 && m_chunk.end != ChunkEnd::Source &&
-            !m_chunk.continues) {
+    m_out.clear();
+    const std::size_t alone = kChunksAlone * m_chunkSize;
+    for (std::size_t converted = 0;;) {
+        if (converted >= alone && m_workers > 0 && m_chunk.end != ChunkEnd::Source && !m_chunk.continues) {
+            // What waits goes first: the pipeline writes on from there.
+            writer.writeRaw(m_out);
+            m_out.clear();
+            if (writer.failed()) return false;
+            chunks.setTarget(m_chunkSize);
             ChunkPipeline pipeline(options, m_workers, writer);
             if (pipeline.usable()) {
                 pipeline.run(
@@ -406,12 +419,25 @@ bool RowConverter::writeBody(const ConversionOptions& options, TextReader& reade
                 if (pipeline.outOfMemory()) throw std::bad_alloc();
                 return pipeline.textEnded();
             }
+            converted = 0;  // no workers to be had: on alone
         }
+        const bool batched = converted >= alone;
+        converted += m_chunk.size;
+        const std::size_t begin = m_out.size();
         const bool ended = convertChunk(m_chunk, m_lines, options, lineForm, m_out, skip, unskipped);
-        writer.writeRaw(std::string_view(m_out).substr(skip));
+        if (skip) m_out.erase(begin, skip);
+        const bool last = ended || m_chunk.end == ChunkEnd::Source;
+        if (last || !batched || m_out.size() >= kBatchedWrite || stopped()) {
+            writer.writeRaw(m_out);
+            m_out.clear();
+        }
         if (ended) return true;
-        if (writer.failed() || m_chunk.end == ChunkEnd::Source || stopped() || !chunks.next(m_chunk))
+        if (writer.failed() || last || stopped()) return false;
+        if (!chunks.next(m_chunk)) {
+            writer.writeRaw(m_out);
+            m_out.clear();
             return false;
+        }
         if (watch) watch->see(m_chunk);
     }
 }
