@@ -88,13 +88,16 @@ windows_font_pairs() {
 }
 
 # wine_japanese_fonts: the dialogs' Japanese faces drawn with the IPA fonts
-# (Wine has none of its own), and no crash dialog left waiting on a display.
+# (Wine has none of its own), no crash dialog left waiting on a display, and
+# windows not handed to a window manager: none runs on the virtual display,
+# and hiding a shown window would wait two seconds for one.
 wine_japanese_fonts() {
   local key='HKCU\Software\Wine\Fonts\Replacements' linux windows
   while IFS=$'\t' read -r linux windows; do
     wine reg add "$key" /v "$windows" /t REG_SZ /d "$linux" /f </dev/null >/dev/null 2>&1
   done < <(windows_font_pairs)
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
 }
 
 # windows_defaults DIR: the three default settings files in DIR as the

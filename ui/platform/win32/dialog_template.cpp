@@ -17,6 +17,15 @@ std::wstring widen(std::string_view utf8) {
     return text;
 }
 
+std::string narrow(std::wstring_view utf16) {
+    if (utf16.empty()) return {};
+    const int size = static_cast<int>(utf16.size());
+    const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, text.data(), n, nullptr, nullptr);
+    return text;
+}
+
 const wchar_t* windowClass(res::Kind kind) {
     switch (kind) {
         case res::Kind::PushButton:
@@ -126,7 +135,7 @@ WORD clampUnits(int units) { return static_cast<WORD>(units < 0 ? 0 : units > 0x
 
 }  // namespace
 
-std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog) {
+std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog, DWORD style) {
     std::vector<WORD> out;
     out.reserve(256);
     // DLGTEMPLATEEX: version 1, signature 0xFFFF.
@@ -134,7 +143,7 @@ std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog) {
     put(out, 0xFFFF);
     putDword(out, 0);  // help id
     putDword(out, 0);  // extended style
-    putDword(out, DS_SETFONT | DS_MODALFRAME | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    putDword(out, style);
     put(out, static_cast<WORD>(dialog.controls.size()));
     put(out, 0);  // x
     put(out, 0);  // y

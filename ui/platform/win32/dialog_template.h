@@ -15,6 +15,8 @@ namespace korimbe::win32ui {
 
 // UTF-16 of UTF-8 text; invalid bytes become U+FFFD.
 std::wstring widen(std::string_view utf8);
+// UTF-8 of UTF-16 text; a lone surrogate becomes U+FFFD.
+std::string narrow(std::wstring_view utf16);
 
 // The window class that stands for a control kind.
 const wchar_t* windowClass(res::Kind kind);
@@ -26,8 +28,11 @@ DWORD controlStyle(const res::ControlTemplate& control);
 // whose text is not a caption (icons, lists, bars, up-downs).
 std::wstring controlTitle(const res::ControlTemplate& control);
 
+// A dialog of its own: a pop-up with a caption and a close box.
+constexpr DWORD kDialogStyle = DS_SETFONT | DS_MODALFRAME | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
 // A DLGTEMPLATEEX with its items, DWORD-aligned as the system expects.
-std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog);
+std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog, DWORD style = kDialogStyle);
 
 // The common controls (list view, up-down, progress bar) must be registered
 // before a dialog names their classes; once per process is enough.
