@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "cp932/cp932.h"
 #include "cp932/literal.h"
-#include "cp932/qt/cp932_qt.h"
 #include "settings/settings_file.h"
 #include "settings/store.h"
 #include "ui/dialog_save.h"
@@ -16,9 +16,9 @@
 using namespace korimbe::cp932::literals;
 
 std::string comboEntryBytes(const plat::ComboBox& combo, int index) {
-    const QByteArray raw = combo.entryBytes(index);
-    if (!raw.isEmpty()) return raw.toStdString();
-    return korimbe::toCp932(combo.entryText(index)).value_or(std::string());
+    std::string raw = combo.entryBytes(index);
+    if (!raw.empty()) return raw;
+    return korimbe::cp932::encode(combo.entryText(index)).value_or(std::string());
 }
 
 namespace {
@@ -37,7 +37,7 @@ bool keptInStoredCopy(const FieldInfo& field) {
 
 // The selected entry's name, or nothing (with its message) when none is:
 // the pages would end the program for the empty name.
-std::optional<std::string> selectedName(plat::ComboBox& combo) {
+std::optional<std::string> selectedName(const plat::ComboBox& combo) {
     if (combo.curSel() < 0) {
         plat::messageBox(ui::msg::chooseSettingToChange());
         return std::nullopt;
@@ -81,9 +81,9 @@ Setting assemble(const Cmypsheet& sheet, const Setting& stored) {
 }
 
 void selectSaved(SettingsCommandHost& host, const std::string& name, korimbe::SaveOutcome outcome) {
-    plat::ComboBox& combo = host.settingCombo();
+    const plat::ComboBox combo = host.settingCombo();
     if (outcome == korimbe::SaveOutcome::New) {
-        const int index = combo.addString(korimbe::fromCp932(name), QByteArray::fromStdString(name));
+        const int index = combo.addString(korimbe::cp932::decode(name).utf8, name);
         // The new entry itself, not the first one that begins like it.
         combo.setCurSel(index);
         host.setCurrentSettingName(name);
@@ -105,13 +105,13 @@ void ChangeSettings(SettingsCommandHost& host) {
     if (!loadedName) return;
     if (!refreshStoredCopy(host)) return;
 
-    Cmypsheet sheet(QStringLiteral("設定"), nullptr, 0);
+    Cmypsheet sheet(std::string("設定"), nullptr, 0);
     for (CSettingPage* page : sheet.settingPages()) {
         page->m_settingName = *loadedName;
         page->m_folder = host.settingsFolder();
     }
     if (const auto row = host.selectedRow()) {
-        sheet.addButton(QStringLiteral("プレビュー"), QStringLiteral("preview"), [&sheet, &host, row] {
+        sheet.addButton(std::string("プレビュー"), std::string("preview"), [&sheet, &host, row] {
             // The active page is read as leaving it would read it.
             if (plat::CPropertyPage* page = sheet.GetActivePage(); page && !page->UpdateData(true)) return;
             previewRow(assemble(sheet, host.storedCopy()), *row);

@@ -7,10 +7,7 @@
 
 #include "convert/run/conversion.h"
 #include "settings/setting.h"
-
-namespace plat {
-class ComboBox;
-}
+#include "ui/platform/controls.h"
 
 // What the command needs of the main window.
 class SettingsCommandHost {
@@ -21,7 +18,7 @@ public:
     // The selected entry's name as last fetched, cp932.
     virtual const std::string& currentSettingName() const = 0;
     virtual void setCurrentSettingName(const std::string& name) = 0;
-    virtual plat::ComboBox& settingCombo() = 0;
+    virtual plat::ComboBox settingCombo() = 0;
     // The fields of the pages that may stay unshown are refreshed here and
     // stand in for those a page hands back empty.
     virtual korimbe::Setting& storedCopy() = 0;

@@ -7,7 +7,7 @@
 
 namespace ids = res::ids::save;
 
-CmydlgSave::CmydlgSave(QWidget* parent) : CDialog(res::kSaveDialog, parent) {}
+CmydlgSave::CmydlgSave(plat::Window* parent) : CDialog(res::kSaveDialog, parent) {}
 
 void CmydlgSave::DoDataExchange(plat::DataExchange& dx) { dx.text(ids::kSettingName, m_settingName); }
 

@@ -7,9 +7,8 @@
 #include "ui/platform/dialog.h"
 
 class CmydlgSave : public plat::CDialog {
-    Q_OBJECT
 public:
-    explicit CmydlgSave(QWidget* parent = nullptr);
+    explicit CmydlgSave(plat::Window* parent = nullptr);
 
     static constexpr int kAccepted = 1015;  // DoModal's result when a name was accepted
 

@@ -1,13 +1,5 @@
 #include "ui/main_dialog.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QMenu>
-#include <QPointer>
-#include <QPushButton>
-#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,7 +7,7 @@
 #include <filesystem>
 
 #include "convert/page/file_title.h"
-#include "cp932/qt/cp932_qt.h"
+#include "cp932/cp932.h"
 #include "os/read_count.h"
 #include "res/ids.h"
 #include "res/templates.h"
@@ -26,6 +18,7 @@
 #include "settings/store.h"
 #include "ui/change_settings.h"
 #include "ui/messages.h"
+#include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
@@ -41,60 +34,13 @@ namespace {
 
 // Source paths and output names are file names of this platform: bytes for
 // the core come from the file system's own encoding, not from cp932.
-std::string fileNameBytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
-QString fileNameText(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+std::string fileNameBytes(const std::string& name) { return plat::encodeName(name); }
+std::string fileNameText(const std::string& bytes) { return plat::decodeName(bytes); }
 
 // The controls a Create run disables and enables, in this order.
 constexpr int kRunControls[] = {ids::kAddFiles,       ids::kRemoveFromList, ids::kCreate,
                                 ids::kChangeSettings, ids::kEditItems,      ids::kDeleteSetting,
                                 res::ids::kCancel,    ids::kFileList,       ids::kSettingList};
-
-// While it lives, no input reaches any widget of the program: a run lets
-// the window repaint, and the user must not start another command meanwhile
-// (the About shortcut, the context menus and the output folder box are not
-// among the controls a run disables). Input is dropped, not held back for
-// the completion box.
-class InputBlock : public QObject {
-public:
-    // The progress window alone still takes input (its 中止).
-    explicit InputBlock(QWidget* allowed) : m_allowed(allowed) { qApp->installEventFilter(this); }
-    ~InputBlock() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == m_allowed)
-            return false;
-        if (watched == m_allowed->windowHandle()) return false;
-        switch (event->type()) {
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::Shortcut:
-            case QEvent::InputMethod:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-            case QEvent::Wheel:
-            case QEvent::ContextMenu:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::TabletPress:
-            case QEvent::TabletRelease:
-            case QEvent::TabletMove:
-            case QEvent::DragEnter:
-            case QEvent::DragMove:
-            case QEvent::Drop:
-                return true;
-            default:
-                return false;
-        }
-    }
-
-private:
-    QWidget* m_allowed;
-};
 
 // Rows run on other threads; this thread commits them in list order, steps
 // the window's bar and, between rows, repaints whatever needs it. The
@@ -102,9 +48,13 @@ private:
 // command line's does, so that one large file moves it too.
 class RunProgress : public korimbe::ProgressReceiver {
 public:
-    RunProgress(plat::ProgressBar& bar, CmydlgProgress& window,
+    // While it lives, the progress window alone takes input (its 中止): the
+    // window repaints, and the user must not start another command meanwhile
+    // (the About shortcut, the context menus and the output folder box are not
+    // among the controls a run disables).
+    RunProgress(plat::ProgressBar bar, CmydlgProgress& window,
                 const std::vector<korimbe::ConversionItem>& rows)
-        : m_bar(bar), m_window(window), m_block(&window), m_rows(static_cast<int>(rows.size())) {
+        : m_bar(bar), m_window(window), m_block(window), m_rows(static_cast<int>(rows.size())) {
         for (const korimbe::ConversionItem& row : rows) {
             std::error_code error;
             const auto size = std::filesystem::file_size(row.sourcePath, error);
@@ -135,7 +85,7 @@ public:
     void waiting() override {
         m_window.showRows(m_pages, m_rows);
         show();
-        QCoreApplication::processEvents();
+        plat::processEvents();
         if (m_window.stopRequested()) m_stop = true;
     }
 
@@ -162,9 +112,9 @@ private:
         m_window.showFraction(static_cast<double>(shown) / static_cast<double>(m_total));
     }
 
-    plat::ProgressBar& m_bar;
+    plat::ProgressBar m_bar;
     CmydlgProgress& m_window;
-    InputBlock m_block;
+    plat::InputBlock m_block;
     std::vector<std::uint64_t> m_sizes;
     std::uint64_t m_total = 0;
     std::uint64_t m_bytesDone = 0;
@@ -181,17 +131,19 @@ private:
 
 ColumnWidths listColumnWidths(int w) { return {w * 7 / 18, w * 6 / 18, w * 5 / 18}; }
 
-CMainDlg::CMainDlg(QWidget* parent) : CMainDlg(korimbe::programFolder(), parent) {}
+CMainDlg::CMainDlg(plat::Window* parent) : CMainDlg(korimbe::programFolder(), parent) {}
 
-CMainDlg::CMainDlg(const std::string& folder, QWidget* parent)
+CMainDlg::CMainDlg(const std::string& folder, plat::Window* parent)
     : CMainDlg(WindowFolders{folder, folder + "YourBox" + korimbe::kPathSeparator}, parent) {}
 
-CMainDlg::CMainDlg(const WindowFolders& folders, QWidget* parent)
+CMainDlg::CMainDlg(const WindowFolders& folders, plat::Window* parent)
     : CDialog(res::kMainDialog, parent),
+      m_progress(progressBar(ids::kProgress)),
+      m_settingCombo(comboBox(ids::kSettingList)),
+      m_fileList(listView(ids::kFileList)),
       m_folder(folders.settings),
       m_defaultOutputFolder(folders.defaultOutput) {
-    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
-    m_hIcon = res::loadIcon(res::kAppIcon);
+    setMinimizeBox(true);
 
     onCommand(ids::kAddFiles, [this] { AddFiles(); });
     onCommand(ids::kRemoveFromList, [this] { RemoveFromList(); });
@@ -201,28 +153,16 @@ CMainDlg::CMainDlg(const WindowFolders& folders, QWidget* parent)
     onCommand(ids::kDeleteSetting, [this] { OnDeleteSetting(); });
     onCommand(ids::kBrowseOutputFolder, [this] { OnBrowseOutputFolder(); });
 
-    auto* list = item<plat::ListView>(ids::kFileList);
-    connect(list, &plat::ListView::listDoubleClicked, this, [this] { EditItems(); });
-    connect(list, &plat::ListView::filesDropped, this, &CMainDlg::addPaths);
-    connect(list, &plat::ListView::deletePressed, this, [this] {
+    m_fileList.onDoubleClicked([this] { EditItems(); });
+    m_fileList.onFilesDropped([this](const std::vector<std::string>& paths) { addPaths(paths); });
+    m_fileList.onDeletePressed([this] {
         if (isItemEnabled(ids::kRemoveFromList)) RemoveFromList();
     });
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, &CMainDlg::showListMenu);
+    m_fileList.onContextMenu([this](plat::Point at) { showListMenu(at); });
 }
 
 void CMainDlg::DoDataExchange(plat::DataExchange& dx) {
-    dx.control(ids::kProgress, m_progress);
-    dx.control(ids::kDeleteSetting, m_deleteButton);
-    dx.control(res::ids::kCancel, m_cancelButton);
-    dx.control(ids::kChangeSettings, m_changeButton);
-    dx.control(ids::kAddFiles, m_addButton);
-    dx.control(ids::kEditItems, m_editButton);
-    dx.control(ids::kSettingList, m_settingCombo);
-    dx.control(ids::kCreate, m_createButton);
-    dx.control(ids::kRemoveFromList, m_removeButton);
-    dx.control(ids::kFileList, m_fileList);
-    dx.text(ids::kOutputFolder, m_outputFolder);
+    dx.textUtf8(ids::kOutputFolder, m_outputFolder);
     dx.comboText(ids::kSettingList, m_currentSettingName);
 }
 
@@ -231,52 +171,40 @@ bool CMainDlg::OnInitDialog() {
 
     // The window has no menu of its own here: the About item lives in the
     // window's context menu (right button on any free spot) and on F1.
-    m_openFolderAction = new QAction(QStringLiteral("出力フォルダを開く"), this);
-    m_openFolderAction->setObjectName(QStringLiteral("openOutputFolder"));
+    m_openFolderAction = &addCommand("openOutputFolder", "出力フォルダを開く");
     m_openFolderAction->setEnabled(false);
-    connect(m_openFolderAction, &QAction::triggered, this, [this] { OnOpenOutputFolder(); });
-    addAction(m_openFolderAction);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_addFolderAction = new QAction(ui::msg::addFolder(), this);
-    m_addFolderAction->setObjectName(QStringLiteral("addFolder"));
-    m_addFolderAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    m_addFolderAction->setShortcutContext(Qt::WindowShortcut);
-    connect(m_addFolderAction, &QAction::triggered, this, [this] { OnAddFolder(); });
-    addAction(m_addFolderAction);
-    m_overwriteAction = new QAction(ui::msg::askBeforeOverwriting(), this);
-    m_overwriteAction->setObjectName(QStringLiteral("askBeforeOverwriting"));
+    m_openFolderAction->onTriggered([this] { OnOpenOutputFolder(); });
+    m_addFolderAction = &addCommand("addFolder", ui::msg::addFolder());
+    m_addFolderAction->setShortcut(plat::Shortcut::CtrlShiftO);
+    m_addFolderAction->onTriggered([this] { OnAddFolder(); });
+    m_overwriteAction = &addCommand("askBeforeOverwriting", ui::msg::askBeforeOverwriting());
     m_overwriteAction->setCheckable(true);
     m_overwriteAction->setChecked(true);
-    addAction(m_overwriteAction);
-    m_previewAction = new QAction(QStringLiteral("プレビュー"), this);
-    m_previewAction->setObjectName(QStringLiteral("preview"));
-    connect(m_previewAction, &QAction::triggered, this, [this] { OnPreview(m_previewRow); });
+    // Only the list's menu offers it, for the row under the pointer.
+    m_ownPreviewAction = std::make_unique<plat::Command>("preview", "プレビュー");
+    m_previewAction = m_ownPreviewAction.get();
+    m_previewAction->onTriggered([this] { OnPreview(m_previewRow); });
 
-    const QString about = res::loadString(res::kAboutString);
-    if (!about.isEmpty()) {
-        m_aboutAction = new QAction(about, this);
-        m_aboutAction->setObjectName(QString::number(ids::kAbout));
-        m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
-        m_aboutAction->setShortcutContext(Qt::WindowShortcut);
-        connect(m_aboutAction, &QAction::triggered, this, [this] { OnSysCommand(ids::kAbout); });
-        addAction(m_aboutAction);
+    const std::string about = plat::loadString(res::kAboutString);
+    if (!about.empty()) {
+        m_aboutAction = &addCommand(std::to_string(ids::kAbout), about);
+        m_aboutAction->setShortcut(plat::Shortcut::F1);
+        m_aboutAction->onTriggered([this] { OnSysCommand(ids::kAbout); });
     }
 
-    setWindowIcon(m_hIcon);
+    setIcon(res::kAppIcon);
 
-    const ColumnWidths widths = listColumnWidths(m_fileList->clientWidth());
-    m_fileList->insertColumn(0, QStringLiteral("変換対象ファイル"), widths.source);
-    m_fileList->insertColumn(1, QStringLiteral("変換後のファイル名"), widths.output);
-    m_fileList->insertColumn(2, QStringLiteral("ページのタイトル"), widths.title);
+    const ColumnWidths widths = listColumnWidths(m_fileList.clientWidth());
+    m_fileList.insertColumn(0, "変換対象ファイル", widths.source);
+    m_fileList.insertColumn(1, "変換後のファイル名", widths.output);
+    m_fileList.insertColumn(2, "ページのタイトル", widths.title);
 
-    m_removeButton->setEnabled(false);
-    m_createButton->setEnabled(false);
-    m_editButton->setEnabled(false);
+    enableListButtons(false);
 
     const auto names = korimbe::NameList(m_folder).load();
     if (!names) plat::fatal(names.failure());
     for (const std::string& name : names.value())
-        m_settingCombo->insertString(-1, korimbe::fromCp932(name), QByteArray::fromStdString(name));
+        m_settingCombo.insertString(-1, korimbe::cp932::decode(name).utf8, name);
 
     m_currentSettingName = std::string(korimbe::kDefaultSettingName);
     UpdateData(false);
@@ -284,60 +212,53 @@ bool CMainDlg::OnInitDialog() {
     m_outputFolder = fileNameText(m_defaultOutputFolder);
     UpdateData(false);
     restoreState();
-    if (!m_startFiles.isEmpty()) AddFilesInOrder(m_startFiles);
+    if (!m_startFiles.empty()) AddFilesInOrder(m_startFiles);
     return true;
 }
 
 void CMainDlg::restoreState() {
     const ui::WindowState state = ui::loadWindowState(m_folder);
     m_overwriteAction->setChecked(state.askBeforeOverwrite);
-    m_folderPatterns = QString::fromUtf8(state.folderPatterns);
+    m_folderPatterns = state.folderPatterns;
     m_folderSubfolders = state.folderSubfolders;
     if (state.settingName) {
-        const QByteArray name = QByteArray::fromStdString(*state.settingName);
-        for (int i = 0; i < m_settingCombo->count(); ++i)
-            if (m_settingCombo->entryBytes(i) == name) m_settingCombo->setCurSel(i);
+        for (int i = 0; i < m_settingCombo.count(); ++i)
+            if (m_settingCombo.entryBytes(i) == *state.settingName) m_settingCombo.setCurSel(i);
     }
-    if (state.outputFolder)
-        setItemText(ids::kOutputFolder, plat::fileNameText(QByteArray::fromStdString(*state.outputFolder)));
+    if (state.outputFolder) setText(ids::kOutputFolder, plat::fileNameText(*state.outputFolder));
     for (const ui::WindowState::Row& row : state.rows) {
-        const QByteArray source = QByteArray::fromStdString(row.source);
-        const QByteArray output = QByteArray::fromStdString(row.output);
-        const int at = m_fileList->insertRow(
-            m_fileList->rowCount(),
-            {plat::fileNameText(source), plat::fileNameText(output), QString::fromStdString(row.title)});
-        m_fileList->setBytes(at, 0, source);
-        m_fileList->setBytes(at, 1, output);
+        const int at =
+            m_fileList.insertRow(m_fileList.rowCount(),
+                                 {plat::fileNameText(row.source), plat::fileNameText(row.output), row.title});
+        m_fileList.setBytes(at, 0, row.source);
+        m_fileList.setBytes(at, 1, row.output);
     }
-    if (m_fileList->rowCount() > 0) enableListButtons(true);
+    if (m_fileList.rowCount() > 0) enableListButtons(true);
     if (state.place) setPlace({state.place->x, state.place->y, state.place->width, state.place->height});
 }
 
 void CMainDlg::saveState() {
-    if (!m_fileList) return;  // never initialised
+    if (!isCreated()) return;  // never initialised
     ui::WindowState state;
-    for (int i = 0; i < m_fileList->rowCount(); ++i) {
+    for (int i = 0; i < m_fileList.rowCount(); ++i) {
         const korimbe::ConversionItem item = conversionItem(i);
-        state.rows.push_back({item.sourcePath, item.outputName, m_fileList->text(i, 2).toStdString()});
+        state.rows.push_back({item.sourcePath, item.outputName, m_fileList.text(i, 2)});
     }
-    state.outputFolder = fileNameBytes(itemText(ids::kOutputFolder));  // as the run joins it
-    if (const int sel = m_settingCombo->curSel(); sel >= 0) {
-        const QByteArray raw = m_settingCombo->entryBytes(sel);
-        if (!raw.isEmpty()) state.settingName = raw.toStdString();
+    state.outputFolder = fileNameBytes(text(ids::kOutputFolder));  // as the run joins it
+    if (const int sel = m_settingCombo.curSel(); sel >= 0) {
+        const std::string raw = m_settingCombo.entryBytes(sel);
+        if (!raw.empty()) state.settingName = raw;
     }
     const plat::WindowPlace at = place();
     state.place = ui::WindowState::Place{at.x, at.y, at.width, at.height};
     state.askBeforeOverwrite = m_overwriteAction->isChecked();
-    state.folderPatterns = m_folderPatterns.toStdString();
+    state.folderPatterns = m_folderPatterns;
     state.folderSubfolders = m_folderSubfolders;
     // Nothing to tell when it fails: the next start is only emptier.
     (void)ui::saveWindowState(m_folder, state);
 }
 
-void CMainDlg::done(int result) {
-    saveState();
-    CDialog::done(result);
-}
+void CMainDlg::OnDestroy() { saveState(); }
 
 void CMainDlg::OnSysCommand(int id) {
     if ((id & 0xFFF0) == ids::kAbout) {
@@ -346,21 +267,21 @@ void CMainDlg::OnSysCommand(int id) {
     }
 }
 
-int CMainDlg::rowCount() const { return m_fileList ? m_fileList->rowCount() : 0; }
+int CMainDlg::rowCount() const { return m_fileList.rowCount(); }
 
 korimbe::ConversionItem CMainDlg::conversionItem(int row) const {
     // A cell keeps the bytes of a name that did not come from typed text.
     auto name = [&](int column) {
-        const QByteArray bytes = m_fileList->bytes(row, column);
-        return bytes.isEmpty() ? fileNameBytes(m_fileList->text(row, column)) : bytes.toStdString();
+        std::string bytes = m_fileList.bytes(row, column);
+        return bytes.empty() ? fileNameBytes(m_fileList.text(row, column)) : bytes;
     };
-    return {name(0), name(1), m_fileList->text(row, 2).toStdString()};
+    return {name(0), name(1), m_fileList.text(row, 2)};
 }
 
 void CMainDlg::enableListButtons(bool enable) {
-    m_removeButton->setEnabled(enable);
-    m_createButton->setEnabled(enable);
-    m_editButton->setEnabled(enable);
+    enableItem(ids::kRemoveFromList, enable);
+    enableItem(ids::kCreate, enable);
+    enableItem(ids::kEditItems, enable);
 }
 
 bool CMainDlg::lookUpExtension() {
@@ -377,53 +298,53 @@ bool CMainDlg::lookUpExtension() {
     return true;
 }
 
-void CMainDlg::addRow(const QByteArray& path) {
-    const std::string title = korimbe::fileTitle(path.toStdString());
-    const QByteArray name = QByteArray::fromStdString(
-        korimbe::OutputFileName(title, m_storedCopy.extension, m_storedCopy.upperCaseExtension));
-    m_fileList->insertRow(0, {plat::fileNameText(path), plat::fileNameText(name),
-                              plat::fileNameText(QByteArray::fromStdString(title))});
-    m_fileList->setBytes(0, 0, path);
-    m_fileList->setBytes(0, 1, name);
+void CMainDlg::addRow(const std::string& path) {
+    const std::string title = korimbe::fileTitle(path);
+    const std::string name =
+        korimbe::OutputFileName(title, m_storedCopy.extension, m_storedCopy.upperCaseExtension);
+    m_fileList.insertRow(0, {plat::fileNameText(path), plat::fileNameText(name), plat::fileNameText(title)});
+    m_fileList.setBytes(0, 0, path);
+    m_fileList.setBytes(0, 1, name);
 }
 
 void CMainDlg::AddFiles() {
     if (!UpdateData(true) || !lookUpExtension()) return;
-    plat::FileOpenDialog dlg(QStringLiteral("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||"));
+    plat::FileOpenDialog dlg(std::string("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||"));
     dlg.setMultiSelect(true);
     if (dlg.DoModal() == 1) {
         // The first chosen goes on top: the rows go in from the last.
-        const QStringList paths = dlg.pathNames();
+        const std::vector<std::string> paths = dlg.pathNames();
         for (auto it = paths.rbegin(); it != paths.rend(); ++it) addRow(plat::fileNameBytes(*it));
     }
-    if (m_fileList->rowCount() > 0) enableListButtons(true);
+    if (m_fileList.rowCount() > 0) enableListButtons(true);
 }
 
-void CMainDlg::AddDroppedFiles(const QStringList& paths) {
-    QList<QByteArray> bytes;
-    for (const QString& path : paths) bytes << plat::fileNameBytes(path);
+void CMainDlg::AddDroppedFiles(const std::vector<std::string>& paths) {
+    std::vector<std::string> bytes;
+    bytes.reserve(paths.size());
+    for (const std::string& path : paths) bytes.push_back(plat::fileNameBytes(path));
     addPaths(bytes);
 }
 
-void CMainDlg::addPaths(const QList<QByteArray>& paths) {
-    if (!isItemEnabled(ids::kAddFiles) || paths.isEmpty()) return;  // not during a run
+void CMainDlg::addPaths(const std::vector<std::string>& paths) {
+    if (!isItemEnabled(ids::kAddFiles) || paths.empty()) return;  // not during a run
     if (!UpdateData(true) || !lookUpExtension()) return;
-    QList<QByteArray> files;
+    std::vector<std::string> files;
     int folders = 0, fromFolders = 0, skipped = 0;
-    for (const QByteArray& path : paths) {
+    for (const std::string& path : paths) {
         if (!plat::isFolder(path)) {
-            files << path;
+            files.push_back(path);
             continue;
         }
         const plat::FolderFiles found =
             plat::listFolderFiles(path, plat::splitPatterns(m_folderPatterns), m_folderSubfolders);
-        files += found.files;
+        files.insert(files.end(), found.files.begin(), found.files.end());
         fromFolders += static_cast<int>(found.files.size());
         skipped += found.skipped;
         ++folders;
     }
     for (auto it = files.rbegin(); it != files.rend(); ++it) addRow(*it);
-    if (m_fileList->rowCount() > 0) enableListButtons(true);
+    if (m_fileList.rowCount() > 0) enableListButtons(true);
     if (folders > 0) plat::messageBox(ui::msg::folderAdded(fromFolders, skipped, m_folderPatterns));
 }
 
@@ -441,34 +362,34 @@ void CMainDlg::OnAddFolder() {
 }
 
 void CMainDlg::OnBrowseOutputFolder() {
-    plat::FolderDialog chooser(itemText(ids::kOutputFolder), this);
-    if (chooser.DoModal() == 1) setItemText(ids::kOutputFolder, chooser.pathName());
+    plat::FolderDialog chooser(text(ids::kOutputFolder), this);
+    if (chooser.DoModal() == 1) setText(ids::kOutputFolder, chooser.pathName());
 }
 
 void CMainDlg::RemoveFromList() {
-    const int n = m_fileList->rowCount();
+    const int n = m_fileList.rowCount();
     for (int i = 0; i < n;) {
-        if (m_fileList->isRowSelected(i))
-            m_fileList->deleteRow(i);
+        if (m_fileList.isRowSelected(i))
+            m_fileList.deleteRow(i);
         else
             ++i;
     }
-    if (m_fileList->rowCount() == 0) enableListButtons(false);
+    if (m_fileList.rowCount() == 0) enableListButtons(false);
 }
 
 void CMainDlg::EditItems() {
-    const int n = m_fileList->rowCount();
+    const int n = m_fileList.rowCount();
     for (int i = 0; i < n; ++i) {
-        if (!m_fileList->isRowSelected(i)) continue;
+        if (!m_fileList.isRowSelected(i)) continue;
         CmydlgEdit dlg;
-        dlg.m_sourcePath = m_fileList->text(i, 0);
-        dlg.m_outputName = m_fileList->text(i, 1);
-        dlg.m_pageTitle = m_fileList->text(i, 2);
+        dlg.m_sourcePath = m_fileList.text(i, 0);
+        dlg.m_outputName = m_fileList.text(i, 1);
+        dlg.m_pageTitle = m_fileList.text(i, 2);
         if (dlg.DoModal() == res::ids::edit::kOk) {
             // An unchanged name keeps the bytes it stands for.
-            if (dlg.m_outputName != m_fileList->text(i, 1)) m_fileList->setText(i, 1, dlg.m_outputName);
-            m_fileList->setText(i, 2, dlg.m_pageTitle);
-            m_fileList->updateRow(i);
+            if (dlg.m_outputName != m_fileList.text(i, 1)) m_fileList.setText(i, 1, dlg.m_outputName);
+            m_fileList.setText(i, 2, dlg.m_pageTitle);
+            m_fileList.updateRow(i);
         }
     }
 }
@@ -481,19 +402,19 @@ bool CMainDlg::makeMissingDefaultFolder() {
 }
 
 bool CMainDlg::prepareOutputFolder() {
-    QString folder = m_outputFolder;
+    std::string folder = m_outputFolder;
     // A folder named without its separator is still the folder: joined as
     // typed, its pages would land beside it under a longer name.
-    if (!folder.isEmpty() && !plat::endsWithSeparator(folder) && plat::isFolder(QFile::encodeName(folder))) {
+    if (!folder.empty() && !plat::endsWithSeparator(folder) && plat::isFolder(fileNameBytes(folder))) {
         folder = plat::withTrailingSeparator(folder);
         m_outputFolder = folder;
-        setItemText(ids::kOutputFolder, folder);
+        setText(ids::kOutputFolder, folder);
     }
     if (!makeMissingDefaultFolder()) return false;
     const bool namesFolder = plat::endsWithSeparator(folder);
-    if (!namesFolder || plat::isFolder(QFile::encodeName(folder))) return true;
+    if (!namesFolder || plat::isFolder(fileNameBytes(folder))) return true;
     if (!plat::askYesNo(ui::msg::createOutputFolder(folder)).yes) return false;
-    if (!plat::makeFolder(QFile::encodeName(folder))) {
+    if (!plat::makeFolder(fileNameBytes(folder))) {
         plat::messageBox(ui::msg::cannotCreateOutputFolder(folder));
         return false;
     }
@@ -521,17 +442,17 @@ void CMainDlg::OnCreate() {
     // output folder box, its text selected.
     auto endRun = [this] {
         for (int id : kRunControls) enableItem(id, true);
-        m_createButton->setFocus(Qt::OtherFocusReason);
+        focusItem(ids::kCreate);
     };
-    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    clearItemFocus();
     for (int id : kRunControls) enableItem(id, false);
-    m_progress->setRangeTo(0, 100);
+    m_progress.setRangeTo(0, 100);
     if (!UpdateData(true) || !prepareOutputFolder()) {
         endRun();
         return;
     }
     std::vector<korimbe::ConversionItem> rows;
-    const int n = m_fileList->rowCount();
+    const int n = m_fileList.rowCount();
     rows.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) rows.push_back(conversionItem(i));
     if (!mayOverwrite(rows)) {
@@ -551,7 +472,7 @@ void CMainDlg::OnCreate() {
     {
         // The close box and Escape do nothing while control 2 is disabled,
         // so the window cannot go away under the run.
-        RunProgress progress(*m_progress, window, rows);
+        RunProgress progress(m_progress, window, rows);
         options.stop = progress.stopFlag();
         run = korimbe::ConversionRun(m_currentSettingName, fileNameBytes(m_outputFolder), rows, m_folder,
                                      m_storedCopy, progress, options);
@@ -574,23 +495,22 @@ void CMainDlg::OnCreate() {
         done.m_pageCount = ui::msg::pagesMade(pages);
         done.DoModal();
     }
-    m_progress->setPos(0);
+    m_progress.setPos(0);
     endRun();
 }
 
 // The list's own menu: the row under the pointer can be previewed; the
 // window's commands follow.
-void CMainDlg::showListMenu(const QPoint& pos) {
-    QMenu menu(this);
-    QTreeWidgetItem* item = m_fileList->itemAt(pos);
-    m_previewRow = item ? m_fileList->indexOfTopLevelItem(item) : -1;
+void CMainDlg::showListMenu(plat::Point at) {
+    plat::Menu menu;
+    m_previewRow = m_fileList.rowAt(at);
     if (m_previewRow >= 0) {
         m_previewAction->setEnabled(isItemEnabled(ids::kFileList));
-        menu.addAction(m_previewAction);
-        menu.addSeparator();
+        menu.items.push_back(m_previewAction);
+        menu.items.push_back(nullptr);
     }
-    menu.addActions(actions());
-    menu.exec(m_fileList->viewport()->mapToGlobal(pos));
+    for (plat::Command* c : commands()) menu.items.push_back(c);
+    popUpMenu(menu, ids::kFileList, at);
     m_previewRow = -1;
 }
 
@@ -598,9 +518,9 @@ void CMainDlg::showListMenu(const QPoint& pos) {
 // settings file holds it now; the stored copy is left as it is.
 void CMainDlg::OnPreview(int row) {
     if (row < 0)
-        for (int i = 0; i < m_fileList->rowCount() && row < 0; ++i)
-            if (m_fileList->isRowSelected(i)) row = i;
-    if (row < 0 || row >= m_fileList->rowCount() || !UpdateData(true)) return;
+        for (int i = 0; i < m_fileList.rowCount() && row < 0; ++i)
+            if (m_fileList.isRowSelected(i)) row = i;
+    if (row < 0 || row >= m_fileList.rowCount() || !UpdateData(true)) return;
     korimbe::Setting setting = m_storedCopy;
     if (const korimbe::Result<bool> loaded = korimbe::loadRunSetting(m_folder, m_currentSettingName, setting);
         !loaded) {
@@ -612,8 +532,7 @@ void CMainDlg::OnPreview(int row) {
 }
 
 void CMainDlg::OnOpenOutputFolder() {
-    if (!plat::openUrl(QUrl::fromLocalFile(m_lastOutputFolder),
-                       [] { plat::messageBox(ui::msg::cannotOpenOutputFolder()); }))
+    if (!plat::openLocalFile(m_lastOutputFolder, [] { plat::messageBox(ui::msg::cannotOpenOutputFolder()); }))
         plat::messageBox(ui::msg::cannotOpenOutputFolder());
 }
 
@@ -625,12 +544,12 @@ void CMainDlg::OnChangeSettings() {
         bool fetchData() override { return m_dlg.UpdateData(true); }
         const std::string& currentSettingName() const override { return m_dlg.m_currentSettingName; }
         void setCurrentSettingName(const std::string& name) override { m_dlg.m_currentSettingName = name; }
-        plat::ComboBox& settingCombo() override { return *m_dlg.m_settingCombo; }
+        plat::ComboBox settingCombo() override { return m_dlg.m_settingCombo; }
         korimbe::Setting& storedCopy() override { return m_dlg.m_storedCopy; }
         std::string settingsFolder() const override { return m_dlg.m_folder; }
         std::optional<korimbe::ConversionItem> selectedRow() const override {
             for (int i = 0; i < m_dlg.rowCount(); ++i)
-                if (m_dlg.m_fileList->isRowSelected(i)) return m_dlg.conversionItem(i);
+                if (m_dlg.m_fileList.isRowSelected(i)) return m_dlg.conversionItem(i);
             return std::nullopt;
         }
 
@@ -651,13 +570,13 @@ void CMainDlg::OnDeleteSetting() {
         plat::messageBox(deleted.failure());
         return;
     }
-    const int i = m_settingCombo->curSel();
+    const int i = m_settingCombo.curSel();
     if (i < 0) return;
-    m_settingCombo->deleteString(i);
-    m_settingCombo->setCurSel(i - 1);
+    m_settingCombo.deleteString(i);
+    m_settingCombo.setCurSel(i - 1);
 }
 
-CMainApp::CMainApp(WindowFolders folders, QStringList files)
+CMainApp::CMainApp(WindowFolders folders, std::vector<std::string> files)
     : m_folders(std::move(folders)), m_files(std::move(files)) {}
 
 bool CMainApp::InitInstance() {

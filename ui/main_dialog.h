@@ -2,25 +2,13 @@
 // names and the commands on them. The program ends when it closes.
 #pragma once
 
-#include <QByteArray>
-#include <QIcon>
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "convert/run/conversion.h"
 #include "settings/setting.h"
 #include "ui/platform/dialog.h"
-
-class QAction;
-class QPushButton;
-
-namespace plat {
-class ComboBox;
-class ListView;
-class ProgressBar;
-}  // namespace plat
 
 // Where the window keeps its settings files and where pages go by default;
 // both end with a path separator.
@@ -30,13 +18,12 @@ struct WindowFolders {
 };
 
 class CMainDlg : public plat::CDialog {
-    Q_OBJECT
 public:
-    explicit CMainDlg(const WindowFolders& folders, QWidget* parent = nullptr);
+    explicit CMainDlg(const WindowFolders& folders, plat::Window* parent = nullptr);
     // folder stands for a portable program folder: the settings files are
     // read and written there and the default output folder lies in it.
-    explicit CMainDlg(const std::string& folder, QWidget* parent = nullptr);
-    explicit CMainDlg(QWidget* parent = nullptr);
+    explicit CMainDlg(const std::string& folder, plat::Window* parent = nullptr);
+    explicit CMainDlg(plat::Window* parent = nullptr);
 
     const std::string& folder() const { return m_folder; }
 
@@ -46,12 +33,13 @@ public:
 
     // Files and folders dropped on the list or named on the command line,
     // added as Add adds files, the first on top; a folder adds its text files
-    // as "フォルダから追加" does.
-    void AddDroppedFiles(const QStringList& paths);
-    void AddFilesInOrder(const QStringList& paths) { AddDroppedFiles(paths); }
-    void addPaths(const QList<QByteArray>& paths);
+    // as "フォルダから追加" does. Paths as text (UTF-8).
+    void AddDroppedFiles(const std::vector<std::string>& paths);
+    void AddFilesInOrder(const std::vector<std::string>& paths) { AddDroppedFiles(paths); }
+    // The same by the file system's bytes.
+    void addPaths(const std::vector<std::string>& paths);
     // Files to add once the window is initialised (the command line's).
-    void setStartFiles(const QStringList& paths) { m_startFiles = paths; }
+    void setStartFiles(const std::vector<std::string>& paths) { m_startFiles = paths; }
 
     // Rows that Create converts at the same time; 0, the default: one per
     // processor this process may run on.
@@ -61,22 +49,22 @@ public:
     korimbe::ConversionItem conversionItem(int row) const;
     int rowCount() const;
 
-    // The action that opens the About box (objectName "16").
-    QAction* aboutAction() const { return m_aboutAction; }
-    // "出力フォルダを開く": enabled once a Create run has finished (objectName "openOutputFolder").
-    QAction* openFolderAction() const { return m_openFolderAction; }
-    // "プレビュー" of the list's context menu for a row (objectName "preview").
-    QAction* previewAction() const { return m_previewAction; }
-    // "フォルダから追加..." (objectName "addFolder"), in the list's menu and the window's.
-    QAction* addFolderAction() const { return m_addFolderAction; }
-    // Whether a run asks before it overwrites pages (objectName "askBeforeOverwriting").
-    QAction* overwriteQuestionAction() const { return m_overwriteAction; }
+    // The command that opens the About box (named "16").
+    plat::Command* aboutAction() const { return m_aboutAction; }
+    // "出力フォルダを開く": enabled once a Create run has finished (named "openOutputFolder").
+    plat::Command* openFolderAction() const { return m_openFolderAction; }
+    // "プレビュー" of the list's context menu for a row (named "preview").
+    plat::Command* previewAction() const { return m_previewAction; }
+    // "フォルダから追加..." (named "addFolder"), in the list's menu and the window's.
+    plat::Command* addFolderAction() const { return m_addFolderAction; }
+    // Whether a run asks before it overwrites pages (named "askBeforeOverwriting").
+    plat::Command* overwriteQuestionAction() const { return m_overwriteAction; }
 
 protected:
     void DoDataExchange(plat::DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnOK() override {}  // Enter never closes the window nor fetches its data
-    void done(int result) override;
+    void OnDestroy() override;
 
 private:
     // Commands.
@@ -91,11 +79,11 @@ private:
     void OnOpenOutputFolder();
     void OnAddFolder();
     void OnBrowseOutputFolder();
-    void showListMenu(const QPoint& pos);
+    void showListMenu(plat::Point at);
 
     // False, after its message, when the setting cannot be read.
     bool lookUpExtension();
-    void addRow(const QByteArray& path);
+    void addRow(const std::string& path);
     void restoreState();
     void saveState();
     // Before a Create: the output folder text as the run should join it,
@@ -109,33 +97,26 @@ private:
     bool makeMissingDefaultFolder();
 
     korimbe::Setting m_storedCopy;
-    plat::ProgressBar* m_progress = nullptr;
-    QPushButton* m_deleteButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_changeButton = nullptr;
-    QPushButton* m_addButton = nullptr;
-    QPushButton* m_editButton = nullptr;
-    plat::ComboBox* m_settingCombo = nullptr;
-    QPushButton* m_createButton = nullptr;
-    QPushButton* m_removeButton = nullptr;
-    plat::ListView* m_fileList = nullptr;
-    QString m_outputFolder;            // a folder path of this platform
+    plat::ProgressBar m_progress;
+    plat::ComboBox m_settingCombo;
+    plat::ListView m_fileList;
+    std::string m_outputFolder;        // a folder path of this platform, as text
     std::string m_currentSettingName;  // cp932 bytes
-    QIcon m_hIcon;
-    QStringList m_startFiles;
+    std::vector<std::string> m_startFiles;
 
     std::string m_folder;
     std::string m_defaultOutputFolder;
-    QString m_lastOutputFolder;  // where the last Create run wrote
-    QAction* m_aboutAction = nullptr;
-    QAction* m_openFolderAction = nullptr;
-    QAction* m_previewAction = nullptr;
+    std::string m_lastOutputFolder;  // where the last Create run wrote, as text
+    plat::Command* m_aboutAction = nullptr;
+    plat::Command* m_openFolderAction = nullptr;
+    std::unique_ptr<plat::Command> m_ownPreviewAction;
+    plat::Command* m_previewAction = nullptr;
     int m_previewRow = -1;
-    QAction* m_addFolderAction = nullptr;
-    QAction* m_overwriteAction = nullptr;
-    QString m_folderPatterns = QStringLiteral("*.txt;*.TXT");
+    plat::Command* m_addFolderAction = nullptr;
+    plat::Command* m_overwriteAction = nullptr;
+    std::string m_folderPatterns = "*.txt;*.TXT";
     bool m_folderSubfolders = false;
-    QString m_lastAddedFolder;
+    std::string m_lastAddedFolder;
     unsigned m_runJobs = 0;
 };
 
@@ -148,11 +129,11 @@ ColumnWidths listColumnWidths(int clientWidth);
 // The application object: shows the main window modally; the program then ends.
 class CMainApp {
 public:
-    explicit CMainApp(WindowFolders folders, QStringList files = {});
+    explicit CMainApp(WindowFolders folders, std::vector<std::string> files = {});
     // Returns false: there is no message loop of the application's own.
     bool InitInstance();
 
 private:
     WindowFolders m_folders;
-    QStringList m_files;
+    std::vector<std::string> m_files;
 };

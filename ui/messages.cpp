@@ -2,81 +2,78 @@
 
 #include <string>
 
-#include "cp932/qt/cp932_qt.h"
+#include "cp932/cp932.h"
 #include "settings/setting.h"
 
 namespace ui::msg {
 
-QString chooseSettingToChange() { return QStringLiteral("設定のリストから、変更する設定を選んでください"); }
+namespace {
+std::string number(int n) { return std::to_string(n); }
+}  // namespace
 
-QString plainModeIgnoresLayout() {
-    return QStringLiteral(
-        "<BR>モード、<P>モード、<DIV>モード では\n「フォントと色」、「書式」の設定は無効になります ");
+std::string chooseSettingToChange() { return "設定のリストから、変更する設定を選んでください"; }
+
+std::string plainModeIgnoresLayout() {
+    return "<BR>モード、<P>モード、<DIV>モード では\n「フォントと色」、「書式」の設定は無効になります ";
 }
 
-QString optionNotSet(const QString& word) {
-    return QStringLiteral("「%1」が設定されていません\n設定してから OK を押してください").arg(word);
+std::string optionNotSet(const std::string& word) {
+    return "「" + word + "」が設定されていません\n設定してから OK を押してください";
 }
 
-QString invalidStoredValue(const korimbe::FieldInfo& field) {
-    return QStringLiteral("error: %1 の%2の設定が不正です")
-        .arg(QString::fromLatin1(korimbe::storeFileName(field)),
-             korimbe::fromCp932(std::string(korimbe::fieldWord(field))));
+std::string invalidStoredValue(const korimbe::FieldInfo& field) {
+    return "error: " + std::string(korimbe::storeFileName(field)) + " の" +
+           korimbe::cp932::decode(korimbe::fieldWord(field)).utf8 + "の設定が不正です";
 }
 
-QString enterOutputName() { return QStringLiteral("変換後のファイル名を入力してください"); }
+std::string enterOutputName() { return "変換後のファイル名を入力してください"; }
 
-QString cannotOpenOutputFolder() { return QStringLiteral("出力フォルダを開くことができませんでした"); }
+std::string cannotOpenOutputFolder() { return "出力フォルダを開くことができませんでした"; }
 
-QString cannotMakePreviewFolder() {
-    return QStringLiteral("プレビュー用の一時フォルダを作成できませんでした");
+std::string cannotMakePreviewFolder() { return "プレビュー用の一時フォルダを作成できませんでした"; }
+
+std::string cannotOpenPreview() { return "プレビューを開くことができませんでした"; }
+
+std::string previewCut(const std::string& title) { return title + "（先頭の約 1 MB のみのプレビュー）"; }
+
+std::string pagesMade(int pages) { return number(pages) + " ページ"; }
+
+std::string stoppedAfter(int pages) {
+    return "作成を中止しました\n作成したページ：" + number(pages) + " ページ";
 }
 
-QString cannotOpenPreview() { return QStringLiteral("プレビューを開くことができませんでした"); }
+std::string stopping() { return "中止しています..."; }
 
-QString previewCut(const QString& title) {
-    return QStringLiteral("%1（先頭の約 1 MB のみのプレビュー）").arg(title);
+std::string rowsDone(int done, int rows) {
+    return "作成中：" + number(done) + " / " + number(rows) + " ファイル";
 }
 
-QString pagesMade(int pages) { return QStringLiteral("%1 ページ").arg(pages); }
-
-QString stoppedAfter(int pages) {
-    return QStringLiteral("作成を中止しました\n作成したページ：%1 ページ").arg(pages);
+std::string pagesExist(int pages) {
+    return "出力フォルダには、作成するページのうち " + number(pages) +
+           " ページが既にあります\n上書きしますか？";
 }
 
-QString stopping() { return QStringLiteral("中止しています..."); }
+std::string dontAskAgain() { return "今後は確認しない"; }
 
-QString rowsDone(int done, int rows) {
-    return QStringLiteral("作成中：%1 / %2 ファイル").arg(done).arg(rows);
+std::string createOutputFolder(const std::string& folder) {
+    return "出力フォルダ " + folder + " はありません\n作成しますか？";
 }
 
-QString pagesExist(int pages) {
-    return QStringLiteral("出力フォルダには、作成するページのうち %1 ページが既にあります\n上書きしますか？")
-        .arg(pages);
+std::string cannotCreateOutputFolder(const std::string& folder) {
+    return "出力フォルダ " + folder + " を作成できませんでした";
 }
 
-QString dontAskAgain() { return QStringLiteral("今後は確認しない"); }
+std::string noFolder(const std::string& folder) { return "フォルダ " + folder + " はありません"; }
 
-QString createOutputFolder(const QString& folder) {
-    return QStringLiteral("出力フォルダ %1 はありません\n作成しますか？").arg(folder);
-}
-
-QString cannotCreateOutputFolder(const QString& folder) {
-    return QStringLiteral("出力フォルダ %1 を作成できませんでした").arg(folder);
-}
-
-QString noFolder(const QString& folder) { return QStringLiteral("フォルダ %1 はありません").arg(folder); }
-
-QString folderAdded(int added, int skipped, const QString& patterns) {
-    QString text = QStringLiteral("%1 個のファイルを追加しました").arg(added);
+std::string folderAdded(int added, int skipped, const std::string& patterns) {
+    std::string text = number(added) + " 個のファイルを追加しました";
     if (skipped > 0)
-        text +=
-            QStringLiteral("\n%1 に合わない %2 個のファイルは追加していません").arg(patterns).arg(skipped);
+        text += "\n" + patterns + " に合わない " + number(skipped) + " 個のファイルは追加していません";
     return text;
 }
 
-QString askBeforeOverwriting() { return QStringLiteral("ページを上書きする前に確認する"); }
+std::string askBeforeOverwriting() { return "ページを上書きする前に確認する"; }
 
-QString addFolder() { return QStringLiteral("フォルダから追加..."); }
+std::string addFolder() { return "フォルダから追加..."; }
 
 }  // namespace ui::msg

@@ -23,7 +23,7 @@ CmypageEncoding::CmypageEncoding() : CSettingPage(res::kEncodingPage, korimbe::S
     });
     // A list shows no entry until a value is loaded or chosen, like the
     // unchecked buttons of an unset option.
-    for (int list : {ids::kInput, ids::kOutput}) item<plat::ComboBox>(list)->setCurSel(-1);
+    for (int list : {ids::kInput, ids::kOutput}) comboBox(list).setCurSel(-1);
     bindChoiceClicks([this](const korimbe::FieldInfo& field, int) {
         if (field.member == &Setting::outputEncoding) showCharsetBox();
     });

@@ -5,7 +5,6 @@
 #include "ui/setting_page.h"
 
 class CmypageEncoding : public CSettingPage {
-    Q_OBJECT
 public:
     CmypageEncoding();
 

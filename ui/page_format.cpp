@@ -1,7 +1,5 @@
 #include "ui/page_format.h"
 
-#include <QLineEdit>
-
 #include "res/ids.h"
 #include "settings/settings_file.h"
 #include "ui/platform/controls.h"
@@ -19,18 +17,6 @@ CmypageKakkou::CmypageKakkou() : CSettingPage(res::kFormatPage, korimbe::Setting
 }
 
 void CmypageKakkou::DoDataExchange(plat::DataExchange& dx) {
-    dx.control(ids::kMarginTop, m_marginTopEdit);
-    dx.control(ids::kMarginLeft, m_marginLeftEdit);
-    dx.control(ids::kMarginRight, m_marginRightEdit);
-    dx.control(ids::kMarginBottom, m_marginBottomEdit);
-    dx.control(ids::kMarginTopArrows, m_marginTopArrows);
-    dx.control(ids::kMarginLeftArrows, m_marginLeftArrows);
-    dx.control(ids::kMarginRightArrows, m_marginRightArrows);
-    dx.control(ids::kMarginBottomArrows, m_marginBottomArrows);
-    dx.control(ids::kLineSpacing, m_lineSpacingList);
-    dx.control(ids::kLineSpacingUnit, m_lineSpacingUnitList);
-    dx.control(ids::kLetterSpacing, m_letterSpacingList);
-    dx.control(ids::kLetterSpacingUnit, m_letterSpacingUnitList);
     dx.text(ids::kMarginTop, m_values.marginTop);
     dx.text(ids::kMarginLeft, m_values.marginLeft);
     dx.text(ids::kMarginRight, m_values.marginRight);
@@ -47,15 +33,13 @@ bool CmypageKakkou::OnInitDialog() {
     return true;
 }
 
-void CmypageKakkou::paintEvent(QPaintEvent*) { OnPaint(); }
-
 void CmypageKakkou::OnPaint() {
     if (!s_upDownInit) return;
     s_upDownInit = false;
-    for (plat::UpDown* arrows :
-         {m_marginTopArrows, m_marginLeftArrows, m_marginRightArrows, m_marginBottomArrows}) {
-        arrows->setRange(0, 500);
-        arrows->setPos(0);  // writes 0 into the edit; the margins go back just below
+    for (int arrows :
+         {ids::kMarginTopArrows, ids::kMarginLeftArrows, ids::kMarginRightArrows, ids::kMarginBottomArrows}) {
+        upDown(arrows).setRange(0, 500);
+        upDown(arrows).setPos(0);  // writes 0 into the edit; the margins go back just below
     }
     UpdateData(false);
 }
@@ -89,7 +73,7 @@ bool CmypageKakkou::CanApply() {
         const korimbe::Status status = korimbe::SettingsFile::checkReadsBack(probe);
         if (status) continue;
         plat::messageBox(status.failure());
-        if (QWidget* w = item(m.edit)) w->setFocus();
+        focusItem(m.edit);
         return false;
     }
     return true;

@@ -1,8 +1,6 @@
 #include "ui/page_mode.h"
 
-#include <QCheckBox>
-
-#include "cp932/qt/cp932_qt.h"
+#include "cp932/cp932.h"
 #include "res/ids.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
@@ -34,16 +32,6 @@ CmypageMode::CmypageMode() : CSettingPage(res::kModePage, korimbe::SettingPage::
     });
 }
 
-void CmypageMode::DoDataExchange(plat::DataExchange& dx) {
-    dx.control(ids::kLinkUrls, m_linkBox);
-    dx.control(ids::kEscapeQuote, m_quoteBox);
-    dx.control(ids::kUpperCase, m_upperBox);
-    dx.control(ids::kEscapeLt, m_ltBox);
-    dx.control(ids::kWidenKana, m_widenBox);
-    dx.control(ids::kEscapeGt, m_gtBox);
-    dx.control(ids::kEscapeAmp, m_ampBox);
-}
-
 bool CmypageMode::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     loadFields();
@@ -53,9 +41,9 @@ bool CmypageMode::OnInitDialog() {
 bool CmypageMode::CanApply() {
     for (const ChoiceControls& c : choiceControls()) {
         if (!(m_values.*c.field).empty()) continue;
-        const QString word = korimbe::fromCp932(std::string(korimbe::fieldWord(korimbe::fieldInfo(c.field))));
+        const std::string word = korimbe::cp932::decode(korimbe::fieldWord(korimbe::fieldInfo(c.field))).utf8;
         plat::messageBox(ui::msg::optionNotSet(word));
-        if (QWidget* w = item(c.ids.front())) w->setFocus();
+        focusItem(c.ids.front());
         return false;
     }
     return true;

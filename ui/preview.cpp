@@ -1,17 +1,14 @@
 #include "ui/preview.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
 
-#include "cp932/qt/cp932_qt.h"
 #include "ui/messages.h"
 #include "ui/platform/desktop.h"
+#include "ui/platform/files.h"
 #include "ui/platform/message_box.h"
 
 namespace {
@@ -57,12 +54,12 @@ bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& 
     }
     // Removed when the program ends, by an interrupt too; the browser may
     // read a page at any time before.
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/korimbe-preview-XXXXXX"));
+    static const plat::TemporaryFolder folder("korimbe-preview-");
     if (!folder.isValid()) {
         plat::messageBox(ui::msg::cannotMakePreviewFolder());
         return false;
     }
-    const std::string folderBytes = QFile::encodeName(folder.path() + QLatin1Char('/')).toStdString();
+    const std::string folderBytes = folder.path();
     {
         const std::lock_guard lock(folderMutex());
         folderPath() = folderBytes;
@@ -73,8 +70,8 @@ bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& 
     static int count = 0;
     ++count;
     korimbe::ConversionItem page = row;
-    const QString name = QStringLiteral("preview%1.html").arg(count);
-    page.outputName = name.toStdString();
+    const std::string name = "preview" + std::to_string(count) + ".html";
+    page.outputName = name;
     // A look needs no more than a screenful: a large source gives its beginning,
     // and the browser's title says so.
     if (row.sourceDescriptor < 0) {
@@ -82,7 +79,7 @@ bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& 
             row.sourcePath, folderBytes + "source" + std::to_string(count) + ".txt", kPreviewBytes);
         if (!cut.empty()) {
             page.sourcePath = cut;
-            page.pageTitle = ui::msg::previewCut(QString::fromStdString(row.pageTitle)).toStdString();
+            page.pageTitle = ui::msg::previewCut(row.pageTitle);
         }
     }
     const korimbe::Status made = korimbe::convertRow(options.value(), folderBytes, page);
@@ -95,8 +92,8 @@ bool previewRow(const korimbe::Setting& setting, const korimbe::ConversionItem& 
         return false;
     }
     // The desktop's opener may refuse only once it has run: its answer comes later.
-    if (!plat::openUrl(QUrl::fromLocalFile(folder.filePath(name)),
-                       [] { plat::messageBox(ui::msg::cannotOpenPreview()); })) {
+    if (!plat::openLocalFile(plat::decodeName(folderBytes + name),
+                             [] { plat::messageBox(ui::msg::cannotOpenPreview()); })) {
         plat::messageBox(ui::msg::cannotOpenPreview());
         return false;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cp932/qt/cp932_qt.h"
 #include "settings/messages.h"
 #include "settings/settings_file.h"
 #include "ui/messages.h"
@@ -17,12 +16,11 @@ void CSettingPage::bindChoiceClicks(const std::function<void(const korimbe::Fiel
         const korimbe::FieldInfo& field = korimbe::fieldInfo(c.field);
         if (c.dropDown) {
             // Only the user's choice, never a selection made by loading.
-            connect(item<plat::ComboBox>(c.ids.front()), &QComboBox::activated, this,
-                    [this, &field, afterClick](int i) {
-                        if (i < 0 || static_cast<std::size_t>(i) >= field.values.choices.size()) return;
-                        m_values.*field.member = std::string(field.values.choices[i].value);
-                        if (afterClick) afterClick(field, i);
-                    });
+            comboBox(c.ids.front()).onSelected([this, &field, afterClick](int i) {
+                if (i < 0 || static_cast<std::size_t>(i) >= field.values.choices.size()) return;
+                m_values.*field.member = std::string(field.values.choices[i].value);
+                if (afterClick) afterClick(field, i);
+            });
             continue;
         }
         if (c.ids.size() == 1) {
@@ -55,7 +53,7 @@ void CSettingPage::showChoice(const ChoiceControls& controls, const std::string&
         const auto chosen = std::find_if(choices.begin(), choices.end(),
                                          [&](const korimbe::Choice& c) { return c.value == value; });
         if (chosen != choices.end())
-            item<plat::ComboBox>(controls.ids.front())->setCurSel(static_cast<int>(chosen - choices.begin()));
+            comboBox(controls.ids.front()).setCurSel(static_cast<int>(chosen - choices.begin()));
         return;
     }
     if (controls.ids.size() == 1) {

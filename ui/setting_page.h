@@ -13,7 +13,6 @@
 #include "ui/platform/property_sheet.h"
 
 class CSettingPage : public plat::CPropertyPage {
-    Q_OBJECT
 public:
     CSettingPage(int templateId, korimbe::SettingPage page);
 

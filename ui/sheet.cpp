@@ -1,11 +1,11 @@
 #include "ui/sheet.h"
 
-Cmypsheet::Cmypsheet(int captionId, QWidget* parent, int selectPage)
+Cmypsheet::Cmypsheet(int captionId, plat::Window* parent, int selectPage)
     : CPropertySheet(captionId, parent, selectPage) {
     addPages();
 }
 
-Cmypsheet::Cmypsheet(const QString& caption, QWidget* parent, int selectPage)
+Cmypsheet::Cmypsheet(const std::string& caption, plat::Window* parent, int selectPage)
     : CPropertySheet(caption, parent, selectPage) {
     addPages();
 }

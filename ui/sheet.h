@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "ui/page_design.h"
 #include "ui/page_encoding.h"
@@ -11,10 +12,9 @@
 #include "ui/platform/property_sheet.h"
 
 class Cmypsheet : public plat::CPropertySheet {
-    Q_OBJECT
 public:
-    Cmypsheet(int captionId, QWidget* parent = nullptr, int selectPage = 0);
-    explicit Cmypsheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0);
+    Cmypsheet(int captionId, plat::Window* parent = nullptr, int selectPage = 0);
+    explicit Cmypsheet(const std::string& caption, plat::Window* parent = nullptr, int selectPage = 0);
 
     CmypageKakkou m_pageKakkou;
     CmypageMode m_pageMode;

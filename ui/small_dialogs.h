@@ -2,23 +2,19 @@
 // and the completion box.
 #pragma once
 
-#include <QString>
+#include <string>
 
 #include "ui/platform/dialog.h"
-
-class QLineEdit;
-class QPushButton;
 
 // Edits the output file name and page title of one list row. Ends with 1015
 // for OK, 1016 for its cancel button and 2 for Escape or the close box.
 class CmydlgEdit : public plat::CDialog {
-    Q_OBJECT
 public:
-    explicit CmydlgEdit(QWidget* parent = nullptr);
+    explicit CmydlgEdit(plat::Window* parent = nullptr);
 
-    QString m_outputName;  // a file name of this platform
-    QString m_pageTitle;
-    QString m_sourcePath;  // shown only, never read back into the row
+    std::string m_outputName;  // a file name of this platform, as text
+    std::string m_pageTitle;
+    std::string m_sourcePath;  // shown only, never read back into the row
 
 protected:
     void DoDataExchange(plat::DataExchange& dx) override;
@@ -27,17 +23,11 @@ protected:
 private:
     void OnButtonOk();
     void OnButtonCancel();
-
-    QPushButton* m_okButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QLineEdit* m_titleEdit = nullptr;
-    QLineEdit* m_nameEdit = nullptr;
 };
 
 class CAboutDlg : public plat::CDialog {
-    Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit CAboutDlg(plat::Window* parent = nullptr);
 
 protected:
     void OnOK() override { EndDialog(1); }
@@ -45,11 +35,10 @@ protected:
 
 // "作成完了", shown when a Create run has finished, with the pages made.
 class CmydlgDone : public plat::CDialog {
-    Q_OBJECT
 public:
-    explicit CmydlgDone(QWidget* parent = nullptr);
+    explicit CmydlgDone(plat::Window* parent = nullptr);
 
-    QString m_pageCount;
+    std::string m_pageCount;
 
 protected:
     void DoDataExchange(plat::DataExchange& dx) override;
@@ -59,12 +48,11 @@ protected:
 // Which files of a folder to add: the folder, the name patterns, and
 // whether its subfolders count. Ends with 1 for OK.
 class CmydlgFolder : public plat::CDialog {
-    Q_OBJECT
 public:
-    explicit CmydlgFolder(QWidget* parent = nullptr);
+    explicit CmydlgFolder(plat::Window* parent = nullptr);
 
-    QString m_folder;
-    QString m_patterns;
+    std::string m_folder;  // as text
+    std::string m_patterns;
     int m_subfolders = 0;
 
 protected:
@@ -79,9 +67,8 @@ private:
 // sources are read, and 中止 (Escape and the close box too), which asks the
 // run to stop.
 class CmydlgProgress : public plat::CDialog {
-    Q_OBJECT
 public:
-    explicit CmydlgProgress(QWidget* parent = nullptr);
+    explicit CmydlgProgress(plat::Window* parent = nullptr);
 
     bool stopRequested() const { return m_stop; }
     void showRows(int done, int rows);

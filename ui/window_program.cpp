@@ -214,7 +214,9 @@ int runWindowProgram(int argc, char** argv) {
     const auto folder = korimbe::settingsFolderInUse(inputs);
     if (!folder) plat::fatal(folder.failure());
 
-    CMainApp theApp({folder.value().path, korimbe::defaultOutputFolder(inputs)}, line.files);
+    std::vector<std::string> files;
+    for (const QString& file : line.files) files.push_back(file.toStdString());
+    CMainApp theApp({folder.value().path, korimbe::defaultOutputFolder(inputs)}, std::move(files));
     theApp.InitInstance();
     return 0;
 }

@@ -5,9 +5,9 @@
 #include <QItemSelectionModel>
 #include <initializer_list>
 
-#include "ui/platform/controls.h"
+#include "ui/platform/qt/widgets.h"
 
-inline void setRowSelected(plat::ListView* list, int row, bool selected = true) {
+inline void setRowSelected(plat::qt::ListView* list, int row, bool selected = true) {
     const QModelIndex index = list->model()->index(row, 0);
     list->selectionModel()->select(
         index,
@@ -15,11 +15,11 @@ inline void setRowSelected(plat::ListView* list, int row, bool selected = true) 
 }
 
 // Exactly these rows selected afterwards.
-inline void selectRows(plat::ListView* list, std::initializer_list<int> rows) {
+inline void selectRows(plat::qt::ListView* list, std::initializer_list<int> rows) {
     list->clearSelection();
     for (int row : rows) setRowSelected(list, row);
 }
 
-inline int entryIndex(const plat::ComboBox* combo, const QString& text) {
+inline int entryIndex(const plat::qt::ComboBox* combo, const QString& text) {
     return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }

@@ -5,7 +5,18 @@
 
 #include <QTest>
 
+#include "text_testing.h"
+#include "ui/platform/dialog.h"
 #include "ui/platform/modal_hook.h"
+
+// The first dialog of class T among the children of parent (a window the
+// dialog under test made, such as a progress window); null when none is.
+template <class T>
+T* findDialog(const QObject& parent) {
+    for (plat::CDialog* d : parent.findChildren<plat::CDialog*>())
+        if (auto* t = dynamic_cast<T*>(d)) return t;
+    return nullptr;
+}
 
 #define KORIMBE_START_PROMPTS() plat::ModalHook::start()
 

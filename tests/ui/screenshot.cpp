@@ -15,10 +15,11 @@
 #include "picture.h"
 #include "res/templates.h"
 #include "settings/messages.h"
+#include "text_testing.h"
 #include "ui/main_dialog.h"
-#include "ui/platform/controls.h"
 #include "ui/platform/dialog.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/qt/widgets.h"
 #include "ui/small_dialogs.h"
 
 namespace {
@@ -59,21 +60,20 @@ int main(int argc, char** argv) {
     if (which == "message") return pictureOfMessage(out);
     CMainDlg dlg;
     dlg.Create();
-    dlg.AddDroppedFiles({QStringLiteral("/home/hanako/文書/お知らせ.txt"),
-                         QStringLiteral("/home/hanako/文書/議事録 第3回.txt"),
-                         QStringLiteral("/home/hanako/文書/readme.txt")});
-    auto* list = dlg.item<plat::ListView>(1005);
+    dlg.AddDroppedFiles({"/home/hanako/文書/お知らせ.txt", "/home/hanako/文書/議事録 第3回.txt",
+                         "/home/hanako/文書/readme.txt"});
+    auto* list = dlg.item<plat::qt::ListView>(1005);
     setRowSelected(list, 1, true);
     CmydlgEdit edit;
-    edit.m_sourcePath = list->text(1, 0);
-    edit.m_outputName = list->text(1, 1);
-    edit.m_pageTitle = list->text(1, 2);
+    edit.m_sourcePath = u8(list->text(1, 0));
+    edit.m_outputName = u8(list->text(1, 1));
+    edit.m_pageTitle = u8(list->text(1, 2));
     CAboutDlg about;
     CmydlgDone done;
-    done.m_pageCount = QStringLiteral("3 ページ");
+    done.m_pageCount = "3 ページ";
     CmydlgFolder folder;
-    folder.m_folder = QStringLiteral("/home/hanako/文書/");
-    folder.m_patterns = QStringLiteral("*.txt;*.TXT");
+    folder.m_folder = "/home/hanako/文書/";
+    folder.m_patterns = "*.txt;*.TXT";
     folder.m_subfolders = 1;
     CmydlgProgress progress;
     plat::CDialog* shown = &dlg;

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         save.DoModal();
         return status;
     }
-    Cmypsheet sheet(QStringLiteral("設定"));
+    Cmypsheet sheet(std::string("設定"));
     for (CSettingPage* page : sheet.settingPages()) page->m_settingName = korimbe::kDefaultSettingName;
     QTimer::singleShot(200, [&] { sheet.SetActivePage(which.toInt()); });
     QTimer::singleShot(700, [&] {

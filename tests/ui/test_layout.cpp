@@ -22,10 +22,11 @@
 
 #include "modal_test.h"
 #include "res/templates.h"
+#include "text_testing.h"
 #include "ui/dialog_save.h"
 #include "ui/main_dialog.h"
-#include "ui/platform/controls.h"
 #include "ui/platform/dialog.h"
+#include "ui/platform/qt/widgets.h"
 #include "ui/sheet.h"
 #include "ui/small_dialogs.h"
 
@@ -116,7 +117,7 @@ QStringList headerProblems(QHeaderView* h, QAbstractItemModel* model) {
     return out;
 }
 
-bool isFrame(const QWidget* w) { return qobject_cast<const plat::GroupBox*>(w) != nullptr; }
+bool isFrame(const QWidget* w) { return qobject_cast<const plat::qt::GroupBox*>(w) != nullptr; }
 
 // Everything a dialog or page shows of its texts, and where its controls meet.
 QStringList problemsOf(QWidget* dialog) {
@@ -128,9 +129,9 @@ QStringList problemsOf(QWidget* dialog) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) out << buttonProblems(b);
         if (auto* l = qobject_cast<QLabel*>(w)) out << labelProblems(l);
         if (auto* c = qobject_cast<QComboBox*>(w)) out << comboProblems(c);
-        if (auto* g = qobject_cast<plat::GroupBox*>(w); g && g->width() < g->neededWidth())
+        if (auto* g = qobject_cast<plat::qt::GroupBox*>(w); g && g->width() < g->neededWidth())
             out << describe(g) + QStringLiteral(": title wider than the frame");
-        if (auto* list = qobject_cast<plat::ListView*>(w))
+        if (auto* list = qobject_cast<plat::qt::ListView*>(w))
             out << headerProblems(list->header(), list->model());
         if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
@@ -149,7 +150,7 @@ QStringList problemsOf(QWidget* dialog) {
     }
     // A frame's drawn edges and its title cross no other control.
     for (QWidget* w : controls) {
-        auto* g = qobject_cast<plat::GroupBox*>(w);
+        auto* g = qobject_cast<plat::qt::GroupBox*>(w);
         if (!g) continue;
         const QRect r = g->geometry().adjusted(0, g->frameTop(), 0, 0);
         const QRect edges[] = {
@@ -163,7 +164,7 @@ QStringList problemsOf(QWidget* dialog) {
                 if (!frame && edge.intersects(other->geometry()))
                     out << describe(g) + QStringLiteral(": an edge crosses ") + describe(other);
             const QRect otherTitle =
-                frame ? static_cast<plat::GroupBox*>(other)->titleRect().translated(other->pos())
+                frame ? static_cast<plat::qt::GroupBox*>(other)->titleRect().translated(other->pos())
                       : other->geometry();
             if (!title.isEmpty() && title.intersects(otherTitle))
                 out << describe(g) + QStringLiteral(": its title runs into ") + describe(other);
@@ -214,7 +215,7 @@ private slots:
             {"done",
              [] {
                  auto d = std::make_unique<CmydlgDone>();
-                 d->m_pageCount = QStringLiteral("9999 ページ");
+                 d->m_pageCount = "9999 ページ";
                  d->Create();
                  return std::unique_ptr<QWidget>(std::move(d));
              }},
@@ -251,7 +252,7 @@ private slots:
     void theSheetShowsItsTabsAndButtonsWhole() {
         for (const QString& face : kFaces) {
             plat::setDialogFace(face);
-            Cmypsheet sheet(QStringLiteral("設定"));
+            Cmypsheet sheet(std::string("設定"));
             for (CSettingPage* page : sheet.settingPages()) {
                 page->m_settingName = std::string(korimbe::kDefaultSettingName);
                 page->m_folder = installedFolder();
@@ -279,7 +280,7 @@ private slots:
         for (const QString& title : {QString(), QStringLiteral("色の設定")}) {
             QWidget window;
             window.setFont(QFont(kFaces[0], 9));
-            auto* box = new plat::GroupBox(title, &window);
+            auto* box = new plat::qt::GroupBox(title, &window);
             box->setGeometry(0, 0, 200, 60);
             const QImage image = window.grab().toImage();
             const QColor background = window.palette().color(QPalette::Window);
@@ -306,7 +307,7 @@ private slots:
     void longDropDownListsOpenWithFifteenRowsAtMost() {
         CmypageKakkou page;
         page.show();
-        auto* spacing = page.item<plat::ComboBox>(1041);
+        auto* spacing = page.item<plat::qt::ComboBox>(1041);
         QCOMPARE(spacing->count(), 51);
         spacing->showPopup();
         QAbstractItemView* view = spacing->view();

@@ -34,10 +34,11 @@
 #include "settings/settings_file.h"
 #include "ui/main_dialog.h"
 #include "ui/messages.h"
-#include "ui/platform/controls.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/qt/command.h"
+#include "ui/platform/qt/widgets.h"
 #include "ui/small_dialogs.h"
 
 using plat::ModalHook;
@@ -99,13 +100,13 @@ void makeSettings(const QTemporaryDir& dir, const QStringList& names, const QLis
 
 const QString kDefault = QStringLiteral("コリンベDEFAULT");
 
-QStringList comboEntries(const plat::ComboBox* c) {
+QStringList comboEntries(const plat::qt::ComboBox* c) {
     QStringList out;
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
     return out;
 }
 
-QStringList row(const plat::ListView* list, int r) {
+QStringList row(const plat::qt::ListView* list, int r) {
     return {list->text(r, 0), list->text(r, 1), list->text(r, 2)};
 }
 
@@ -179,8 +180,8 @@ class MainDialogTest : public QObject {
         m_dlg->show();
         return *m_dlg;
     }
-    plat::ListView* list() { return m_dlg->item<plat::ListView>(1005); }
-    plat::ComboBox* combo() { return m_dlg->item<plat::ComboBox>(1010); }
+    plat::qt::ListView* list() { return m_dlg->item<plat::qt::ListView>(1005); }
+    plat::qt::ComboBox* combo() { return m_dlg->item<plat::qt::ComboBox>(1010); }
     void select(const QString& name) { combo()->setCurSel(entryIndex(combo(), name)); }
     QString addFile(const char* name) {
         const QString path = m_dir->filePath(QString::fromUtf8(name));
@@ -233,8 +234,8 @@ private slots:
         QCOMPARE(QList<int>({list()->columnWidth(0), list()->columnWidth(1), list()->columnWidth(2)}),
                  QList<int>({w.source, w.output, w.title}));
         QCOMPARE(list()->headerItem()->text(1), QStringLiteral("変換後のファイル名"));
-        QCOMPARE(d.aboutAction()->objectName(), QStringLiteral("16"));
-        QCOMPARE(d.aboutAction()->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(コリンベ) (&A)..."));
+        QCOMPARE(d.aboutAction()->name(), std::string("16"));
+        QCOMPARE(q(d.aboutAction()->text()), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(コリンベ) (&A)..."));
     }
 
     void addNamesTheOutputByTheSelectedSetting_data() {
@@ -420,7 +421,7 @@ private slots:
             dlg.clickButton(1015);
         });
         QCOMPARE(e.DoModal(), 1015);
-        QCOMPARE(e.m_outputName, QStringLiteral(" "));
+        QCOMPARE(q(e.m_outputName), QStringLiteral(" "));
     }
 
     void createConvertsEveryRowWithProgressAndCompletion() {
@@ -435,14 +436,14 @@ private slots:
 
         QList<int> values;
         QList<bool> enabledDuringRun;
-        connect(d.item<plat::ProgressBar>(1002), &QProgressBar::valueChanged, this, [&](int v) {
+        connect(d.item<plat::qt::ProgressBar>(1002), &QProgressBar::valueChanged, this, [&](int v) {
             values << v;
             if (values.size() == 1)
                 for (int id : kRunControls) enabledDuringRun << d.isItemEnabled(id);
         });
         bool folderAndBarEnabled = false;
         ModalHook::expect<CmydlgDone>([&](CmydlgDone& done) {
-            QCOMPARE(d.item<plat::ProgressBar>(1002)->pos(), 100);
+            QCOMPARE(d.item<plat::qt::ProgressBar>(1002)->pos(), 100);
             QCOMPARE(done.windowTitle(), QStringLiteral("コリンベ"));
             folderAndBarEnabled = d.isItemEnabled(1008) && d.isItemEnabled(1002);
             QTest::keyClick(&done, Qt::Key_Return);
@@ -477,8 +478,8 @@ private slots:
             return true;
         });
         QVERIFY(!d.openFolderAction()->isEnabled());
-        QVERIFY(d.actions().contains(d.openFolderAction()));
-        QCOMPARE(d.openFolderAction()->text(), QStringLiteral("出力フォルダを開く"));
+        QVERIFY(d.actions().contains(plat::qt::action(*d.openFolderAction())));
+        QCOMPARE(q(d.openFolderAction()->text()), QStringLiteral("出力フォルダを開く"));
         d.item(1006)->setFocus();
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
         d.clickButton(1006);
@@ -548,7 +549,7 @@ private slots:
         QCOMPARE(d.itemText(1008), m_dir->path() + "/out/");
         QCOMPARE(combo()->curSel(), entryIndex(combo(), QStringLiteral("コリンベDEFAULT")));
         for (int id : kRunControls) QVERIFY(d.isItemEnabled(id));
-        QCOMPARE(d.item<plat::ProgressBar>(1002)->pos(), 0);
+        QCOMPARE(d.item<plat::qt::ProgressBar>(1002)->pos(), 0);
         QVERIFY(readFile(m_dir->filePath("out/s0.html")).endsWith("</HTML>\r\n"));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("out/見つからない.html"))));
         QCOMPARE(readFile(m_dir->filePath("out/s2.html")), QByteArray("the old third page"));
@@ -578,7 +579,7 @@ private slots:
                 "row " + QByteArray::number(i) + " <&> http://x/" + QByteArray::number(i) + "\n";
             writeFile(path, text.repeated(1 + i * 37 % 200) + cp932("ｶﾀｶﾅ"));
         }
-        d.AddFilesInOrder(paths);
+        d.AddFilesInOrder(u8(paths));
         QCOMPARE(d.rowCount(), 41);
         list()->setText(3, 1, "dup.html");
         list()->setText(12, 1, "dup.html");
@@ -605,7 +606,7 @@ private slots:
         for (int round = 0; round < 3; ++round) {
             emptyFolder(out);
             QList<int> values;
-            const auto connection = connect(d.item<plat::ProgressBar>(1002), &QProgressBar::valueChanged,
+            const auto connection = connect(d.item<plat::qt::ProgressBar>(1002), &QProgressBar::valueChanged,
                                             this, [&](int v) { values << v; });
             if (failing)
                 ModalHook::expectMessage(QFileInfo(paths[20]).filePath() +
@@ -635,10 +636,10 @@ private slots:
         const QString fifo = m_dir->filePath("held.txt");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         paths.insert(3, fifo);
-        d.AddFilesInOrder(paths);
+        d.AddFilesInOrder(u8(paths));
         d.setItemText(1008, out);
         d.setRunJobs(2);
-        auto* bar = d.item<plat::ProgressBar>(1002);
+        auto* bar = d.item<plat::qt::ProgressBar>(1002);
         d.activateWindow();  // for the window's shortcuts
         QVERIFY(QTest::qWaitForWindowActive(&d));
 
@@ -881,7 +882,7 @@ private slots:
             d.clickButton(1);
         });
         ModalHook::expect<plat::FolderDialog>([&](plat::FolderDialog& f) { f.choose(folder); });
-        ModalHook::expectMessage(ui::msg::folderAdded(static_cast<int>(rows.size()), skipped, patterns));
+        ModalHook::expectMessage(ui::msg::folderAdded(static_cast<int>(rows.size()), skipped, u8(patterns)));
         m_dlg->addFolderAction()->trigger();
         QCOMPARE(shownPatterns, QStringLiteral("*.txt;*.TXT"));
         QStringList listed;
@@ -897,7 +898,7 @@ private slots:
         const QString missing = m_dir->filePath("missing");
         ModalHook::expect<CmydlgFolder>([&](CmydlgFolder& d) {
             d.item<QLineEdit>(1070)->setText(missing);
-            ModalHook::expectMessage(ui::msg::noFolder(missing));
+            ModalHook::expectMessage(ui::msg::noFolder(u8(missing)));
             d.clickButton(1);
             QVERIFY(!d.isEnded());
             d.clickButton(2);
@@ -923,7 +924,7 @@ private slots:
         QApplication::sendEvent(list()->viewport(), &enter);
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list()->viewport(), &drop);
-        d.AddFilesInOrder({QFile::decodeName(source)});
+        d.AddFilesInOrder(u8(QStringList{QFile::decodeName(source)}));
         QCOMPARE(list()->rowCount(), 2);
         for (int r = 0; r < 2; ++r) {
             QCOMPARE(row(list(), r), (QStringList{m_dir->path() + QStringLiteral("/日本語.txt"),
@@ -968,7 +969,7 @@ private slots:
         makeSettings(*m_dir, {kDefault}, {});
         CMainDlg& d = open();
         writeFile(m_dir->filePath("a.txt"), "a");
-        d.AddFilesInOrder({m_dir->filePath("a.txt")});
+        d.AddFilesInOrder(u8(QStringList{m_dir->filePath("a.txt")}));
         QVERIFY(QDir().mkpath(m_dir->filePath("out")));
         d.setItemText(1008, m_dir->filePath("out"));
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
@@ -989,7 +990,8 @@ private slots:
         const QString out = m_dir->path() + "/out/";
         emptyFolder(out);
         for (const char* name : {"a", "b", "c"}) writeFile(m_dir->filePath(QString(name) + ".txt"), name);
-        d.AddFilesInOrder({m_dir->filePath("a.txt"), m_dir->filePath("b.txt"), m_dir->filePath("c.txt")});
+        d.AddFilesInOrder(
+            u8(QStringList{m_dir->filePath("a.txt"), m_dir->filePath("b.txt"), m_dir->filePath("c.txt")}));
         d.setItemText(1008, out);
         writeFile(out + "a.html", "old a");
         writeFile(out + "c.html", "old c");
@@ -1000,7 +1002,7 @@ private slots:
             q.answer(false, true);  // the check box counts only with yes
         });
         d.clickButton(1006);
-        QCOMPARE(asked, ui::msg::pagesExist(2));
+        QCOMPARE(asked, q(ui::msg::pagesExist(2)));
         QCOMPARE(readFile(out + "a.html"), QByteArray("old a"));
         QVERIFY(!QFileInfo::exists(out + "b.html"));
         QVERIFY(d.overwriteQuestionAction()->isChecked());
@@ -1035,10 +1037,10 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         writeFile(m_dir->filePath("s0.txt"), "first");
         writeFile(m_dir->filePath("s2.txt"), "third");
-        d.AddFilesInOrder({m_dir->filePath("s0.txt"), fifo, m_dir->filePath("s2.txt")});
+        d.AddFilesInOrder(u8(QStringList{m_dir->filePath("s0.txt"), fifo, m_dir->filePath("s2.txt")}));
         d.setItemText(1008, out);
         d.setRunJobs(1);
-        auto* bar = d.item<plat::ProgressBar>(1002);
+        auto* bar = d.item<plat::qt::ProgressBar>(1002);
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         d.item(1006)->setFocus();
@@ -1056,7 +1058,7 @@ private slots:
         QTimer poll;
         poll.setInterval(10);
         connect(&poll, &QTimer::timeout, this, [&] {
-            auto* window = d.findChild<CmydlgProgress*>();
+            auto* window = findDialog<CmydlgProgress>(d);
             if (!window || !window->isVisible() || bar->pos() < 33) return;
             if (!pressed) {
                 pressed = true;
@@ -1083,7 +1085,7 @@ private slots:
         QVERIFY(pressed);
         QVERIFY(!folderBoxFocused);
         QCOMPARE(d.focusWidget(), d.item(1006));
-        QCOMPARE(shownWhileRunning, ui::msg::rowsDone(1, 3));
+        QCOMPARE(shownWhileRunning, q(ui::msg::rowsDone(1, 3)));
         QCOMPARE(folderContents(out).keys(), QStringList{"s0.html"});
         QVERIFY(readFile(out + "s0.html").endsWith("</HTML>\r\n"));
         QCOMPARE(list()->rowCount(), 3);
@@ -1105,7 +1107,7 @@ private slots:
         const QString fifo = m_dir->filePath("long.txt");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         writeFile(m_dir->filePath("after.txt"), held + held);
-        d.AddFilesInOrder({fifo, m_dir->filePath("after.txt")});
+        d.AddFilesInOrder(u8(QStringList{fifo, m_dir->filePath("after.txt")}));
         d.setItemText(1008, out);
         d.setRunJobs(1);
 
@@ -1140,13 +1142,13 @@ private slots:
         QTimer poll;
         poll.setInterval(5);
         connect(&poll, &QTimer::timeout, this, [&] {
-            auto* window = d.findChild<CmydlgProgress*>();
+            auto* window = findDialog<CmydlgProgress>(d);
             if (!window || seen) return;
-            auto* bar = window->item<plat::ProgressBar>(1081);
+            auto* bar = window->item<plat::qt::ProgressBar>(1081);
             if (bar->pos() <= 0) return;
             shownMidRow = bar->pos();
             windowBarMaximum = bar->maximum();
-            mainBarMidRow = d.item<plat::ProgressBar>(1002)->pos();
+            mainBarMidRow = d.item<plat::qt::ProgressBar>(1002)->pos();
             seen = true;
         });
         poll.start();
@@ -1170,7 +1172,7 @@ private slots:
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         for (const char* name : {"a", "b"}) writeFile(m_dir->filePath(QString(name) + ".txt"), name);
-        d.AddFilesInOrder({m_dir->filePath("a.txt"), m_dir->filePath("b.txt")});
+        d.AddFilesInOrder(u8(QStringList{m_dir->filePath("a.txt"), m_dir->filePath("b.txt")}));
         d.setItemText(1008, m_dir->path() + "/");
         d.item(1006)->setFocus();
         QString count;
@@ -1197,7 +1199,7 @@ private slots:
         const QByteArray records = readFile(m_dir->filePath("korim2.ini"));
         CMainDlg& d = open();
         select("A");
-        d.AddFilesInOrder({m_dir->filePath("a.txt"), m_dir->filePath("b b%.txt")});
+        d.AddFilesInOrder(u8(QStringList{m_dir->filePath("a.txt"), m_dir->filePath("b b%.txt")}));
         d.setItemText(1008, m_dir->path() + "/pages/");
         d.move(40, 50);
         const plat::WindowPlace place = d.place();

@@ -17,14 +17,14 @@
 #include "res/templates.h"
 #include "settings/messages.h"
 #include "ui/platform/choosers.h"
-#include "ui/platform/controls.h"
 #include "ui/platform/dialog.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/qt/widgets.h"
 
 using plat::CDialog;
-using plat::ComboBox;
 using plat::DataExchange;
+using plat::qt::ComboBox;
 
 namespace {
 
@@ -312,7 +312,7 @@ private slots:
     }
 
     void progressSteps() {
-        plat::ProgressBar bar;
+        plat::qt::ProgressBar bar;
         QCOMPARE(bar.pos(), 0);
         bar.setRangeTo(0, 100);
         bar.setStep(33);
@@ -333,7 +333,7 @@ private slots:
         QWidget parent;
         auto* edit = new QLineEdit(&parent);
         edit->setGeometry(0, 0, 60, 20);
-        auto* ud = new plat::UpDown(true, true, &parent);
+        auto* ud = new plat::qt::UpDown(true, true, &parent);
         ud->resize(12, 20);
         ud->setBuddy(edit, true);
         QCOMPARE(edit->width(), 48);
@@ -460,8 +460,8 @@ private slots:
             QVERIFY(!c->isVisible());
         });
         QCOMPARE(dlg.DoModal(), 1);
-        QCOMPARE(dlg.GetFaceName(), QStringLiteral("IPAPGothic"));
-        QCOMPARE(dlg.GetStyleName(), QStringLiteral("太字 斜体"));
+        QCOMPARE(q(dlg.GetFaceName()), QStringLiteral("IPAPGothic"));
+        QCOMPARE(q(dlg.GetStyleName()), QStringLiteral("太字 斜体"));
         QCOMPARE(dlg.GetSize(), 140);
         QCOMPARE(record.pointSize(), 14);  // the record takes the choice
 

@@ -14,12 +14,13 @@
 
 #include "list_testing.h"
 #include "modal_test.h"
+#include "res/templates.h"
 #include "settings/messages.h"
 #include "sheet_fixture.h"
 #include "ui/change_settings.h"
 #include "ui/dialog_save.h"
 #include "ui/platform/choosers.h"
-#include "ui/platform/controls.h"
+#include "ui/platform/qt/widgets.h"
 #include "ui/sheet.h"
 
 using plat::ModalHook;
@@ -40,17 +41,17 @@ public:
     Host(const Folder& folder, const QStringList& names, const QString& selected)
         : Host(folder.path(), names, selected) {}
     Host(std::string folder, const QStringList& names, const QString& selected)
-        : m_folder(std::move(folder)), m_combo(true) {
+        : m_folder(std::move(folder)) {
         for (const QString& n : names) m_combo.insertString(-1, n, QByteArray::fromStdString(cp(n)));
         m_combo.setCurSel(entryIndex(&m_combo, selected));
     }
     bool fetchData() override {
-        m_name = comboEntryBytes(m_combo, m_combo.curSel());
+        m_name = comboEntryBytes(settingCombo(), m_combo.curSel());
         return true;
     }
     const std::string& currentSettingName() const override { return m_name; }
     void setCurrentSettingName(const std::string& name) override { m_name = name; }
-    plat::ComboBox& settingCombo() override { return m_combo; }
+    plat::ComboBox settingCombo() override { return m_window.comboBox(1010); }
     korimbe::Setting& storedCopy() override { return m_stored; }
     std::string settingsFolder() const override { return m_folder; }
 
@@ -62,7 +63,9 @@ public:
     QString selected() const { return m_combo.entryText(m_combo.curSel()); }
 
     std::string m_folder;
-    plat::ComboBox m_combo;
+    // The setting list of a main window that is never shown.
+    plat::CDialog m_window{res::kMainDialog};
+    plat::qt::ComboBox& m_combo = *m_window.item<plat::qt::ComboBox>(1010);
     korimbe::Setting m_stored;
     std::string m_name;
 };
@@ -111,7 +114,7 @@ private slots:
     void sheetShowsFourTabsModeFirstWithOkAndCancel() {
         Folder folder;
         writeStore(folder);
-        Cmypsheet sheet(QStringLiteral("設定"));
+        Cmypsheet sheet(std::string("設定"));
         sheet.m_pageMode.m_folder = folder.path();
         sheet.m_pageMode.m_settingName = "A";
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
@@ -144,7 +147,7 @@ private slots:
     void pagesExchangeAtEveryActivationAndKeysGoToTheSheet() {
         Folder folder;
         writeStore(folder);
-        auto sheet = std::make_unique<Cmypsheet>(QStringLiteral("設定"));
+        auto sheet = std::make_unique<Cmypsheet>(std::string("設定"));
         for (auto* p :
              {&sheet->m_pageDesign.m_folder, &sheet->m_pageKakkou.m_folder, &sheet->m_pageMode.m_folder})
             *p = folder.path();
@@ -178,7 +181,7 @@ private slots:
     void ctrlTabAndCtrlPageKeysTurnThePages() {
         Folder folder;
         writeStore(folder);
-        auto sheet = std::make_unique<Cmypsheet>(QStringLiteral("設定"));
+        auto sheet = std::make_unique<Cmypsheet>(std::string("設定"));
         for (auto* p : {&sheet->m_pageDesign.m_folder, &sheet->m_pageKakkou.m_folder,
                         &sheet->m_pageMode.m_folder, &sheet->m_pageEncoding.m_folder})
             *p = folder.path();
@@ -208,7 +211,7 @@ private slots:
     void escapeCancelsTheSheet() {
         Folder folder;
         writeStore(folder);
-        Cmypsheet sheet(QStringLiteral("設定"));
+        Cmypsheet sheet(std::string("設定"));
         sheet.m_pageMode.m_folder = folder.path();
         sheet.m_pageMode.m_settingName = "A";
         ModalHook::expect<Cmypsheet>(
@@ -290,10 +293,10 @@ private slots:
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
             QVERIFY(s.SetActivePage(3));
             CmypageEncoding& page = s.m_pageEncoding;
-            auto* input = page.item<plat::ComboBox>(1052);
+            auto* input = page.item<plat::qt::ComboBox>(1052);
             input->setFocus();
             QTest::keyClick(input, Qt::Key_End);  // 自動判別
-            auto* output = page.item<plat::ComboBox>(1053);
+            auto* output = page.item<plat::qt::ComboBox>(1053);
             QTest::keyClick(output, Qt::Key_Down);  // UTF-8
             page.clickButton(1055);
             s.clickButton(1);
@@ -533,7 +536,7 @@ private slots:
             QCOMPARE(host.entries(), QStringList{name});
             QCOMPARE(host.selected(), name);
         } else {
-            Cmypsheet sheet(QStringLiteral("設定"));
+            Cmypsheet sheet(std::string("設定"));
             for (CSettingPage* page : sheet.settingPages()) {
                 page->m_folder = folder.path();
                 page->m_settingName = "Gone";

@@ -14,9 +14,9 @@
 #include "sheet_fixture.h"
 #include "ui/dialog_save.h"
 #include "ui/main_dialog.h"
-#include "ui/platform/controls.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/file_dialog.h"
+#include "ui/platform/qt/widgets.h"
 #include "ui/preview.h"
 #include "ui/sheet.h"
 #include "ui/small_dialogs.h"
@@ -53,7 +53,7 @@ class SheetMainTest : public QObject {
         m_dlg->show();
         return *m_dlg;
     }
-    plat::ComboBox* combo() { return m_dlg->item<plat::ComboBox>(1010); }
+    plat::qt::ComboBox* combo() { return m_dlg->item<plat::qt::ComboBox>(1010); }
 
 private slots:
     void init() {
@@ -103,7 +103,7 @@ private slots:
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
         d.clickButton(1006);
         QCOMPARE(d.storedCopy().mode, std::string("2"));
-        QCOMPARE(d.item<plat::ListView>(1005)->text(0, 1),
+        QCOMPARE(d.item<plat::qt::ListView>(1005)->text(0, 1),
                  QStringLiteral("memo.HTM"));  // the extension of "A"
         QFile page(QString::fromStdString(m_folder->path()) + QStringLiteral("out/memo.HTM"));
         QVERIFY(page.open(QIODevice::ReadOnly));
@@ -137,7 +137,7 @@ private slots:
 
         // From the list, with the selected setting "A" as the file holds it: the style-sheet page.
         combo()->setCurSel(entryIndex(combo(), QStringLiteral("A")));
-        setRowSelected(d.item<plat::ListView>(1005), 0, true);
+        setRowSelected(d.item<plat::qt::ListView>(1005), 0, true);
         d.previewAction()->trigger();
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened[0].isLocalFile());
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(!d.openFolderAction()->isEnabled());
 
         // Without a selected row the sheet offers no preview.
-        setRowSelected(d.item<plat::ListView>(1005), 0, false);
+        setRowSelected(d.item<plat::qt::ListView>(1005), 0, false);
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
             QVERIFY(!s.findChild<QPushButton*>(QStringLiteral("preview")));
             s.clickButton(2);
@@ -194,7 +194,7 @@ private slots:
         ModalHook::expect<plat::FileOpenDialog>(
             [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("big.txt")); });
         d.clickButton(1007);
-        setRowSelected(d.item<plat::ListView>(1005), 0, true);
+        setRowSelected(d.item<plat::qt::ListView>(1005), 0, true);
         d.previewAction()->trigger();
         plat::setUrlOpener(previous);
         QCOMPARE(opened.size(), 1);
@@ -230,7 +230,7 @@ private slots:
         ModalHook::expect<plat::FileOpenDialog>(
             [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("memo.txt")); });
         d.clickButton(1007);
-        setRowSelected(d.item<plat::ListView>(1005), 0, true);
+        setRowSelected(d.item<plat::qt::ListView>(1005), 0, true);
         ModalHook::expectMessage(QStringLiteral("プレビューを開くことができませんでした"));
         d.previewAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(

@@ -14,7 +14,7 @@
 #include "sheet_fixture.h"
 #include "ui/dialog_save.h"
 #include "ui/platform/choosers.h"
-#include "ui/platform/controls.h"
+#include "ui/platform/qt/widgets.h"
 #include "ui/sheet.h"
 
 using plat::ModalHook;
@@ -29,7 +29,7 @@ const QString kPlainModeMessage = QStringLiteral(
     "<BR>モード、<P>モード、<DIV>モード では\n「フォントと色」、「書式」の設定は無効になります ");
 
 std::unique_ptr<Cmypsheet> sheetFor(const Folder& folder, const QString& name) {
-    auto sheet = std::make_unique<Cmypsheet>(QStringLiteral("設定"));
+    auto sheet = std::make_unique<Cmypsheet>(std::string("設定"));
     for (CSettingPage* page : sheet->settingPages()) {
         page->m_settingName = cp(name);
         page->m_folder = folder.path();
@@ -203,7 +203,8 @@ private slots:
     void colorFromTextByDigitRule() {
         QFETCH(QString, text);
         QFETCH(QColor, color);
-        QCOMPARE(colorFromText(text.toStdString()), color);
+        const plat::Colour c = colorFromText(text.toStdString());
+        QCOMPARE(QColor(c.red, c.green, c.blue), color);
     }
 
     void sizeTextAndStyleNames() {
@@ -438,9 +439,9 @@ private slots:
         openOn(folder, validValues(), [](Cmypsheet& sheet) {
             sheet.SetActivePage(2);
             CmypageKakkou& page = sheet.m_pageKakkou;
-            auto* lines = page.item<plat::ComboBox>(1041);
-            auto* lineUnits = page.item<plat::ComboBox>(1047);
-            auto* letterUnits = page.item<plat::ComboBox>(1048);
+            auto* lines = page.item<plat::qt::ComboBox>(1041);
+            auto* lineUnits = page.item<plat::qt::ComboBox>(1047);
+            auto* letterUnits = page.item<plat::qt::ComboBox>(1048);
             QCOMPARE(lines->count(), 51);
             QCOMPARE(lines->entryText(50), QStringLiteral("50"));
             QCOMPARE(lines->currentText(), QStringLiteral("2"));  // not "20"
@@ -471,7 +472,7 @@ private slots:
                     QCOMPARE(top->text(), QStringLiteral("0"));
                     QTest::keyClick(top, Qt::Key_Down);
                     QCOMPARE(top->text(), QStringLiteral("500"));
-                    auto* bottomArrows = page.item<plat::UpDown>(1046);
+                    auto* bottomArrows = page.item<plat::qt::UpDown>(1046);
                     QCOMPARE(bottomArrows->buddy(), page.item<QLineEdit>(1038));
                     page.item<QLineEdit>(1038)->setText(QStringLiteral("0"));
                     bottomArrows->findChildren<QToolButton*>().at(1)->click();  // down
@@ -541,8 +542,8 @@ private slots:
                 for (const QString& m : messages) ModalHook::expectMessage(m);
                 QVERIFY(sheet.SetActivePage(3));
                 CmypageEncoding& page = sheet.m_pageEncoding;
-                QCOMPARE(page.item<plat::ComboBox>(1052)->curSel(), input);
-                QCOMPARE(page.item<plat::ComboBox>(1053)->curSel(), output);
+                QCOMPARE(page.item<plat::qt::ComboBox>(1052)->curSel(), input);
+                QCOMPARE(page.item<plat::qt::ComboBox>(1053)->curSel(), output);
                 for (int i = 0; i < 2; ++i) {
                     const int id = 1054 + i;
                     QCOMPARE(page.isButtonChecked(id), boxes[i] == '0' ? 0 : 1);
@@ -569,8 +570,8 @@ private slots:
             [](Cmypsheet& sheet) {
                 sheet.SetActivePage(3);
                 CmypageEncoding& page = sheet.m_pageEncoding;
-                auto* input = page.item<plat::ComboBox>(1052);
-                auto* output = page.item<plat::ComboBox>(1053);
+                auto* input = page.item<plat::qt::ComboBox>(1052);
+                auto* output = page.item<plat::qt::ComboBox>(1053);
                 QCOMPARE(input->entryText(2), QStringLiteral("自動判別"));
                 QCOMPARE(output->count(), 2);
 

@@ -19,10 +19,11 @@
 
 #include "list_testing.h"
 #include "modal_test.h"
+#include "text_testing.h"
 #include "ui/main_dialog.h"
-#include "ui/platform/controls.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/qt/widgets.h"
 #include "ui/small_dialogs.h"
 #include "ui/window_program.h"
 
@@ -53,7 +54,7 @@ void previewOnceListed() {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<CMainDlg*>(w);
+            auto* d = dynamic_cast<CMainDlg*>(w);
             if (!d || !d->isVisible() || d->rowCount() == 0) continue;
             poll->stop();
             plat::setUrlOpener([](const QUrl& page) {
@@ -61,8 +62,8 @@ void previewOnceListed() {
                 std::fflush(stdout);
                 return true;
             });
-            setRowSelected(d->item<plat::ListView>(1005), 0);
-            d->findChild<QAction*>(QStringLiteral("preview"))->trigger();
+            setRowSelected(d->item<plat::qt::ListView>(1005), 0);
+            d->previewAction()->trigger();
             return;
         }
     });
@@ -171,14 +172,14 @@ private slots:
         ModalHook::expectMessage(QStringLiteral(
             "1 個のファイルを追加しました\n*.txt;*.TXT に合わない 1 個のファイルは追加していません"));
         ModalHook::expect<CMainDlg>([&](CMainDlg& d) {
-            auto* list = d.item<plat::ListView>(1005);
+            auto* list = d.item<plat::qt::ListView>(1005);
             for (int r = 0; r < list->rowCount(); ++r)
                 rows << list->text(r, 0) + "|" + list->text(r, 1) + "|" + list->text(r, 2);
             QCOMPARE(d.itemText(1008), dir.filePath("pages/"));
             QVERIFY(d.isItemEnabled(1006));
             d.clickButton(2);
         });
-        CMainApp app({bytes(dir.path() + "/"), bytes(dir.filePath("pages/"))}, files);
+        CMainApp app({bytes(dir.path() + "/"), bytes(dir.filePath("pages/"))}, u8(files));
         QVERIFY(!app.InitInstance());
         // A folder gives its text files in its place.
         QCOMPARE(rows, (QStringList{dir.filePath("first.txt") + "|first.html|first",
@@ -194,7 +195,7 @@ private slots:
         const QString defaultFolder = dir.filePath("home/YourBox/");
         CMainDlg d({bytes(dir.path() + "/"), bytes(defaultFolder)});
         d.Create();
-        d.AddFilesInOrder({dir.filePath("a.txt")});
+        d.AddFilesInOrder(u8(QStringList{dir.filePath("a.txt")}));
 
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
         d.clickButton(1006);

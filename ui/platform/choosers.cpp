@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/platform/dialog.h"
 #include "ui/platform/message_box.h"
 
 namespace plat {
@@ -178,11 +179,41 @@ void FontChooser::done(int result) {
 
 FontDialog::FontDialog(QFont* record, const QString& style, QWidget* parent)
     : m_record(record), m_start(*record), m_chosen(*record), m_parent(parent) {
+    startWithStyle(style);
+}
+
+void FontDialog::startWithStyle(const QString& style) {
     if (style == kRegular || style == kBold || style == kItalic || style == kBoldItalic) {
         m_start.setBold(style == kBold || style == kBoldItalic);
         m_start.setItalic(style == kItalic || style == kBoldItalic);
         m_start.setStyleName(QString());
     }
+}
+
+namespace {
+QFont qtFont(const Font& font) {
+    QFont f(QString::fromStdString(font.family));
+    if (font.points > 0) f.setPointSizeF(font.points);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    return f;
+}
+}  // namespace
+
+Font fontOf(const CDialog& dialog) {
+    const QFont& f = dialog.font();
+    return {f.family().toStdString(), f.pointSizeF(), f.weight() >= QFont::DemiBold,
+            f.style() != QFont::StyleNormal};
+}
+
+FontDialog::FontDialog(Font* record, const std::string& style, QWidget* parent)
+    : m_record(&m_ownRecord),
+      m_ownRecord(qtFont(*record)),
+      m_fontRecord(record),
+      m_start(m_ownRecord),
+      m_chosen(m_ownRecord),
+      m_parent(parent) {
+    startWithStyle(QString::fromStdString(style));
 }
 
 void FontDialog::setSizeRange(int minPoints, int maxPoints) {
@@ -229,6 +260,9 @@ bool FontDialog::choose(const QFont& font) {
     }
     m_chosen = font;
     *m_record = font;
+    if (m_fontRecord)
+        *m_fontRecord = {font.family().toStdString(), font.pointSizeF(), font.weight() >= QFont::DemiBold,
+                         font.style() != QFont::StyleNormal};
     m_result = 1;
     return true;
 }

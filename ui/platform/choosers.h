@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QString>
+#include <string>
 
 #include "ui/platform/modal_hook.h"
 
@@ -23,6 +24,18 @@ class QListWidget;
 class QWidget;
 
 namespace plat {
+
+class CDialog;
+
+// A font by its family, size in points and style.
+struct Font {
+    std::string family;
+    double points = 0;
+    bool bold = false;
+    bool italic = false;
+};
+// The font a dialog's text is drawn in.
+Font fontOf(const CDialog& dialog);
 
 class ColorDialog : public Prompt {
 public:
@@ -75,13 +88,14 @@ public:
     // record is the starting font and receives the choice on OK; style, when
     // it is one of the four names, sets the starting weight and slant.
     FontDialog(QFont* record, const QString& style, QWidget* parent = nullptr);
+    FontDialog(Font* record, const std::string& style, QWidget* parent = nullptr);
     void setSizeRange(int minPoints, int maxPoints);
 
     int DoModal();  // 1 when a font was chosen, 2 when cancelled
 
-    QString GetFaceName() const { return familyName(m_chosen.family()); }
+    std::string GetFaceName() const { return familyName(m_chosen.family()).toStdString(); }
     int GetSize() const;  // tenths of a point
-    QString GetStyleName() const { return styleName(m_chosen); }
+    std::string GetStyleName() const { return styleName(m_chosen).toStdString(); }
     static QString styleName(const QFont& font);
     // The family alone, without the foundry some font lists add ("Nimbus Roman [urw]").
     static QString familyName(const QString& listed);
@@ -103,7 +117,11 @@ public:
     void answerByDefault() override { cancel(); }
 
 private:
+    void startWithStyle(const QString& style);
+
     QFont* m_record;
+    QFont m_ownRecord;
+    Font* m_fontRecord = nullptr;
     QFont m_start;
     QFont m_chosen;
     QWidget* m_parent;

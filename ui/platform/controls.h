@@ -1,152 +1,113 @@
-// Controls with the semantics the dialogs rely on. CDialog creates them from
-// a template; find them with dialog.item<plat::ComboBox>(1010) and so on.
+// Views of a dialog's controls by their kind, found by id:
+//
+//   plat::ComboBox names = comboBox(1010);
+//   names.insertString(-1, "設定", cp932Bytes);
+//   plat::ListView list = listView(1005);
+//   list.onFilesDropped([this](const std::vector<std::string>& paths) { ... });
+//
+// A view is a small value over its dialog and id, valid while the dialog
+// lives; its control keeps all state. A view of an id that is no control of
+// its kind does nothing and reads as empty. Text is UTF-8; bytes (the exact
+// cp932 of a setting's name, a file name's bytes) are kept as given, so
+// reading them back never recodes them.
 #pragma once
 
-#include <QByteArray>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QProgressBar>
-#include <QStringList>
-#include <QTreeWidget>
-#include <QWidget>
-
-class QLineEdit;
-class QToolButton;
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace plat {
 
-// Drop-down list of texts. Each entry may carry the exact bytes it came from
-// (cp932 names read from a file), so reading it back never recodes them.
-class ComboBox : public QComboBox {
-    Q_OBJECT
+class CDialog;
+
+// A place inside a control, in its own pixels (a list's from its rows' area).
+struct Point {
+    int x = 0, y = 0;
+};
+
+class ControlView {
 public:
-    explicit ComboBox(bool sorted, QWidget* parent = nullptr);
-
-    // At index, or at the end for -1; the sort style does not apply. Returns the index.
-    int insertString(int index, const QString& text, const QByteArray& raw = {});
-    // Where the sort style puts it (the first entry that sorts after it,
-    // letter case ignored), or at the end without the sort style.
-    int addString(const QString& text, const QByteArray& raw = {});
-    void deleteString(int index);
-    // Widens the box until its widest entry shows whole (entries grow it as they come).
-    void fitEntries();
-
-    int curSel() const { return currentIndex(); }
-    void setCurSel(int index);  // -1: no entry selected
-    // Selects the first entry that begins with prefix, letter case ignored;
-    // returns its index, or -1 with the selection unchanged (also for an empty prefix).
-    int selectString(const QString& prefix);
-
-    QString entryText(int index) const;      // empty beyond the entries
-    QByteArray entryBytes(int index) const;  // the raw bytes, empty when none were given
-    bool isSorted() const { return m_sorted; }
+    ControlView(const CDialog& dialog, int id) : m_dialog(&dialog), m_id(id) {}
+    int id() const { return m_id; }
+    const CDialog& dialog() const { return *m_dialog; }
 
 private:
-    bool m_sorted;
+    const CDialog* m_dialog;
+    int m_id;
 };
 
-// A frame around controls that are its siblings, with an optional title. Its
-// top edge runs half a text line below the box's top, the title sits on it.
-class GroupBox : public QGroupBox {
-    Q_OBJECT
+// Drop-down list of texts. Each entry may carry the exact bytes it came from.
+class ComboBox : public ControlView {
 public:
-    explicit GroupBox(const QString& title, QWidget* parent = nullptr);
-    int frameTop() const;     // pixels below the box's top
-    QRect titleRect() const;  // where the title is drawn; empty without one
-    int neededWidth() const;  // the narrowest box that shows the whole title
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    using ControlView::ControlView;
+    int count() const;
+    // At index, or at the end for -1; the sort style does not apply. Returns the index.
+    int insertString(int index, const std::string& text, const std::string& raw = {}) const;
+    // Where the sort style puts it (the first entry that sorts after it,
+    // letter case ignored), or at the end without the sort style.
+    int addString(const std::string& text, const std::string& raw = {}) const;
+    void deleteString(int index) const;
+    // Widens the box until its widest entry shows whole.
+    void fitEntries() const;
+    int curSel() const;
+    void setCurSel(int index) const;  // -1: no entry selected
+    // Selects the first entry that begins with prefix, letter case ignored;
+    // returns its index, or -1 with the selection unchanged (also for an empty prefix).
+    int selectString(const std::string& prefix) const;
+    std::string entryText(int index) const;   // empty beyond the entries
+    std::string entryBytes(int index) const;  // empty when none were given
+    // The user's choice of an entry (never a selection the program makes).
+    void onSelected(std::function<void(int index)> handler) const;
 };
 
-// Report view: rows of texts in columns; several rows may be selected, the
-// user may widen a column, and a cell's tooltip shows its whole text.
-// Signals files dropped from a file manager and the Delete key.
-class ListView : public QTreeWidget {
-    Q_OBJECT
+// Report view: rows of texts in columns; several rows may be selected.
+class ListView : public ControlView {
 public:
-    explicit ListView(bool multiSelect, QWidget* parent = nullptr);
-
-    void insertColumn(int column, const QString& text, int width);
-    // Width of the area inside the frame, in pixels.
-    int clientWidth() const;
-
-    int rowCount() const { return topLevelItemCount(); }
+    using ControlView::ControlView;
+    void insertColumn(int column, const std::string& text, int width) const;
+    int clientWidth() const;  // the area inside the frame, in pixels
+    int rowCount() const;
     // Inserts before row (clamped to the row count); returns the row index.
-    int insertRow(int row, const QStringList& texts);
-    void deleteRow(int row);
-    QString text(int row, int column) const;  // empty for a row or column that does not exist
+    int insertRow(int row, const std::vector<std::string>& texts) const;
+    void deleteRow(int row) const;
+    std::string text(int row, int column) const;  // empty for a cell that does not exist
     // Setting a text forgets the cell's bytes.
-    void setText(int row, int column, const QString& text);
-    // The exact bytes a cell's text stands for (a file name), empty when none were given.
-    void setBytes(int row, int column, const QByteArray& bytes);
-    QByteArray bytes(int row, int column) const;
+    void setText(int row, int column, const std::string& text) const;
+    void setBytes(int row, int column, const std::string& bytes) const;
+    std::string bytes(int row, int column) const;  // empty when none were given
     bool isRowSelected(int row) const;
-    void updateRow(int row);  // redraws the row now
+    void updateRow(int row) const;  // redraws the row now
+    int rowAt(Point at) const;      // -1 where there is no row
 
-signals:
-    // Files and folders, by their bytes, in the order of the drop.
-    void filesDropped(const QList<QByteArray>& paths);
-    void deletePressed();
+    // Files and folders dropped from a file manager, by their bytes, in the order of the drop.
+    void onFilesDropped(std::function<void(const std::vector<std::string>& paths)> handler) const;
+    void onDeletePressed(std::function<void()> handler) const;
     // A double-click anywhere in the list, on a row or below the last one.
-    void listDoubleClicked();
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void onDoubleClicked(std::function<void()> handler) const;
+    // The context menu asked for at a place of the list (the right button, the menu key).
+    void onContextMenu(std::function<void(Point at)> handler) const;
 };
 
 // Progress bar with a step: range, step size, step, position. Every change is
 // painted at once, so it moves while the caller keeps the event loop busy.
-class ProgressBar : public QProgressBar {
-    Q_OBJECT
+class ProgressBar : public ControlView {
 public:
-    explicit ProgressBar(QWidget* parent = nullptr);
-
-    void setRangeTo(int low, int high);  // the position is kept (clamped to the range)
-    void setStep(int step) { m_step = step; }
-    int step() const { return m_step; }
-    void stepIt();  // advances by one step; past the top it starts again from the bottom
-    void setPos(int pos);
-    int pos() const { return value(); }
-
-private:
-    int m_step = 10;
+    using ControlView::ControlView;
+    void setRangeTo(int low, int high) const;  // the position is kept (clamped to the range)
+    void setStep(int step) const;
+    int step() const;
+    void stepIt() const;  // advances by one step; past the top it starts again from the bottom
+    void setPos(int pos) const;
+    int pos() const;
 };
 
-// Up and down arrows that step a whole number in a partner edit box, within
-// a range, wrapping at either end when asked; the Up and Down keys in the
-// edit do the same. The edit keeps whatever else the user types.
-class UpDown : public QWidget {
-    Q_OBJECT
+// Up and down arrows that step a whole number in their partner edit box.
+class UpDown : public ControlView {
 public:
-    UpDown(bool wrap, bool arrowKeys, QWidget* parent = nullptr);
-
-    void setBuddy(QLineEdit* buddy, bool alignRight);
-    QLineEdit* buddy() const { return m_buddy; }
-    void setRange(int low, int high);
-    void setPos(int pos);  // also writes the number into the partner
-    int pos() const;       // the partner's number when it holds one, else the last position
-    void stepBy(int delta);
-
-signals:
-    void stepped(int pos);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QLineEdit* m_buddy = nullptr;
-    QToolButton* m_up;
-    QToolButton* m_down;
-    bool m_wrap;
-    bool m_arrowKeys;
-    int m_low = 0;
-    int m_high = 100;
-    int m_pos = 0;
+    using ControlView::ControlView;
+    void setRange(int low, int high) const;
+    void setPos(int pos) const;  // also writes the number into the partner
+    int pos() const;
 };
 
 }  // namespace plat

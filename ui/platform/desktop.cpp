@@ -45,4 +45,8 @@ bool openUrl(const QUrl& url, const std::function<void()>& failed) {
     return QDesktopServices::openUrl(url);
 }
 
+bool openLocalFile(const std::string& path, const std::function<void()>& failed) {
+    return openUrl(QUrl::fromLocalFile(QString::fromStdString(path)), failed);
+}
+
 }  // namespace plat

@@ -8,6 +8,7 @@
 
 #include <QUrl>
 #include <functional>
+#include <string>
 
 namespace plat {
 
@@ -19,5 +20,7 @@ UrlOpener setUrlOpener(UrlOpener opener);
 // may refuse only once it has run (no browser, a browser that will not
 // start): failed is then called later, on this thread.
 bool openUrl(const QUrl& url, const std::function<void()>& failed = {});
+// A local file or folder, its path as text (UTF-8), as openUrl opens it.
+bool openLocalFile(const std::string& path, const std::function<void()>& failed = {});
 
 }  // namespace plat

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -17,8 +19,10 @@
 #include <cmath>
 
 #include "cp932/qt/cp932_qt.h"
-#include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/qt/command.h"
+#include "ui/platform/qt/text.h"
+#include "ui/platform/qt/widgets.h"
 
 namespace plat {
 
@@ -91,6 +95,17 @@ QString refusal(const QString& text) {
         .arg(korimbe::unencodableCharacters(text));
 }
 
+void DataExchange::textUtf8(int id, std::string& member) {
+    if (m_failed) return;
+    find(id);
+    if (m_save)
+        member = m_dialog.text(id);
+    else
+        m_dialog.setText(id, member);
+}
+
+std::string refusal(const std::string& text) { return qt::utf8(refusal(qt::text(text))); }
+
 void DataExchange::text(int id, std::string& member) {
     if (m_failed) return;
     find(id);
@@ -110,7 +125,7 @@ void DataExchange::text(int id, std::string& member) {
 
 void DataExchange::comboText(int id, QString& member) {
     if (m_failed) return;
-    auto* combo = qobject_cast<ComboBox*>(find(id));
+    auto* combo = qobject_cast<qt::ComboBox*>(find(id));
     if (!combo) qFatal("control %d is no combo box", id);
     if (m_save)
         member = combo->entryText(combo->curSel());
@@ -120,7 +135,7 @@ void DataExchange::comboText(int id, QString& member) {
 
 void DataExchange::comboText(int id, std::string& member) {
     if (m_failed) return;
-    auto* combo = qobject_cast<ComboBox*>(find(id));
+    auto* combo = qobject_cast<qt::ComboBox*>(find(id));
     if (!combo) qFatal("control %d is no combo box", id);
     if (!m_save) {
         combo->selectString(korimbe::fromCp932(member));
@@ -147,6 +162,8 @@ void DataExchange::check(int id, int& member) {
     else
         m_dialog.checkButton(id, member);
 }
+
+void DataExchange::fail(int id, const std::string& message) { fail(id, qt::text(message)); }
 
 void DataExchange::fail(int id, const QString& message) {
     if (m_failed) return;
@@ -292,7 +309,7 @@ QWidget* makeStatic(const Slot& s) {
 }
 
 QWidget* makeGroupBox(const Slot& s) {
-    auto* g = new GroupBox(withoutAccessMarks(QString::fromUtf8(s.c.text)), s.dialog);
+    auto* g = new qt::GroupBox(withoutAccessMarks(QString::fromUtf8(s.c.text)), s.dialog);
     g->setGeometry(s.rect);
     return g;
 }
@@ -305,7 +322,7 @@ QWidget* makeIcon(const Slot& s) {
 }
 
 QWidget* makeComboBox(const Slot& s) {
-    auto* combo = new ComboBox(s.c.style & res::kSort, s.dialog);
+    auto* combo = new qt::ComboBox(s.c.style & res::kSort, s.dialog);
     combo->setFont(s.dialog->font());
     for (const std::string& item : s.c.items) combo->insertString(-1, QString::fromStdString(item));
     // The template's height includes the dropped list.
@@ -315,19 +332,19 @@ QWidget* makeComboBox(const Slot& s) {
 }
 
 QWidget* makeListView(const Slot& s) {
-    auto* list = new ListView(s.c.style & res::kMultiSelect, s.dialog);
+    auto* list = new qt::ListView(s.c.style & res::kMultiSelect, s.dialog);
     list->setGeometry(s.rect);
     return list;
 }
 
 QWidget* makeProgress(const Slot& s) {
-    auto* bar = new ProgressBar(s.dialog);
+    auto* bar = new qt::ProgressBar(s.dialog);
     bar->setGeometry(s.rect);
     return bar;
 }
 
 QWidget* makeUpDown(const Slot& s) {
-    auto* u = new UpDown(s.c.style & res::kUdWrap, s.c.style & res::kUdArrowKeys, s.dialog);
+    auto* u = new qt::UpDown(s.c.style & res::kUdWrap, s.c.style & res::kUdArrowKeys, s.dialog);
     u->setGeometry(s.rect);
     if (auto* buddy = qobject_cast<QLineEdit*>(s.previous); buddy && (s.c.style & res::kUdAutoBuddy))
         u->setBuddy(buddy, s.c.style & res::kUdAlignRight);
@@ -365,9 +382,9 @@ void fitText(QWidget* w) {
         fitButtonText(p, QStyle::SE_PushButtonContents);
     else if (auto* l = qobject_cast<QLabel*>(w))
         fitStaticText(l);
-    else if (auto* g = qobject_cast<GroupBox*>(w))
+    else if (auto* g = qobject_cast<qt::GroupBox*>(w))
         widenTo(g, g->neededWidth());
-    else if (auto* combo = qobject_cast<ComboBox*>(w))
+    else if (auto* combo = qobject_cast<qt::ComboBox*>(w))
         combo->fitEntries();
 }
 
@@ -421,7 +438,7 @@ void CDialog::build() {
     }
     // Frames are drawn behind the controls they surround.
     for (const Placed& p : m_placed)
-        if (qobject_cast<GroupBox*>(p.widget)) p.widget->lower();
+        if (qobject_cast<qt::GroupBox*>(p.widget)) p.widget->lower();
     fitToControls();
 }
 
@@ -482,7 +499,7 @@ void CDialog::fitToControls() {
         return p.widget->geometry().right() - p.rect.right() - m_shift;
     };
     for (const Placed& frame : m_placed) {
-        if (!qobject_cast<GroupBox*>(frame.widget)) continue;
+        if (!qobject_cast<qt::GroupBox*>(frame.widget)) continue;
         int grow = 0;
         for (const Placed& inner : m_placed)
             if (&inner != &frame && frame.rect.contains(inner.rect)) grow = std::max(grow, grownRight(inner));
@@ -574,6 +591,17 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && moveInRadioGroup(watched, static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == QEvent::Resize && watched->parent() == this) fitToControls();
+    if (event->type() == QEvent::Paint) {
+        for (const auto& [id, colour] : m_swatches) {
+            QWidget* swatch = item(id);
+            if (swatch != watched) continue;
+            QPainter painter(swatch);
+            const QRect r = swatch->rect();
+            painter.fillRect(r, Qt::black);
+            painter.fillRect(r.adjusted(1, 1, -1, -1), QColor(colour.red, colour.green, colour.blue));
+            return true;
+        }
+    }
     return ModalDialog::eventFilter(watched, event);
 }
 
@@ -607,6 +635,7 @@ void CDialog::CreateAsChild(QWidget* parent) {
 }
 
 void CDialog::done(int result) {
+    OnDestroy();
     recordEnd(result);
     QDialog::done(result);
 }
@@ -683,6 +712,64 @@ void CDialog::checkButton(int id, int state) {
     b->setChecked(state != 0);
     if (group) group->setExclusive(true);
 }
+
+std::string CDialog::text(int id) const { return qt::utf8(itemText(id)); }
+
+void CDialog::setText(int id, const std::string& text) { setItemText(id, qt::text(text)); }
+
+void CDialog::focusItem(int id) {
+    if (QWidget* w = item(id)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void CDialog::clearItemFocus() {
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
+}
+
+void CDialog::setSwatch(int id, Colour colour) {
+    const auto it = m_swatches.find(id);
+    if (it != m_swatches.end() && it->second == colour) return;
+    m_swatches[id] = colour;
+    if (QWidget* w = item(id)) w->update();
+}
+
+void CDialog::redraw() { update(); }
+
+void CDialog::paintEvent(QPaintEvent* event) {
+    OnPaint();
+    ModalDialog::paintEvent(event);
+}
+
+Command& CDialog::addCommand(std::string name, const std::string& text) {
+    m_commands.push_back(std::make_unique<Command>(std::move(name), text));
+    addAction(qt::action(*m_commands.back()));
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    return *m_commands.back();
+}
+
+std::vector<Command*> CDialog::commands() const {
+    std::vector<Command*> out;
+    for (const auto& c : m_commands) out.push_back(c.get());
+    return out;
+}
+
+void CDialog::popUpMenu(const Menu& menu, int id, Point at) {
+    QMenu popup(this);
+    for (Command* c : menu.items) {
+        if (c)
+            popup.addAction(qt::action(*c));
+        else
+            popup.addSeparator();
+    }
+    QWidget* place = item(id);
+    if (!place) place = this;
+    // A list's places are those of its rows' area.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(place)) place = area->viewport();
+    popup.exec(place->mapToGlobal(QPoint(at.x, at.y)));
+}
+
+void CDialog::setMinimizeBox(bool shown) { setWindowFlag(Qt::WindowMinimizeButtonHint, shown); }
+
+void CDialog::setIcon(int iconId) { setWindowIcon(res::loadIcon(iconId)); }
 
 void CDialog::onCommand(int id, std::function<void()> handler) { m_handlers[id] = std::move(handler); }
 

@@ -36,10 +36,13 @@
 #include <QRect>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "res/templates.h"
+#include "ui/platform/command.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/modal_dialog.h"
 
 class QAbstractButton;
@@ -81,6 +84,13 @@ void setDialogFace(const QString& family);
 // "次の文字はこのプログラムで扱えないため、使えません：…" naming the
 // characters of text that code page 932 cannot hold.
 QString refusal(const QString& text);
+std::string refusal(const std::string& text);
+
+// A colour of the screen, 0-255 each.
+struct Colour {
+    int red = 0, green = 0, blue = 0;
+    bool operator==(const Colour&) const = default;
+};
 
 // One run of data exchange between a dialog's controls and its members.
 // A failed fetch shows its message, puts the focus on the control and stops
@@ -98,6 +108,8 @@ public:
 
     // Edit box or static text.
     void text(int id, QString& member);
+    // The same as UTF-8 text.
+    void textUtf8(int id, std::string& member);
     // The same as code page 932 bytes; text that cp932 cannot hold is refused.
     void text(int id, std::string& member);
 
@@ -111,6 +123,7 @@ public:
 
     // Ends the run with a message (for a dialog's own checks).
     void fail(int id, const QString& message);
+    void fail(int id, const std::string& message);
 
 private:
     QWidget* find(int id);
@@ -165,6 +178,34 @@ public:
     int isButtonChecked(int id) const;  // 0 or 1
     void checkButton(int id, int state);
 
+    // The text of an edit box, static, button or group box, UTF-8.
+    std::string text(int id) const;
+    void setText(int id, const std::string& text);
+    void focusItem(int id);
+    // No control of the dialog keeps the focus.
+    void clearItemFocus();
+
+    // The control of that id as its kind.
+    ComboBox comboBox(int id) const { return {*this, id}; }
+    ListView listView(int id) const { return {*this, id}; }
+    ProgressBar progressBar(int id) const { return {*this, id}; }
+    UpDown upDown(int id) const { return {*this, id}; }
+
+    // A static of the template drawn as a solid colour in a one-pixel black frame.
+    void setSwatch(int id, Colour colour);
+    // Paints the dialog again soon (OnPaint runs first).
+    void redraw();
+
+    // A command of the window's own context menu (the right button on a free
+    // spot), in the order added; owned by the dialog.
+    Command& addCommand(std::string name, const std::string& text);
+    std::vector<Command*> commands() const;
+    // Shows the menu at a place of control id and returns once it is closed.
+    void popUpMenu(const Menu& menu, int id, Point at);
+    // The title bar's minimise button; the window's icon by resource number.
+    void setMinimizeBox(bool shown);
+    void setIcon(int iconId);
+
     // Binds a handler to the commands of a control.
     void onCommand(int id, std::function<void()> handler);
     // Sends a command as a click of control id would.
@@ -180,7 +221,12 @@ protected:
     virtual void DoDataExchange(DataExchange& dx);
     virtual void OnOK();
     virtual void OnCancel();
+    // Before the dialog's own area is painted; its controls are painted after.
+    virtual void OnPaint() {}
+    // The dialog ends, whatever ends it (EndDialog, a button, the close box).
+    virtual void OnDestroy() {}
 
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Whether an arrow key moved within a radio group.
@@ -213,6 +259,8 @@ private:
     bool m_fitting = false;
     int m_shift = 0;  // how far the controls were moved to stay centred
     std::map<int, std::function<void()>> m_handlers;
+    std::map<int, Colour> m_swatches;
+    std::vector<std::unique_ptr<Command>> m_commands;
 };
 
 template <class T>

@@ -25,6 +25,12 @@ QString FileOpenDialog::fileTitleOf(const QString& path) {
 
 QString FileOpenDialog::fileTitle() const { return fileTitleOf(pathName()); }
 
+std::vector<std::string> FileOpenDialog::pathNames() const {
+    std::vector<std::string> out;
+    for (const QString& path : m_paths) out.push_back(path.toStdString());
+    return out;
+}
+
 void FileOpenDialog::choose(const QStringList& paths) {
     m_paths.clear();
     for (const QString& path : paths) m_paths << QFileInfo(path).absoluteFilePath();
@@ -70,6 +76,10 @@ QString withTrailingSeparator(const QString& folder) {
     QString path = QDir::toNativeSeparators(folder);
     if (!path.endsWith(QDir::separator())) path += QDir::separator();
     return path;
+}
+
+std::string withTrailingSeparator(const std::string& folder) {
+    return withTrailingSeparator(QString::fromStdString(folder)).toStdString();
 }
 
 void FolderDialog::choose(const QString& folder) {

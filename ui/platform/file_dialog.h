@@ -14,7 +14,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/platform/modal_hook.h"
 
@@ -25,6 +27,8 @@ namespace plat {
 class FileOpenDialog : public Prompt {
 public:
     explicit FileOpenDialog(const QString& filter, QWidget* parent = nullptr);
+    explicit FileOpenDialog(const std::string& filter, QWidget* parent = nullptr)
+        : FileOpenDialog(QString::fromStdString(filter), parent) {}
 
     int DoModal();  // 1 when a file was chosen, 2 when cancelled
 
@@ -33,7 +37,8 @@ public:
     bool isMultiSelect() const { return m_multi; }
 
     QString pathName() const { return m_paths.value(0); }
-    QStringList pathNames() const { return m_paths; }
+    // The chosen files, UTF-8, in the chooser's order.
+    std::vector<std::string> pathNames() const;
     // The file's name without its folder and without the part from its last dot.
     QString fileTitle() const;
     static QString fileTitleOf(const QString& path);
@@ -63,9 +68,11 @@ class FolderDialog : public Prompt {
 public:
     explicit FolderDialog(QString start = {}, QWidget* parent = nullptr)
         : m_parent(parent), m_start(std::move(start)) {}
+    explicit FolderDialog(const std::string& start, QWidget* parent = nullptr)
+        : FolderDialog(QString::fromStdString(start), parent) {}
 
     int DoModal();  // 1 when a folder was chosen, 2 when cancelled
-    QString pathName() const { return m_path; }
+    std::string pathName() const { return m_path.toStdString(); }  // UTF-8
     QString startFolder() const { return m_start; }
 
     // Answers for tests.
@@ -84,5 +91,6 @@ private:
 
 // A folder path as this platform writes it, ending with one separator.
 QString withTrailingSeparator(const QString& folder);
+std::string withTrailingSeparator(const std::string& folder);
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include "cp932/qt/cp932_qt.h"
+#include "ui/platform/qt/text.h"
 
 namespace plat {
 
@@ -48,6 +50,8 @@ QByteArray bytesOf(const fs::path& path) { return QByteArray::fromStdString(path
 
 }  // namespace
 
+namespace qt {
+
 QString fileNameText(const QByteArray& bytes) {
     if (validUtf8(bytes)) return QString::fromUtf8(bytes);
     return korimbe::fromCp932(bytes.toStdString());
@@ -83,43 +87,61 @@ QByteArray fileNameBytes(const QUrl& url) {
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
 }
 
-bool isFolder(const QByteArray& path) {
-    std::error_code error;
-    return fs::is_directory(fs::path(path.toStdString()), error);
+}  // namespace qt
+
+std::string fileNameText(const std::string& bytes) {
+    return qt::utf8(qt::fileNameText(QByteArray::fromStdString(bytes)));
 }
 
-bool makeFolder(const QByteArray& path) {
+std::string fileNameBytes(const std::string& path) { return qt::fileNameBytes(qt::text(path)).toStdString(); }
+
+std::string encodeName(const std::string& text) { return QFile::encodeName(qt::text(text)).toStdString(); }
+
+std::string decodeName(const std::string& bytes) {
+    return qt::utf8(QFile::decodeName(QByteArray::fromStdString(bytes)));
+}
+
+bool isFolder(const std::string& path) {
     std::error_code error;
-    fs::create_directories(fs::path(path.toStdString()), error);
+    return fs::is_directory(fs::path(path), error);
+}
+
+bool makeFolder(const std::string& path) {
+    std::error_code error;
+    fs::create_directories(fs::path(path), error);
     return isFolder(path);
 }
 
-bool endsWithSeparator(const QString& folder) {
+bool endsWithSeparator(const std::string& text) {
+    const QString folder = qt::text(text);
     return folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator());
 }
 
-bool isFile(const QByteArray& path) {
+bool isFile(const std::string& path) {
     std::error_code error;
-    return fs::is_regular_file(fs::path(path.toStdString()), error);
+    return fs::is_regular_file(fs::path(path), error);
 }
 
-QStringList splitPatterns(const QString& text) {
-    QStringList out;
-    for (const QString& part : text.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts))
-        out << part;
+std::vector<std::string> splitPatterns(const std::string& text) {
+    std::vector<std::string> out;
+    for (const QString& part :
+         qt::text(text).split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts))
+        out.push_back(qt::utf8(part));
     return out;
 }
 
-FolderFiles listFolderFiles(const QByteArray& folder, const QStringList& patterns, bool subfolders) {
+FolderFiles listFolderFiles(const std::string& folder, const std::vector<std::string>& patterns,
+                            bool subfolders) {
     std::vector<std::string> wanted;
-    for (const QString& pattern : patterns) wanted.push_back(QFile::encodeName(pattern).toStdString());
+    wanted.reserve(patterns.size());
+    for (const std::string& pattern : patterns) wanted.push_back(encodeName(pattern));
     struct Found {
         QString key;  // the path below the folder, as read
         QByteArray path;
     };
     std::vector<Found> found;
     FolderFiles result;
-    const fs::path root(folder.toStdString());
+    const fs::path root(folder);
     std::error_code error;
     auto consider = [&](const fs::directory_entry& entry) {
         std::error_code e;
@@ -131,7 +153,7 @@ FolderFiles listFolderFiles(const QByteArray& folder, const QStringList& pattern
             return;
         }
         const QByteArray relative = bytesOf(entry.path().lexically_relative(root));
-        found.push_back({fileNameText(relative), bytesOf(entry.path())});
+        found.push_back({qt::fileNameText(relative), bytesOf(entry.path())});
     };
     if (subfolders) {
         for (auto it =
@@ -144,8 +166,21 @@ FolderFiles listFolderFiles(const QByteArray& folder, const QStringList& pattern
             consider(*it);
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
-    for (const Found& f : found) result.files << f.path;
+    for (const Found& f : found) result.files.push_back(f.path.toStdString());
     return result;
+}
+
+struct TemporaryFolder::State {
+    QTemporaryDir dir;
+};
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix)
+    : m_state(new State{QTemporaryDir(QDir::tempPath() + QLatin1Char('/') + qt::text(prefix) +
+                                      QStringLiteral("XXXXXX"))}) {}
+TemporaryFolder::~TemporaryFolder() = default;
+bool TemporaryFolder::isValid() const { return m_state->dir.isValid(); }
+std::string TemporaryFolder::path() const {
+    return QFile::encodeName(m_state->dir.path() + QLatin1Char('/')).toStdString();
 }
 
 }  // namespace plat

@@ -76,6 +76,16 @@ QString failureText(const korimbe::Failure& failure) {
 
 void messageBox(const korimbe::Failure& failure) { messageBox(failureText(failure)); }
 
+void messageBox(const std::string& text) { messageBox(QString::fromStdString(text)); }
+
+QuestionAnswer askYesNo(const std::string& text, const std::string& checkText) {
+    return askYesNo(QString::fromStdString(text), QString::fromStdString(checkText));
+}
+
+QuestionAnswer askYesNo(const std::string& text) { return askYesNo(QString::fromStdString(text), QString()); }
+
+void fatal(const std::string& text) { fatal(QString::fromStdString(text)); }
+
 void fatal(const QString& text) {
     if (!text.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", applicationTitle().toLocal8Bit().constData(),

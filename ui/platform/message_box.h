@@ -65,11 +65,15 @@ struct QuestionAnswer {
 };
 // checkText empty: no check box.
 QuestionAnswer askYesNo(const QString& text, const QString& checkText = {});
+// The same for UTF-8 texts; checkText empty: no check box.
+QuestionAnswer askYesNo(const std::string& text, const std::string& checkText);
+QuestionAnswer askYesNo(const std::string& text);
 
 // The program file's name without its extension ("korimbe").
 QString applicationTitle();
 
 void messageBox(const QString& text);
+void messageBox(const std::string& text);  // UTF-8
 // A failure's message: the path it names as the file system's text, the rest
 // from cp932.
 QString failureText(const korimbe::Failure& failure);
@@ -77,6 +81,7 @@ void messageBox(const korimbe::Failure& failure);
 
 // Shows the text (nothing when it is empty) and ends the process with exit status 1.
 [[noreturn]] void fatal(const QString& text);
+[[noreturn]] void fatal(const std::string& text);
 [[noreturn]] void fatal(const korimbe::Failure& failure);
 
 }  // namespace plat

@@ -36,4 +36,7 @@ private:
     int m_result = -1;
 };
 
+// Any window the platform shows modally: a dialog or a property sheet.
+using Window = ModalDialog;
+
 }  // namespace plat

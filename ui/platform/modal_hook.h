@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 #include <typeinfo>
 
 namespace plat {
@@ -44,6 +45,7 @@ public:
 
     // The next prompt is a message box; when text is given it must be that text.
     static void expectMessage(const QString& text = {});
+    static void expectMessage(const std::string& text) { expectMessage(QString::fromStdString(text)); }
     // The next prompt is a T (a dialog class, FileOpenDialog, ...).
     template <class T>
     static void expect(std::function<void(T&)> answer) {

@@ -24,6 +24,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/platform/dialog.h"
@@ -71,6 +72,8 @@ public:
     // page shown first.
     CPropertySheet(int captionId, QWidget* parent = nullptr, int selectPage = 0);
     explicit CPropertySheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0);
+    explicit CPropertySheet(const std::string& caption, QWidget* parent = nullptr, int selectPage = 0)
+        : CPropertySheet(QString::fromStdString(caption), parent, selectPage) {}
     ~CPropertySheet() override;
 
     void AddPage(CPropertyPage* page);
@@ -88,6 +91,9 @@ public:
     // A button of the sheet's own at the left of the button row, before the
     // sheet is shown; its objectName is name.
     QPushButton* addButton(const QString& text, const QString& name, std::function<void()> clicked);
+    void addButton(const std::string& text, const std::string& name, std::function<void()> clicked) {
+        addButton(QString::fromStdString(text), QString::fromStdString(name), std::move(clicked));
+    }
     bool clickButton(int id);
 
     QString promptDescription() const override;

@@ -1,4 +1,4 @@
-#include "ui/platform/controls.h"
+#include "ui/platform/qt/widgets.h"
 
 #include <qdrawutil.h>
 
@@ -16,9 +16,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ui/platform/files.h"
+#include "ui/platform/qt/text.h"
 
-namespace plat {
+namespace plat::qt {
 
 namespace {
 constexpr int kRawRole = Qt::UserRole + 1;
@@ -376,4 +376,4 @@ bool UpDown::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace plat
+}  // namespace plat::qt

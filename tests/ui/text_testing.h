@@ -1,0 +1,15 @@
+// Between the window's UTF-8 strings and the Qt strings the tests compare.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+inline QString q(const std::string& text) { return QString::fromStdString(text); }
+inline std::string u8(const QString& text) { return text.toStdString(); }
+inline std::vector<std::string> u8(const QStringList& texts) {
+    std::vector<std::string> out;
+    for (const QString& t : texts) out.push_back(t.toStdString());
+    return out;
+}
