@@ -1,7 +1,7 @@
 #include "ui/dialog_save.h"
 
+#include "res/dialog_templates.h"
 #include "res/ids.h"
-#include "res/templates.h"
 #include "settings/store.h"
 #include "ui/platform/message_box.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "res/dialog_templates.h"
 #include "res/ids.h"
-#include "res/templates.h"
 #include "ui/messages.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/platform/files.h"

@@ -108,10 +108,10 @@ private slots:
         QFETCH(int, action);
         QFETCH(QString, settingsDir);
         QFETCH(QStringList, files);
-        const WindowCommandLine line = parseWindowCommandLine(arguments);
+        const WindowCommandLine line = parseWindowCommandLine(u8(arguments));
         QCOMPARE(int(line.action), action);
-        QCOMPARE(line.settingsDir.value_or(QString()), settingsDir);
-        QCOMPARE(line.files, files);
+        QCOMPARE(q(line.settingsDir.value_or("")), settingsDir);
+        QCOMPARE(line.files, u8(files));
     }
 
     // The program itself, with no display at all: help and version need none.
@@ -256,7 +256,7 @@ private slots:
                  "qtbase_ja.qm is missing: Debian package qt6-translations-l10n");
         const QLocale before;
         QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-        QVERIFY(loadQtTranslations());
+        QVERIFY(plat::loadSystemTranslations());
         const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
         QLocale::setDefault(before);
         QCOMPARE(cancel, QStringLiteral("キャンセル"));
