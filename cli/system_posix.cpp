@@ -85,7 +85,12 @@ std::size_t utf8Character(std::string_view rest) {
 
 void utf8Arguments(int&, char**&) {}
 
-void startConsole() { std::setlocale(LC_ALL, ""); }
+// Only the parts of the locale the program reads: its character set, the
+// C library's error texts and the decimal point of the progress bar. Each
+// other part is a file the C library would load at every start.
+void startConsole() {
+    for (const int category : {LC_CTYPE, LC_MESSAGES, LC_NUMERIC}) std::setlocale(category, "");
+}
 
 bool isTerminal(Stream stream) {
     const int descriptor = stream == Stream::Input    ? STDIN_FILENO
