@@ -1,6 +1,7 @@
 # What a Windows executable carries besides its code: an icon drawn from the
 # one SVG, its version, and a manifest (UTF-8 code page, long paths, no
-# elevation). Included after the targets are defined, for a Windows build.
+# elevation; the window's also the common controls and the scale of each
+# monitor). Included after the targets are defined, for a Windows build.
 set(made ${CMAKE_BINARY_DIR}/windows-files)
 set(data ${CMAKE_SOURCE_DIR}/data)
 enable_language(RC)
@@ -36,3 +37,20 @@ configure_file(${data}/windows/korimbe-cli.rc.in ${rc} @ONLY)
 set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${KORIMBE_ICO};${KORIMBE_MANIFEST}")
 target_sources(korimbe-cli PRIVATE ${rc})
 add_dependencies(korimbe-cli korimbe_windows_icon)
+
+# The window program's: version 6 of the common controls, per-monitor DPI
+# (version 2), the UTF-8 code page, long paths, no elevation; icon 128 for
+# its About box. The tests of the window's Windows backend carry the same,
+# so that they run on the controls and the scale the program gets.
+set(KORIMBE_WINDOW_MANIFEST ${made}/korimbe.manifest)
+configure_file(${data}/windows/korimbe.manifest.in ${KORIMBE_WINDOW_MANIFEST} @ONLY)
+set(KORIMBE_WINDOW_RC ${made}/korimbe.rc)
+configure_file(${data}/windows/korimbe.rc.in ${KORIMBE_WINDOW_RC} @ONLY)
+set_source_files_properties(${KORIMBE_WINDOW_RC} PROPERTIES OBJECT_DEPENDS
+                                                            "${KORIMBE_ICO};${KORIMBE_WINDOW_MANIFEST}")
+foreach(window_target korimbe win32_dialog_tests)
+  if(TARGET ${window_target})
+    target_sources(${window_target} PRIVATE ${KORIMBE_WINDOW_RC})
+    add_dependencies(${window_target} korimbe_windows_icon)
+  endif()
+endforeach()

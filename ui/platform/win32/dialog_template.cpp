@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "ui/platform/win32/fit_text.h"
@@ -169,7 +170,13 @@ std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog, DWORD style) 
         put(out, clampUnits(c.cy));
         putDword(out, static_cast<DWORD>(c.id));
         putString(out, windowClass(c.kind));
-        putString(out, controlTitle(c));
+        if (c.kind == res::Kind::Icon) {
+            // The icon resource by number, which the static loads from the program.
+            put(out, 0xFFFF);
+            put(out, static_cast<WORD>(std::atoi(c.text ? c.text : "0")));
+        } else {
+            putString(out, controlTitle(c));
+        }
         put(out, 0);  // no creation data
     }
     return out;

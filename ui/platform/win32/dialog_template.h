@@ -25,7 +25,8 @@ const wchar_t* windowClass(res::Kind kind);
 DWORD controlStyle(const res::ControlTemplate& control);
 
 // The control's title in the template: its caption, or empty for the kinds
-// whose text is not a caption (icons, lists, bars, up-downs).
+// whose text is not a caption (icons, lists, bars, up-downs). An icon's
+// template names its icon resource by number instead.
 std::wstring controlTitle(const res::ControlTemplate& control);
 
 // A dialog of its own: a pop-up with a caption and a close box.
