@@ -5,6 +5,8 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestSupportedOS Win10
+; Drawn for the system's scale, not stretched blurred above 100 %.
+ManifestDPIAware true
 
 !define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Korimbe"
 
