@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ui/main_dialog.h"
 #include "ui/platform/controls.h"
@@ -39,16 +40,19 @@ int main(int argc, char** argv) {
     const QString name = QString::fromLocal8Bit(argv[first + 1]);
     QString out = QFile::decodeName(argv[first + 2]);
     if (!out.endsWith('/')) out += '/';
-    QStringList files;
-    for (int i = first + 3; i < argc; ++i) files << QFileInfo(QFile::decodeName(argv[i])).absoluteFilePath();
+    std::vector<std::string> files;  // UTF-8, as the window's list takes them
+    for (int i = first + 3; i < argc; ++i)
+        files.push_back(QFileInfo(QFile::decodeName(argv[i])).absoluteFilePath().toStdString());
 
     plat::ModalHook::start();
     CMainDlg dlg(WindowFolders{settings, settings});
     dlg.Create();
     dlg.show();
-    auto* combo = dlg.item<plat::ComboBox>(1010);
-    combo->setCurSel(combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    if (combo->curSel() < 0) {
+    const plat::ComboBox combo = dlg.comboBox(1010);
+    for (int i = 0; i < combo.count(); ++i) {
+        if (combo.entryText(i) == name.toStdString()) combo.setCurSel(i);
+    }
+    if (combo.curSel() < 0) {
         std::fprintf(stderr, "no setting %s in %skorim1.ini\n", argv[first + 1], settings.c_str());
         return 1;
     }
