@@ -1,9 +1,11 @@
 // Not a test: pictures of every dialog and settings page of res/ as the
 // Win32 backend makes them, for the documentation (scripts/screenshots-windows):
 //   korimbe-win32-screenshots.exe OUT_FOLDER [ICON.ico]
-// writes OUT_FOLDER/wine-<name>.bmp for each. The dialogs come from createDialog;
-// the rows, texts and choices in them are typed in here, as the Linux
-// pictures show them, since the backend has no data exchange of its own yet.
+// writes OUT_FOLDER/wine-<name>.bmp for each, and one of a message box,
+// whose caption is the program's name (the script runs it as korimbe.exe).
+// The dialogs come from createDialog; the rows, texts and choices in them
+// are typed in here, as the Linux pictures show them, since the backend has
+// no data exchange of its own yet.
 // windows.h before the headers that build on it.
 #include <windows.h>
 //
@@ -13,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "cp932/cp932.h"
 #include "res/dialog_templates.h"
 #include "res/ids.h"
+#include "settings/file_messages.h"
 #include "ui/platform/win32/dialog_template.h"
+#include "ui/platform/win32/message_box.h"
 
 namespace {
 
@@ -225,6 +230,39 @@ bool saveBitmap(HWND window, const std::wstring& path) {
     return printed && written;
 }
 
+// The visible top-level window of this thread, the message box while it
+// runs its own loop.
+HWND shownWindow() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM into) -> BOOL {
+            if (!IsWindowVisible(window)) return TRUE;
+            *reinterpret_cast<HWND*>(into) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A message as the window shows one about a source file with a Japanese
+// name, through the backend's message box; taken from a timer inside the
+// box's own loop, which then presses its OK.
+bool pictureOfMessage(const std::wstring& path) {
+    static std::wstring target;
+    static bool saved = false;
+    target = path;
+    SetTimer(nullptr, 0, 700, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        HWND box = shownWindow();
+        saved = box && saveBitmap(box, target);
+        if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    const std::string words = korimbe::cp932::decode(korimbe::msg::cannotOpen("")).utf8;
+    korimbe::win32ui::messageBox("C:\\Users\\hanako\\Documents\\議事録 第3回.txt" + words);
+    return saved;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -274,6 +312,10 @@ int wmain(int argc, wchar_t** argv) {
             status = 1;
         }
         DestroyWindow(window);
+    }
+    if (!pictureOfMessage(folder + L"\\wine-message-japanese-path.bmp")) {
+        std::fprintf(stderr, "korimbe-win32-screenshots: the message box not captured\n");
+        status = 1;
     }
     return status;
 }
