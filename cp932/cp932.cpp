@@ -11,6 +11,10 @@
 #include "cp932/encode_table.h"
 #include "cp932/high_byte.h"
 
+#if defined(KORIMBE_ISA_WIDE)
+#include <immintrin.h>
+#endif
+
 namespace korimbe::cp932 {
 
 namespace {
@@ -57,9 +61,10 @@ void appendUtf8(std::string& out, char32_t c) {
 // The encoding table spread over the BMP above U+007F for lookups in one
 // step; 0 where code page 932 holds nothing (no such character is 0x00).
 // In static storage, not on the heap: the first encoding of a process cannot
-// run out of memory.
+// run out of memory. Two entries past the end, as vector lookups read four
+// bytes at each entry.
 const std::uint16_t* bmpCodes() {
-    static std::uint16_t codes[0x10000];
+    static std::uint16_t codes[0x10000 + 2];
     static const bool filled = [] {
         for (const detail::EncodeEntry& entry : detail::kEncodeTable) codes[entry.codePoint] = entry.code;
         return true;
@@ -259,7 +264,7 @@ inline char* putCode(char* o, std::uint16_t code) {
     return o + 1 + two;
 }
 
-char* encodeAt(char* o, const unsigned char* p, const unsigned char* const end) {
+char* encodePlain(char* o, const unsigned char* p, const unsigned char* const end) {
     const std::uint16_t* const codes = bmpCodes();
     while (p < end) {
         if (*p < 0x80) {
@@ -323,6 +328,143 @@ char* encodeAt(char* o, const unsigned char* p, const unsigned char* const end) 
 // The bytes at the end of text that begin a character cut off there.
 std::size_t cutAt(const unsigned char* text, const unsigned char* end) {
     return cutTail(reinterpret_cast<const char*>(text), static_cast<std::size_t>(end - text));
+}
+
+#if defined(KORIMBE_ISA_WIDE)
+// 64 bytes at a time where they are ASCII and characters of three bytes, as
+// Japanese text mostly is: the characters' bytes taken out by compresses,
+// their codes looked up sixteen at once, and each code put in place of its
+// character's first bytes by one expand. What else comes (a character of
+// another length, one code page 932 cannot hold, a byte of no character)
+// goes the plain way alone, and the block goes on after it. The maskz forms
+// throughout: the plain ones start from an undefined vector, which GCC warns
+// of.
+#define KORIMBE_ENCODE_AVX512 __attribute__((target("avx512bw,avx512vbmi2,bmi2,popcnt")))
+
+constexpr std::uint64_t below(unsigned n) { return n >= 64 ? ~0ULL : (1ULL << n) - 1; }
+
+// The first sixteen bytes of x at the bits of bytes, packed, 32 bits each.
+KORIMBE_ENCODE_AVX512 inline __m512i widened(__mmask64 bytes, __m512i x) {
+    return _mm512_maskz_cvtepu8_epi32(
+        0xFFFF, _mm512_maskz_extracti32x4_epi32(0xF, _mm512_maskz_compress_epi8(bytes, x), 0));
+}
+
+struct Taken {
+    unsigned bytes;  // from the block's start
+    bool alone;      // the character after them goes the plain way
+};
+
+// The first avail bytes of x (more follow when more): as many whole
+// characters as it can take, written at o.
+KORIMBE_ENCODE_AVX512 inline Taken encodeBlock(char*& o, __m512i x, unsigned avail, bool more,
+                                               const int* codes) {
+    __mmask64 lead = _mm512_cmpeq_epi8_mask(_mm512_and_si512(x, _mm512_set1_epi8(static_cast<char>(0xF0))),
+                                            _mm512_set1_epi8(static_cast<char>(0xE0)));
+    const __mmask64 cont =
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(x, _mm512_set1_epi8(static_cast<char>(0xC0))),
+                               _mm512_set1_epi8(static_cast<char>(0x80)));
+    // A character the block cuts waits for the next, or goes alone at the end.
+    unsigned stop = avail;
+    if (avail == 64 && (lead >> 62)) stop = 62 + static_cast<unsigned>(__builtin_ctzll(lead >> 62));
+    bool alone = stop < avail && !more;
+    lead &= below(stop);
+    const __mmask64 follow = lead << 1 | lead << 2;
+    const __mmask64 wrong =
+        ((_mm512_movepi8_mask(x) & below(stop)) ^ (lead | follow)) | (follow & ~(cont & below(stop)));
+    if (wrong) {
+        // Up to the character the first wrong byte is in or ends.
+        stop = static_cast<unsigned>(__builtin_ctzll(wrong));
+        const __mmask64 cut = lead & below(stop) & ~below(stop >= 2 ? stop - 2 : 0);
+        if (cut) stop = static_cast<unsigned>(__builtin_ctzll(cut));
+        lead &= below(stop);
+        alone = true;
+    }
+    // Sixteen characters at most, one lookup's worth; the next block
+    // starts at the seventeenth.
+    auto count = static_cast<unsigned>(_mm_popcnt_u64(lead));
+    if (count > 16) {
+        stop = static_cast<unsigned>(__builtin_ctzll(_pdep_u64(1ULL << 16, lead)));
+        lead &= below(stop);
+        count = 16;
+        alone = false;
+    }
+    const __m512i six = _mm512_set1_epi32(0x3F);
+    const __m512i c = _mm512_or_si512(
+        _mm512_maskz_slli_epi32(0xFFFF, _mm512_and_si512(widened(lead, x), _mm512_set1_epi32(0x0F)), 12),
+        _mm512_or_si512(_mm512_maskz_slli_epi32(0xFFFF, _mm512_and_si512(widened(lead << 1, x), six), 6),
+                        _mm512_and_si512(widened(lead << 2, x), six)));
+    const __m512i code = _mm512_and_si512(
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, c, codes, 2), _mm512_set1_epi32(0xFFFF));
+    // A code of one byte (a half-width katakana) takes its character's
+    // first byte alone. Told by the characters, so that where the next
+    // block starts and where its bytes go need not wait for the lookups.
+    auto lanes = static_cast<__mmask16>(below(count));
+    __mmask16 single = _mm512_mask_cmple_epu32_mask(lanes, _mm512_sub_epi32(c, _mm512_set1_epi32(0xFF61)),
+                                                    _mm512_set1_epi32(0x9F - 0x61));
+    // Overlong forms, characters without a code and another code of one
+    // byte stop the block.
+    if (const __mmask16 bad = (_mm512_cmpeq_epi32_mask(code, _mm512_setzero_si512()) |
+                               _mm512_cmplt_epu32_mask(c, _mm512_set1_epi32(0x800)) |
+                               (_mm512_cmple_epu32_mask(code, _mm512_set1_epi32(0xFF)) ^ single)) &
+                              lanes) [[unlikely]] {
+        count = static_cast<unsigned>(__builtin_ctz(bad));
+        stop = static_cast<unsigned>(__builtin_ctzll(_pdep_u64(1ULL << count, lead)));
+        lead &= below(stop);
+        lanes = static_cast<__mmask16>(below(count));
+        single &= lanes;
+        alone = true;
+    }
+    // Each code's bytes, the first first.
+    const __m512i swapped = _mm512_or_si512(
+        _mm512_maskz_srli_epi32(0xFFFF, code, 8),
+        _mm512_and_si512(_mm512_maskz_slli_epi32(0xFFFF, code, 8), _mm512_set1_epi32(0xFF00)));
+    const __m512i pairs = _mm512_maskz_inserti64x4(
+        0xFF, _mm512_setzero_si512(),
+        _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_mask_mov_epi32(swapped, single, code)), 0);
+    const __m512i y = _mm512_mask_expand_epi8(x, lead | lead << 1, pairs);
+    const __mmask64 keep = below(stop) & ~(lead << 2) & ~(_pdep_u64(single, lead) << 1);
+    const auto written = static_cast<unsigned>(_mm_popcnt_u64(keep));
+    const __m512i out = _mm512_maskz_compress_epi8(keep, y);
+    if (avail >= 8)  // o has room for all 64 then
+        _mm512_storeu_si512(o, out);
+    else
+        _mm512_mask_storeu_epi8(o, below(written), out);
+    o += written;
+    return {stop, alone};
+}
+
+KORIMBE_ENCODE_AVX512 char* encodeAvx512(char* o, const unsigned char* p, const unsigned char* const end) {
+    const auto* const codes = reinterpret_cast<const int*>(bmpCodes());
+    while (p < end) {
+        const auto avail = static_cast<unsigned>(std::min<std::ptrdiff_t>(64, end - p));
+        const __m512i x = avail == 64 ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(below(avail), p);
+        if (!_mm512_movepi8_mask(x)) {
+            if (avail >= 8)
+                _mm512_storeu_si512(o, x);
+            else
+                _mm512_mask_storeu_epi8(o, below(avail), x);
+            o += avail;
+            p += avail;
+            continue;
+        }
+        const Taken taken = encodeBlock(o, x, avail, end - p > 64, codes);
+        p += taken.bytes;
+        if (taken.alone) {
+            std::size_t length = 0;
+            detail::nextUtf8(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p), length);
+            o = encodePlain(o, p, p + length);
+            p += length;
+        }
+    }
+    return o;
+}
+#endif
+
+char* encodeAt(char* o, const unsigned char* p, const unsigned char* const end) {
+#if defined(KORIMBE_ISA_WIDE)
+    if (isa::current() == isa::Level::Avx512 && isa::compresses()) return encodeAvx512(o, p, end);
+#endif
+    return encodePlain(o, p, end);
 }
 
 void encodeOnto(const char* text, std::size_t size, std::string& out) {

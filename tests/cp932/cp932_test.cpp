@@ -8,6 +8,7 @@
 #include "cp932/byte_class.h"
 #include "cp932/literal.h"
 #include "iconv_support.h"
+#include "tests/support/isa.h"
 
 namespace {
 
@@ -221,6 +222,64 @@ TEST(Cp932Encode, ThreeByteRunsBrokenAnywhere) {
         }
     }
 }
+
+// The vector paths encode blocks of ASCII and characters of three bytes
+// and hand everything else to the plain loop one character at a time: each
+// level gives the plain level's bytes for random mixes, so that every kind of
+// character falls at every place of a block, at a block's end, after the
+// sixteenth character of one and at the end of the text (cut there too).
+class Cp932EncodeLevels : public korimbe::testing::EveryIsa {};
+
+TEST_P(Cp932EncodeLevels, GiveThePlainLevelsBytes) {
+    const std::string pieces[] = {"a",
+                                  "abcdefghijklmnopqrstu",  // ASCII
+                                  "\u4E9C",
+                                  "\u3042",
+                                  "\u30A2",
+                                  "\u3000",
+                                  "\uFF01",
+                                  "\u9ED2",  // two bytes
+                                  "\uFF71",
+                                  "\uFF9E",  // half-width katakana: one byte
+                                  "\u203E",  // one byte, but no katakana
+                                  "\uFFFD",
+                                  "\U0001F600",
+                                  "\u00E9",
+                                  "\u00A2",
+                                  "\u0391",  // references; two-byte forms
+                                  "\xE0\x82\xA7",
+                                  "\xED\xA0\x80",
+                                  "\xEF\xBF\xBF",
+                                  "\xE3\x81",
+                                  "\xE3",
+                                  "\x80",
+                                  "\xFF",
+                                  "\xF0\x9F\x98",
+                                  std::string(1, '\0')};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int count = static_cast<int>(rng() % 120);
+        for (int k = 0; k < count; ++k) {
+            // Mostly the characters the vector path takes, in runs.
+            const std::size_t which = rng() % 4 ? 2 + rng() % 6 : rng() % std::size(pieces);
+            text += pieces[which];
+        }
+        std::string plain;
+        {
+            const korimbe::testing::IsaScope scope(isa::Level::Scalar);
+            plain = cp932::encodeWithReferences(text);
+        }
+        ASSERT_EQ(hex(plain), hex(cp932::encodeWithReferences(text))) << hex(text);
+        // Through the form the engine calls, which ends where the text does.
+        std::string at(8 * text.size(), '\0');
+        at.resize(static_cast<std::size_t>(
+            cp932::encodeWithReferencesAt(at.data(), text.data(), text.data() + text.size()) - at.data()));
+        ASSERT_EQ(hex(plain), hex(at)) << hex(text);
+    }
+}
+
+KORIMBE_EVERY_ISA(Cp932EncodeLevels);
 
 // Text cut into pieces anywhere decodes as it does whole, also where a
 // piece ends inside a character or before a byte that completes none.
