@@ -434,7 +434,8 @@ KORIMBE_ENCODE_AVX512 inline Taken encodeBlock(char*& o, __m512i x, unsigned ava
 }
 
 KORIMBE_ENCODE_AVX512 char* encodeAvx512(char* o, const unsigned char* p, const unsigned char* const end) {
-    const auto* const codes = reinterpret_cast<const int*>(bmpCodes());
+    const std::uint16_t* const table = bmpCodes();
+    const auto* const codes = reinterpret_cast<const int*>(table);
     while (p < end) {
         const auto avail = static_cast<unsigned>(std::min<std::ptrdiff_t>(64, end - p));
         const __m512i x = avail == 64 ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8(below(avail), p);
@@ -450,9 +451,13 @@ KORIMBE_ENCODE_AVX512 char* encodeAvx512(char* o, const unsigned char* p, const 
         const Taken taken = encodeBlock(o, x, avail, end - p > 64, codes);
         p += taken.bytes;
         if (taken.alone) {
+            // As the plain loop writes it, without its call: in most text
+            // this is a character code page 932 cannot hold.
             std::size_t length = 0;
-            detail::nextUtf8(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p), length);
-            o = encodePlain(o, p, p + length);
+            const char32_t c =
+                detail::nextUtf8(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p), length);
+            const auto code = static_cast<std::uint16_t>(c < 0x80 ? c : c <= 0xFFFF ? table[c] : 0);
+            o = code || c == 0 ? putCode(o, code) : putReference(o, c);
             p += length;
         }
     }
