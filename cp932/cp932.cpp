@@ -1,6 +1,7 @@
 #include "cp932/cp932.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -339,14 +340,35 @@ std::size_t cutAt(const unsigned char* text, const unsigned char* end) {
 // goes the plain way alone, and the block goes on after it. The maskz forms
 // throughout: the plain ones start from an undefined vector, which GCC warns
 // of.
-#define KORIMBE_ENCODE_AVX512 __attribute__((target("avx512bw,avx512vbmi2,bmi2,popcnt")))
+#define KORIMBE_ENCODE_AVX512 __attribute__((target("avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
 
 constexpr std::uint64_t below(unsigned n) { return n >= 64 ? ~0ULL : (1ULL << n) - 1; }
 
-// The first sixteen bytes of x at the bits of bytes, packed, 32 bits each.
-KORIMBE_ENCODE_AVX512 inline __m512i widened(__mmask64 bytes, __m512i x) {
-    return _mm512_maskz_cvtepu8_epi32(
-        0xFFFF, _mm512_maskz_extracti32x4_epi32(0xF, _mm512_maskz_compress_epi8(bytes, x), 0));
+// Byte k of lane k / 4 of the characters' bytes packed three by three: each
+// character's three bytes in a 32-bit lane of its own.
+constexpr std::array<char, 64> kTriples = [] {
+    std::array<char, 64> at{};
+    for (int k = 0; k < 64; ++k) at[k] = static_cast<char>(k % 4 == 3 ? 0 : 3 * (k / 4) + k % 4);
+    return at;
+}();
+// Each lane's second byte, then its first: a code's bytes in page order.
+constexpr std::array<char, 64> kCodeBytes = [] {
+    std::array<char, 64> at{};
+    for (int k = 0; k < 32; ++k) at[k] = static_cast<char>(4 * (k / 2) + (k % 2 == 0 ? 1 : 0));
+    return at;
+}();
+
+// The code points of the characters starting at the bits of lead (their
+// bytes at the bits after), 32 bits each.
+KORIMBE_ENCODE_AVX512 inline __m512i codePoints(__mmask64 lead, __m512i x) {
+    const __m512i packed = _mm512_maskz_compress_epi8(lead | lead << 1 | lead << 2, x);
+    const __m512i v =
+        _mm512_maskz_permutexvar_epi8(0x7777777777777777ULL, _mm512_loadu_si512(kTriples.data()), packed);
+    const __m512i first = _mm512_and_si512(_mm512_maskz_slli_epi32(0xFFFF, v, 12), _mm512_set1_epi32(0xF000));
+    const __m512i second = _mm512_ternarylogic_epi32(_mm512_maskz_srli_epi32(0xFFFF, v, 2),
+                                                     _mm512_set1_epi32(0x0FC0), first, 0xEA);
+    return _mm512_ternarylogic_epi32(_mm512_maskz_srli_epi32(0xFFFF, v, 16), _mm512_set1_epi32(0x3F), second,
+                                     0xEA);
 }
 
 struct Taken {
@@ -388,13 +410,9 @@ KORIMBE_ENCODE_AVX512 inline Taken encodeBlock(char*& o, __m512i x, unsigned ava
         count = 16;
         alone = false;
     }
-    const __m512i six = _mm512_set1_epi32(0x3F);
-    const __m512i c = _mm512_or_si512(
-        _mm512_maskz_slli_epi32(0xFFFF, _mm512_and_si512(widened(lead, x), _mm512_set1_epi32(0x0F)), 12),
-        _mm512_or_si512(_mm512_maskz_slli_epi32(0xFFFF, _mm512_and_si512(widened(lead << 1, x), six), 6),
-                        _mm512_and_si512(widened(lead << 2, x), six)));
-    const __m512i code = _mm512_and_si512(
-        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, c, codes, 2), _mm512_set1_epi32(0xFFFF));
+    const __m512i c = codePoints(lead, x);
+    // The code in the low half of each lane, the next entry above it.
+    const __m512i code = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, c, codes, 2);
     // A code of one byte (a half-width katakana) takes its character's
     // first byte alone. Told by the characters, so that where the next
     // block starts and where its bytes go need not wait for the lookups.
@@ -403,9 +421,9 @@ KORIMBE_ENCODE_AVX512 inline Taken encodeBlock(char*& o, __m512i x, unsigned ava
                                                     _mm512_set1_epi32(0x9F - 0x61));
     // Overlong forms, characters without a code and another code of one
     // byte stop the block.
-    if (const __mmask16 bad = (_mm512_cmpeq_epi32_mask(code, _mm512_setzero_si512()) |
+    if (const __mmask16 bad = (_mm512_testn_epi32_mask(code, _mm512_set1_epi32(0xFFFF)) |
                                _mm512_cmplt_epu32_mask(c, _mm512_set1_epi32(0x800)) |
-                               (_mm512_cmple_epu32_mask(code, _mm512_set1_epi32(0xFF)) ^ single)) &
+                               (_mm512_testn_epi32_mask(code, _mm512_set1_epi32(0xFF00)) ^ single)) &
                               lanes) [[unlikely]] {
         count = static_cast<unsigned>(__builtin_ctz(bad));
         stop = static_cast<unsigned>(__builtin_ctzll(_pdep_u64(1ULL << count, lead)));
@@ -414,13 +432,10 @@ KORIMBE_ENCODE_AVX512 inline Taken encodeBlock(char*& o, __m512i x, unsigned ava
         single &= lanes;
         alone = true;
     }
-    // Each code's bytes, the first first.
-    const __m512i swapped = _mm512_or_si512(
-        _mm512_maskz_srli_epi32(0xFFFF, code, 8),
-        _mm512_and_si512(_mm512_maskz_slli_epi32(0xFFFF, code, 8), _mm512_set1_epi32(0xFF00)));
-    const __m512i pairs = _mm512_maskz_inserti64x4(
-        0xFF, _mm512_setzero_si512(),
-        _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_mask_mov_epi32(swapped, single, code)), 0);
+    // Each code's bytes, the first first; a code of one byte moved up a
+    // byte, so that it comes first and a zero after it.
+    const __m512i pairs = _mm512_maskz_permutexvar_epi8(~0ULL, _mm512_loadu_si512(kCodeBytes.data()),
+                                                        _mm512_mask_slli_epi32(code, single, code, 8));
     const __m512i y = _mm512_mask_expand_epi8(x, lead | lead << 1, pairs);
     const __mmask64 keep = below(stop) & ~(lead << 2) & ~(_pdep_u64(single, lead) << 1);
     const auto written = static_cast<unsigned>(_mm_popcnt_u64(keep));

@@ -57,7 +57,8 @@ Level best() {
 
 bool compresses() {
 #if defined(KORIMBE_ISA_WIDE)
-    static const bool kCompresses = runs(Level::Avx512) && __builtin_cpu_supports("avx512vbmi2");
+    static const bool kCompresses =
+        runs(Level::Avx512) && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vbmi");
     return kCompresses;
 #else
     return false;

@@ -29,8 +29,9 @@ std::string_view name(Level level);
 bool runs(Level level);
 // The widest level that runs.
 Level best();
-// With Avx512: whether the processor also compresses a vector's bytes
-// (VBMI2), which the text-mode reader's widest path needs besides.
+// With Avx512: whether the processor also compresses and permutes a
+// vector's bytes (VBMI2 and VBMI), which the text-mode reader's and the
+// encoder's widest paths need besides.
 bool compresses();
 
 namespace detail {
