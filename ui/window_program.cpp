@@ -53,25 +53,25 @@ plat::ProgramInfo programInfo() {
         "korimbe: no display to show the window on; korimbe-cli converts without one "
         "(korimbe-cli convert --help)\n";
     const std::string userFolder(korimbe::kUserSettingsFolderShown);
+    const std::string variable(korimbe::kSettingsDirVariableShown);
     if (plat::userLanguageIsJapanese()) {
         info.description =
             "Shift_JIS（コードページ 932）または UTF-8 のテキストファイルを\n"
             "HTML 4.01 のページにします。FILE は「一覧に追加」と同じく一覧に\n"
             "加わり、最初のものが一番上になります。";
         info.settingsDirHelp =
-            "korim1.ini、korim2.ini、korim3.ini のフォルダー\n（既定: $KORIMBE_SETTINGS_DIR、"
-            "なければ\n設定ファイルがあり書き込めるならプログラムの\nフォルダー、なければ " +
-            userFolder + " を\nインストールされた既定値から作ります）。";
+            "korim1.ini、korim2.ini、korim3.ini のフォルダー\n（既定: " + variable +
+            "、なければ\n設定ファイルがあり書き込めるならプログラムの\nフォルダー、なければ " + userFolder +
+            " を\nインストールされた既定値から作ります）。";
         info.filesHelp = "一覧に加えるテキストファイル。";
         return info;
     }
     info.description =
         "Turns text files in Shift_JIS (code page 932) or UTF-8 into HTML 4.01 pages.\n"
         "Each FILE is added to the list as with \"一覧に追加\" (Add to list), the first\non top.";
-    info.settingsDirHelp =
-        "Folder of korim1.ini, korim2.ini and korim3.ini (default: $KORIMBE_SETTINGS_DIR, else the "
-        "program's folder when it holds them and may be written, else " +
-        userFolder + ", made from the installed defaults).";
+    info.settingsDirHelp = "Folder of korim1.ini, korim2.ini and korim3.ini (default: " + variable +
+                           ", else the program's folder when it holds them and may be written, else " +
+                           userFolder + ", made from the installed defaults).";
     info.filesHelp = "Text files to add to the list.";
     return info;
 }
