@@ -22,7 +22,8 @@
 #      second corpus in UTF-8, each beside cat;
 #   8. start-up: an empty file and a 1 MiB file beside cat, in rounds of
 #      their own (KORIMBE_BENCH_START_RUNS, default 21).
-# Files live on tmpfs (/dev/shm) unless KORIMBE_BENCH_WORK names a folder.
+# Files live on tmpfs (/dev/shm) unless KORIMBE_BENCH_WORK names a folder;
+# every timed command starts with nothing left to write (sync, untimed).
 # Every timing is the median of KORIMBE_BENCH_RUNS paired runs (default 5): in
 # each run the commands of a target run one after the other, and a ratio is
 # taken within the run, so that they share the machine's conditions.
@@ -144,9 +145,13 @@ now() { date +%s%N; }
 # GiB: those conversions write new pages.
 drop() { rm -f "$work/out/$(basename "${1%.txt}").html" "$work/one/$(basename "${1%.txt}").html"; }
 declare -A times  # key -> nanoseconds of each run, space separated
+# What the commands before left to be written goes to the device first
+# (untimed): on a disk, a command would otherwise pay for the writeback and
+# the write throttling of the gigabytes written before it.
 time_once() {  # key command...
   local key=$1; shift
   local start end
+  sync
   start=$(now)
   "$@"
   end=$(now)
