@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     dlg.AddFilesInOrder(files);
-    dlg.setItemText(1008, out);
+    dlg.setText(1008, out.toStdString());
     dlg.setRunJobs(jobs);
     // Every run after the first writes over the pages of the one before.
     dlg.overwriteQuestionAction()->setChecked(false);
@@ -74,15 +74,14 @@ int main(int argc, char** argv) {
         dlg.clickButton(1006);
         const auto took = std::chrono::steady_clock::now() - begin;
         if (!done) {
-            std::fprintf(stderr, "%s\n", qPrintable(plat::ModalHook::shownMessages().join('\n')));
+            for (const std::string& shown : plat::ModalHook::shownMessages())
+                std::fprintf(stderr, "%s\n", shown.c_str());
             return 1;
         }
         std::printf("%.1f\n", std::chrono::duration<double, std::milli>(took).count());
     }
-    const QStringList problems = plat::ModalHook::finish();
-    if (!problems.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problems.join('\n')));
-        return 1;
-    }
+    const std::vector<std::string> problems = plat::ModalHook::finish();
+    for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    if (!problems.empty()) return 1;
     return 0;
 }

@@ -6,15 +6,20 @@
 #include <QTest>
 
 #include "text_testing.h"
-#include "ui/platform/dialog.h"
 #include "ui/platform/modal_hook.h"
+#include "ui/platform/qt/choosers.h"
+#include "ui/platform/qt/command.h"
+#include "ui/platform/qt/dialog.h"
+#include "ui/platform/qt/message_box.h"
+#include "ui/platform/qt/property_sheet.h"
+#include "ui/platform/qt/widgets.h"
 
-// The first dialog of class T among the children of parent (a window the
-// dialog under test made, such as a progress window); null when none is.
+// The first dialog of class T among the windows of parent (one the dialog
+// under test made, such as a progress window); null when none is.
 template <class T>
-T* findDialog(const QObject& parent) {
-    for (plat::CDialog* d : parent.findChildren<plat::CDialog*>())
-        if (auto* t = dynamic_cast<T*>(d)) return t;
+T* findDialog(const plat::Window& parent) {
+    for (plat::qt::DialogWindow* w : plat::qt::window(parent)->findChildren<plat::qt::DialogWindow*>())
+        if (auto* t = dynamic_cast<T*>(&w->dialog())) return t;
     return nullptr;
 }
 
@@ -22,6 +27,12 @@ T* findDialog(const QObject& parent) {
 
 #define KORIMBE_FINISH_PROMPTS()                                                      \
     do {                                                                              \
-        const QStringList problems_ = plat::ModalHook::finish();                      \
+        const QStringList problems_ = qStrings(plat::ModalHook::finish());            \
         QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(QLatin1Char('\n')))); \
     } while (false)
+
+// The next prompt is a message box; when text is given it must be that text.
+inline void expectMessage(const QString& text = {}) { plat::ModalHook::expectMessage(text.toStdString()); }
+inline void expectMessage(const std::string& text) { plat::ModalHook::expectMessage(text); }
+// Every message box text shown since the hook started.
+inline QStringList shownMessages() { return qStrings(plat::ModalHook::shownMessages()); }

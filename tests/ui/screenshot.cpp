@@ -19,6 +19,9 @@
 #include "ui/main_dialog.h"
 #include "ui/platform/dialog.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/qt/dialog.h"
+#include "ui/platform/qt/message_box.h"
+#include "ui/platform/qt/property_sheet.h"
 #include "ui/platform/qt/widgets.h"
 #include "ui/small_dialogs.h"
 
@@ -33,12 +36,12 @@ int pictureOfMessage(const QString& out) {
     plat::ModalHook::start();
     plat::ModalHook::expect<plat::MessagePrompt>([&](plat::MessagePrompt& m) {
         QTimer::singleShot(700, [&] {
-            status = pictureOf(&m.box()).save(out) ? 0 : 1;
+            status = pictureOf(m.backend()).save(out) ? 0 : 1;
             QApplication::quit();
         });
         QApplication::exec();
     });
-    plat::messageBox(text);
+    plat::messageBox(u8(text));
     plat::ModalHook::finish();
     return status;
 }
@@ -54,7 +57,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(res::loadIcon(res::kAppIcon));
     // A face of one's choice in place of the templates' (e.g. "Noto Sans CJK JP").
     if (const QByteArray face = qgetenv("KORIMBE_FACE"); !face.isEmpty())
-        plat::setDialogFace(QString::fromUtf8(face));
+        plat::setDialogFace(face.toStdString());
     const QByteArray which = argc == 3 ? QByteArray(argv[2]) : QByteArray();
     const QString out = QString::fromLocal8Bit(argv[1]);
     if (which == "message") return pictureOfMessage(out);
@@ -91,7 +94,7 @@ int main(int argc, char** argv) {
     shown->show();
     int status = 1;
     QTimer::singleShot(700, [&] {
-        status = pictureOf(shown).save(out) ? 0 : 1;
+        status = pictureOf(plat::qt::window(*shown)).save(out) ? 0 : 1;
         // quit() would ask the windows to close, and the progress window only stops a run.
         QCoreApplication::exit(0);
     });

@@ -11,6 +11,8 @@
 #include "settings/setting.h"
 #include "ui/dialog_save.h"
 #include "ui/platform/dialog.h"
+#include "ui/platform/qt/dialog.h"
+#include "ui/platform/qt/property_sheet.h"
 #include "ui/sheet.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(res::loadIcon(res::kAppIcon));
     // A face of one's choice in place of the templates' (e.g. "Noto Sans CJK JP").
     if (const QByteArray face = qgetenv("KORIMBE_FACE"); !face.isEmpty())
-        plat::setDialogFace(QString::fromUtf8(face));
+        plat::setDialogFace(face.toStdString());
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QByteArray which(argv[2]);
     int status = 1;
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
         CmydlgSave save;
         save.m_settingName = "\x90\x56\x82\xB5\x82\xA2\x90\xDD\x92\xE8";  // 新しい設定
         QTimer::singleShot(500, [&] {
-            status = pictureOf(&save).save(out) ? 0 : 1;
+            status = pictureOf(plat::qt::window(save)).save(out) ? 0 : 1;
             save.EndDialog(2);
         });
         save.DoModal();
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
     for (CSettingPage* page : sheet.settingPages()) page->m_settingName = korimbe::kDefaultSettingName;
     QTimer::singleShot(200, [&] { sheet.SetActivePage(which.toInt()); });
     QTimer::singleShot(700, [&] {
-        status = pictureOf(&sheet).save(out) ? 0 : 1;
+        status = pictureOf(plat::qt::window(sheet)).save(out) ? 0 : 1;
         sheet.EndDialog(2);
     });
     sheet.DoModal();

@@ -176,7 +176,7 @@ QStringList problemsOf(QWidget* dialog) {
             }
         }
     }
-    if (dialog->isWindow() && dialog->width() < plat::captionWidth(dialog->windowTitle(), dialog->font()))
+    if (dialog->isWindow() && dialog->width() < plat::qt::captionWidth(dialog->windowTitle(), dialog->font()))
         out << QStringLiteral("caption \"%1\" has no room in the title bar").arg(dialog->windowTitle());
     out.removeDuplicates();
     return out;
@@ -191,7 +191,7 @@ std::string installedFolder() {
 class LayoutTest : public QObject {
     Q_OBJECT
 
-    using Build = std::function<std::unique_ptr<QWidget>()>;
+    using Build = std::function<std::unique_ptr<plat::CDialog>()>;
 
 private slots:
     void init() { KORIMBE_START_PROMPTS(); }
@@ -208,30 +208,31 @@ private slots:
              [] {
                  auto d = std::make_unique<CMainDlg>(installedFolder());
                  d->Create();
-                 return std::unique_ptr<QWidget>(std::move(d));
+                 return std::unique_ptr<plat::CDialog>(std::move(d));
              }},
-            {"edit", [] { return std::unique_ptr<QWidget>(std::make_unique<CmydlgEdit>()); }},
-            {"about", [] { return std::unique_ptr<QWidget>(std::make_unique<CAboutDlg>()); }},
+            {"edit", [] { return std::unique_ptr<plat::CDialog>(std::make_unique<CmydlgEdit>()); }},
+            {"about", [] { return std::unique_ptr<plat::CDialog>(std::make_unique<CAboutDlg>()); }},
             {"done",
              [] {
                  auto d = std::make_unique<CmydlgDone>();
                  d->m_pageCount = "9999 ページ";
                  d->Create();
-                 return std::unique_ptr<QWidget>(std::move(d));
+                 return std::unique_ptr<plat::CDialog>(std::move(d));
              }},
-            {"folder", [] { return std::unique_ptr<QWidget>(std::make_unique<CmydlgFolder>()); }},
+            {"folder", [] { return std::unique_ptr<plat::CDialog>(std::make_unique<CmydlgFolder>()); }},
             {"progress",
              [] {
                  auto d = std::make_unique<CmydlgProgress>();
                  d->showRows(9999, 9999);
-                 return std::unique_ptr<QWidget>(std::move(d));
+                 return std::unique_ptr<plat::CDialog>(std::move(d));
              }},
-            {"save name", [] { return std::unique_ptr<QWidget>(std::make_unique<CmydlgSave>()); }},
-            {"mode page", [] { return std::unique_ptr<QWidget>(std::make_unique<CmypageMode>()); }},
+            {"save name", [] { return std::unique_ptr<plat::CDialog>(std::make_unique<CmydlgSave>()); }},
+            {"mode page", [] { return std::unique_ptr<plat::CDialog>(std::make_unique<CmypageMode>()); }},
             {"font and colour page",
-             [] { return std::unique_ptr<QWidget>(std::make_unique<CmypageDesign>()); }},
-            {"format page", [] { return std::unique_ptr<QWidget>(std::make_unique<CmypageKakkou>()); }},
-            {"encoding page", [] { return std::unique_ptr<QWidget>(std::make_unique<CmypageEncoding>()); }},
+             [] { return std::unique_ptr<plat::CDialog>(std::make_unique<CmypageDesign>()); }},
+            {"format page", [] { return std::unique_ptr<plat::CDialog>(std::make_unique<CmypageKakkou>()); }},
+            {"encoding page",
+             [] { return std::unique_ptr<plat::CDialog>(std::make_unique<CmypageEncoding>()); }},
         };
         for (const QString& face : kFaces)
             for (const auto& [name, build] : dialogs)
@@ -241,28 +242,28 @@ private slots:
     void everyTextShowsWhole() {
         QFETCH(QString, face);
         QFETCH(Build, build);
-        plat::setDialogFace(face);
-        const std::unique_ptr<QWidget> dialog = build();
-        QCOMPARE(QFontInfo(dialog->font()).family(), face);
-        const QStringList problems = problemsOf(dialog.get());
+        plat::setDialogFace(u8(face));
+        const std::unique_ptr<plat::CDialog> dialog = build();
+        QCOMPARE(QFontInfo(plat::qt::window(*dialog)->font()).family(), face);
+        const QStringList problems = problemsOf(plat::qt::window(*dialog));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     // The sheet around the pages: its tabs and buttons, with each page inside its frame.
     void theSheetShowsItsTabsAndButtonsWhole() {
         for (const QString& face : kFaces) {
-            plat::setDialogFace(face);
+            plat::setDialogFace(u8(face));
             Cmypsheet sheet(std::string("設定"));
             for (CSettingPage* page : sheet.settingPages()) {
                 page->m_settingName = std::string(korimbe::kDefaultSettingName);
                 page->m_folder = installedFolder();
             }
-            sheet.addButton(QStringLiteral("プレビュー"), QStringLiteral("preview"), [] {});
+            sheet.addButton("プレビュー", "preview", [] {});
             plat::ModalHook::expect<Cmypsheet>([&](Cmypsheet& s) {
-                QStringList problems = problemsOf(&s);
+                QStringList problems = problemsOf(plat::qt::window(s));
                 for (int i = 0; i < s.GetPageCount(); ++i) {
                     s.SetActivePage(i);
-                    QWidget* page = s.GetPage(i);
+                    QWidget* page = plat::qt::window(*s.GetPage(i));
                     if (!page->parentWidget()->rect().contains(page->geometry()))
                         problems << QStringLiteral("page %1 outside its frame").arg(i);
                 }

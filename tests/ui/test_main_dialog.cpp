@@ -115,7 +115,7 @@ void answerChooser(const QString& path) {
         if (path.isEmpty())
             d.cancel();
         else
-            d.choose(path);
+            d.choose(u8(path));
     });
 }
 
@@ -220,13 +220,13 @@ private slots:
         QFETCH(int, selected);
         makeSettings(*m_dir, names, {});
         CMainDlg& d = open();
-        QCOMPARE(d.windowTitle(), QStringLiteral("コリンベ"));
+        QCOMPARE(plat::qt::window(d)->windowTitle(), QStringLiteral("コリンベ"));
         QCOMPARE(comboEntries(combo()), names);
         QCOMPARE(combo()->curSel(), selected);
-        QCOMPARE(d.itemText(1008), m_dir->path() + "/YourBox/");
+        QCOMPARE(q(d.text(1008)), m_dir->path() + "/YourBox/");
         for (int id : kListButtons) QVERIFY2(!d.isItemEnabled(id), qPrintable(QString::number(id)));
         for (int id : {1007, 1009, 1011, 2, 1005, 1010}) QVERIFY(d.isItemEnabled(id));
-        QCOMPARE(d.focusWidget(), d.item(1007));
+        QCOMPARE(plat::qt::window(d)->focusWidget(), d.item<QWidget>(1007));
 
         const ColumnWidths w = listColumnWidths(list()->clientWidth());
         QVERIFY(list()->clientWidth() > 200);
@@ -323,7 +323,7 @@ private slots:
         QMimeData data;
         data.setUrls(
             {QUrl::fromLocalFile(a), QUrl::fromLocalFile(m_dir->filePath("drop")), QUrl::fromLocalFile(b)});
-        ModalHook::expectMessage(QStringLiteral(
+        expectMessage(QStringLiteral(
             "1 個のファイルを追加しました\n*.txt;*.TXT に合わない 1 個のファイルは追加していません"));
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list()->viewport(), &enter);
@@ -369,15 +369,15 @@ private slots:
         setRowSelected(list(), 2, true);
         QStringList shownPaths;
         ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
-            shownPaths << e.itemText(1017);
+            shownPaths << q(e.text(1017));
             e.item<QLineEdit>(1013)->setText("changed.html");
             e.clickButton(1016);
         });
         ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
-            shownPaths << e.itemText(1017);
+            shownPaths << q(e.text(1017));
             QVERIFY(e.item<QLineEdit>(1017)->isReadOnly());
-            QCOMPARE(e.itemText(1013), QStringLiteral("2.html"));
-            QCOMPARE(e.focusWidget(), e.item(1013));
+            QCOMPARE(q(e.text(1013)), QStringLiteral("2.html"));
+            QCOMPARE(plat::qt::window(e)->focusWidget(), e.item<QWidget>(1013));
             e.item<QLineEdit>(1017)->setText("not written back");
             e.item<QLineEdit>(1013)->setText("two.htm");
             e.item<QLineEdit>(1014)->setText("");  // an empty title is accepted
@@ -392,9 +392,9 @@ private slots:
         const QStringList before0 = row(list(), 0);
         int result = 0;
         ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
-            QCOMPARE(e.itemText(1017), before0[0]);
+            QCOMPARE(q(e.text(1017)), before0[0]);
             e.item<QLineEdit>(1014)->setText("x");
-            QTest::keyClick(e.item(1014), Qt::Key_Escape);
+            QTest::keyClick(e.item<QWidget>(1014), Qt::Key_Escape);
             result = e.modalResult();
         });
         const QPoint onRow0 = list()->visualItemRect(list()->topLevelItem(0)).center();
@@ -409,14 +409,14 @@ private slots:
         e.m_outputName = "memo.html";
         e.m_pageTitle = "memo";
         ModalHook::expect<CmydlgEdit>([](CmydlgEdit& dlg) {
-            QTest::keyClick(dlg.item(1013), Qt::Key_Return);
-            QTest::keyClick(dlg.item(1014), Qt::Key_Return);
+            QTest::keyClick(dlg.item<QWidget>(1013), Qt::Key_Return);
+            QTest::keyClick(dlg.item<QWidget>(1014), Qt::Key_Return);
             QVERIFY(!dlg.isEnded());
             dlg.item<QLineEdit>(1013)->clear();
-            ModalHook::expectMessage(QStringLiteral("変換後のファイル名を入力してください"));
+            expectMessage(QStringLiteral("変換後のファイル名を入力してください"));
             dlg.clickButton(1015);
             QVERIFY(!dlg.isEnded());
-            QCOMPARE(dlg.itemText(1014), QStringLiteral("memo"));
+            QCOMPARE(q(dlg.text(1014)), QStringLiteral("memo"));
             dlg.item<QLineEdit>(1013)->setText(" ");
             dlg.clickButton(1015);
         });
@@ -432,7 +432,7 @@ private slots:
         for (int i = 0; i < 3; ++i) writeFile(m_dir->filePath(QString("s%1.txt").arg(i)), texts[i]);
         for (int i = 2; i >= 0; --i) addFile(QString("s%1.txt").arg(i).toUtf8().constData());
         list()->setText(0, 2, QStringLiteral("題😀"));  // cp932 cannot hold the emoji
-        d.setItemText(1008, m_dir->path() + "/out/");
+        d.setText(1008, u8(m_dir->path() + "/out/"));
 
         QList<int> values;
         QList<bool> enabledDuringRun;
@@ -444,9 +444,9 @@ private slots:
         bool folderAndBarEnabled = false;
         ModalHook::expect<CmydlgDone>([&](CmydlgDone& done) {
             QCOMPARE(d.item<plat::qt::ProgressBar>(1002)->pos(), 100);
-            QCOMPARE(done.windowTitle(), QStringLiteral("コリンベ"));
+            QCOMPARE(plat::qt::window(done)->windowTitle(), QStringLiteral("コリンベ"));
             folderAndBarEnabled = d.isItemEnabled(1008) && d.isItemEnabled(1002);
-            QTest::keyClick(&done, Qt::Key_Return);
+            QTest::keyClick(plat::qt::window(done), Qt::Key_Return);
             QCOMPARE(done.modalResult(), 1);
         });
         d.clickButton(1006);
@@ -471,24 +471,25 @@ private slots:
         QDir(m_dir->path()).mkdir("out");
         writeFile(m_dir->filePath("a.txt"), "a");
         addFile("a.txt");
-        d.setItemText(1008, m_dir->path() + "/out/");
+        d.setText(1008, u8(m_dir->path() + "/out/"));
         QList<QUrl> opened;
-        const plat::UrlOpener previous = plat::setUrlOpener([&](const QUrl& url) {
+        const plat::FileOpener previous = plat::setFileOpener([&](const std::string& urlPath) {
+            const QUrl url = QUrl::fromLocalFile(QString::fromStdString(urlPath));
             opened << url;
             return true;
         });
         QVERIFY(!d.openFolderAction()->isEnabled());
-        QVERIFY(d.actions().contains(plat::qt::action(*d.openFolderAction())));
+        QVERIFY(plat::qt::window(d)->actions().contains(plat::qt::action(*d.openFolderAction())));
         QCOMPARE(q(d.openFolderAction()->text()), QStringLiteral("出力フォルダを開く"));
-        d.item(1006)->setFocus();
+        d.item<QWidget>(1006)->setFocus();
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
         d.clickButton(1006);
-        QCOMPARE(d.focusWidget(), d.item(1006));
+        QCOMPARE(plat::qt::window(d)->focusWidget(), d.item<QWidget>(1006));
         QVERIFY(!d.item<QLineEdit>(1008)->hasSelectedText());
         QVERIFY(d.openFolderAction()->isEnabled());
         d.openFolderAction()->trigger();
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(m_dir->path() + "/out/")});
-        plat::setUrlOpener(previous);
+        plat::setFileOpener(previous);
     }
 
     // The source column cuts long paths: its tooltip has the whole path, as
@@ -525,7 +526,7 @@ private slots:
         writeFile(m_dir->filePath("s2.txt"), "third");
         writeFile(m_dir->filePath("out/s2.html"), "the old third page");
         for (const char* name : {"s2.txt", "見つからない.txt", "s0.txt"}) addFile(name);
-        d.setItemText(1008, m_dir->path() + "/out/");
+        d.setText(1008, u8(m_dir->path() + "/out/"));
         setRowSelected(list(), 1, true);
         select(QStringLiteral("コリンベDEFAULT"));
         QList<QStringList> rowsBefore;
@@ -533,11 +534,11 @@ private slots:
             rowsBefore << QStringList{list()->text(r, 0), list()->text(r, 1), list()->text(r, 2)};
 
         ModalHook::expect<plat::QuestionPrompt>([](plat::QuestionPrompt& q) {
-            QVERIFY(q.text().contains(QStringLiteral(" 1 ページ")));
+            QVERIFY(QString::fromStdString(q.text()).contains(QStringLiteral(" 1 ページ")));
             q.answer(true);
         });
-        ModalHook::expectMessage(QFileInfo(m_dir->filePath(QStringLiteral("見つからない.txt"))).filePath() +
-                                 QStringLiteral("がオープンできませんでした"));
+        expectMessage(QFileInfo(m_dir->filePath(QStringLiteral("見つからない.txt"))).filePath() +
+                      QStringLiteral("がオープンできませんでした"));
         d.clickButton(1006);
 
         QList<QStringList> rowsAfter;
@@ -546,7 +547,7 @@ private slots:
         QCOMPARE(rowsAfter, rowsBefore);
         QVERIFY(list()->isRowSelected(1));
         QVERIFY(!list()->isRowSelected(0) && !list()->isRowSelected(2));
-        QCOMPARE(d.itemText(1008), m_dir->path() + "/out/");
+        QCOMPARE(q(d.text(1008)), m_dir->path() + "/out/");
         QCOMPARE(combo()->curSel(), entryIndex(combo(), QStringLiteral("コリンベDEFAULT")));
         for (int id : kRunControls) QVERIFY(d.isItemEnabled(id));
         QCOMPARE(d.item<plat::qt::ProgressBar>(1002)->pos(), 0);
@@ -585,7 +586,7 @@ private slots:
         list()->setText(12, 1, "dup.html");
         list()->setText(7, 1, "chain.txt");
         list()->setText(15, 0, out + "chain.txt");
-        d.setItemText(1008, out);
+        d.setText(1008, u8(out));
 
         std::vector<korimbe::ConversionItem> rows;
         for (int i = 0; i < d.rowCount(); ++i) rows.push_back(d.conversionItem(i));
@@ -609,8 +610,7 @@ private slots:
             const auto connection = connect(d.item<plat::qt::ProgressBar>(1002), &QProgressBar::valueChanged,
                                             this, [&](int v) { values << v; });
             if (failing)
-                ModalHook::expectMessage(QFileInfo(paths[20]).filePath() +
-                                         QStringLiteral("がオープンできませんでした"));
+                expectMessage(QFileInfo(paths[20]).filePath() + QStringLiteral("がオープンできませんでした"));
             else
                 ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
             d.clickButton(1006);
@@ -637,11 +637,11 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         paths.insert(3, fifo);
         d.AddFilesInOrder(u8(paths));
-        d.setItemText(1008, out);
+        d.setText(1008, u8(out));
         d.setRunJobs(2);
         auto* bar = d.item<plat::qt::ProgressBar>(1002);
-        d.activateWindow();  // for the window's shortcuts
-        QVERIFY(QTest::qWaitForWindowActive(&d));
+        plat::qt::window(d)->activateWindow();  // for the window's shortcuts
+        QVERIFY(QTest::qWaitForWindowActive(plat::qt::window(d)));
 
         // Should the run not let this thread in, the FIFO is fed from
         // another one, so that the test fails instead of hanging.
@@ -667,17 +667,17 @@ private slots:
                 for (int id : kRunControls) enabledWhileHeld << d.isItemEnabled(id);
                 listPaints.paints = 0;
                 list()->viewport()->update();
-                QTest::keyClicks(d.item(1008), "typed");
-                QTest::keyClick(d.item(1008), Qt::Key_Escape);
-                QTest::keyClick(&d, Qt::Key_F1);  // the About box
+                QTest::keyClicks(d.item<QWidget>(1008), "typed");
+                QTest::keyClick(d.item<QWidget>(1008), Qt::Key_Escape);
+                QTest::keyClick(plat::qt::window(d), Qt::Key_F1);  // the About box
                 QTest::mouseDClick(list()->viewport(), Qt::LeftButton);
-                d.close();
+                plat::qt::window(d)->close();
                 return;
             }
             if (listPaints.paints == 0) return;
             repainted = true;
             windowStayed = d.isVisible() && !d.isEnded();
-            folderText = d.itemText(1008);
+            folderText = q(d.text(1008));
             if (feedFifo(fifo, "held\n")) {
                 released = true;
                 poll.stop();
@@ -709,7 +709,7 @@ private slots:
 
         const QByteArray names = readFile(m_dir->filePath("korim1.ini"));
         const QByteArray records = readFile(m_dir->filePath("korim2.ini"));
-        ModalHook::expectMessage(QStringLiteral("コリンベDEFAULT は削除できません"));
+        expectMessage(QStringLiteral("コリンベDEFAULT は削除できません"));
         d.clickButton(1011);
         QCOMPARE(readFile(m_dir->filePath("korim1.ini")), names);
         QCOMPARE(readFile(m_dir->filePath("korim2.ini")), records);
@@ -760,7 +760,7 @@ private slots:
         }
         const QByteArray names = readFile(m_dir->filePath("korim1.ini"));
         const QByteArray records = readFile(m_dir->filePath("korim2.ini"));
-        ModalHook::expectMessage();
+        expectMessage();
         d.clickButton(1011);
         QVERIFY(!d.isEnded());
         QCOMPARE(comboEntries(combo()), (QStringList{"A", kDefault, "B"}));
@@ -776,14 +776,14 @@ private slots:
         CMainDlg& d = open();
         addFile("a.txt");
         for (int id : {1008, 1005, 1010}) {
-            d.item(id)->setFocus();
-            QTest::keyClick(d.item(id), Qt::Key_Return);
+            d.item<QWidget>(id)->setFocus();
+            QTest::keyClick(d.item<QWidget>(id), Qt::Key_Return);
         }
-        QTest::keyClick(&d, Qt::Key_Enter);
+        QTest::keyClick(plat::qt::window(d), Qt::Key_Enter);
         QVERIFY(d.isVisible());
         QVERIFY(!d.isEnded());
         QCOMPARE(list()->rowCount(), 1);
-        QTest::keyClick(d.item(1008), Qt::Key_Escape);
+        QTest::keyClick(d.item<QWidget>(1008), Qt::Key_Escape);
         QVERIFY(d.isEnded());
         QCOMPARE(d.modalResult(), 2);
     }
@@ -793,7 +793,7 @@ private slots:
         CMainDlg& d = open();
         QString caption;
         ModalHook::expect<CAboutDlg>([&](CAboutDlg& about) {
-            caption = about.windowTitle();
+            caption = plat::qt::window(about)->windowTitle();
             about.clickButton(1);
         });
         d.aboutAction()->trigger();
@@ -808,7 +808,7 @@ private slots:
         writeFile(m_dir->filePath("a.txt"), "a");
         addFile("a.txt");
         QFile::remove(m_dir->filePath("korim2.ini"));
-        ModalHook::expectMessage(QStringLiteral("korim2.ini がオープンできませんでした"));
+        expectMessage(QStringLiteral("korim2.ini がオープンできませんでした"));
         d.clickButton(1007);
         QCOMPARE(list()->rowCount(), 1);
         QCOMPARE(list()->text(0, 0), m_dir->filePath("a.txt"));
@@ -845,7 +845,7 @@ private slots:
                                     m_dir->filePath("c.txt")};
         ModalHook::expect<plat::FileOpenDialog>([&](plat::FileOpenDialog& d) {
             QVERIFY(d.isMultiSelect());
-            d.choose(chosen);
+            d.choose(u8(chosen));
         });
         m_dlg->clickButton(1007);
         QCOMPARE(list()->rowCount(), 3);
@@ -875,14 +875,14 @@ private slots:
         for (const char* name : {"b.txt", "a.TXT", "c.md", "sub/d.txt"}) writeFile(folder + "/" + name, "x");
         QString shownPatterns;
         ModalHook::expect<CmydlgFolder>([&](CmydlgFolder& d) {
-            shownPatterns = d.itemText(1072);
+            shownPatterns = q(d.text(1072));
             d.clickButton(1071);
             d.item<QLineEdit>(1072)->setText(patterns);
             d.checkButton(1073, subfolders ? 1 : 0);
             d.clickButton(1);
         });
-        ModalHook::expect<plat::FolderDialog>([&](plat::FolderDialog& f) { f.choose(folder); });
-        ModalHook::expectMessage(ui::msg::folderAdded(static_cast<int>(rows.size()), skipped, u8(patterns)));
+        ModalHook::expect<plat::FolderDialog>([&](plat::FolderDialog& f) { f.choose(u8(folder)); });
+        expectMessage(ui::msg::folderAdded(static_cast<int>(rows.size()), skipped, u8(patterns)));
         m_dlg->addFolderAction()->trigger();
         QCOMPARE(shownPatterns, QStringLiteral("*.txt;*.TXT"));
         QStringList listed;
@@ -898,7 +898,7 @@ private slots:
         const QString missing = m_dir->filePath("missing");
         ModalHook::expect<CmydlgFolder>([&](CmydlgFolder& d) {
             d.item<QLineEdit>(1070)->setText(missing);
-            ModalHook::expectMessage(ui::msg::noFolder(u8(missing)));
+            expectMessage(ui::msg::noFolder(u8(missing)));
             d.clickButton(1);
             QVERIFY(!d.isEnded());
             d.clickButton(2);
@@ -933,7 +933,7 @@ private slots:
         }
         setRowSelected(list(), 1);
         d.clickButton(1016);
-        d.setItemText(1008, m_dir->path() + "/");
+        d.setText(1008, u8(m_dir->path() + "/"));
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
         d.clickButton(1006);
         // Opened by its bytes: the page's name is the source's in Shift_JIS.
@@ -952,15 +952,15 @@ private slots:
         QVERIFY(QDir().mkpath(out));
         QString start;
         ModalHook::expect<plat::FolderDialog>([&](plat::FolderDialog& f) {
-            start = f.startFolder();
-            f.choose(out);
+            start = QString::fromStdString(f.startFolder());
+            f.choose(u8(out));
         });
         d.clickButton(1060);
         QCOMPARE(start, m_dir->path() + "/YourBox/");
-        QCOMPARE(d.itemText(1008), out + "/");
+        QCOMPARE(q(d.text(1008)), out + "/");
         ModalHook::expect<plat::FolderDialog>([](plat::FolderDialog& f) { f.cancel(); });
         d.clickButton(1060);
-        QCOMPARE(d.itemText(1008), out + "/");
+        QCOMPARE(q(d.text(1008)), out + "/");
     }
 
     // A folder typed without its separator is written into; a text that
@@ -971,14 +971,14 @@ private slots:
         writeFile(m_dir->filePath("a.txt"), "a");
         d.AddFilesInOrder(u8(QStringList{m_dir->filePath("a.txt")}));
         QVERIFY(QDir().mkpath(m_dir->filePath("out")));
-        d.setItemText(1008, m_dir->filePath("out"));
+        d.setText(1008, u8(m_dir->filePath("out")));
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
         d.clickButton(1006);
         QVERIFY(QFileInfo::exists(m_dir->filePath("out/a.html")));
         QVERIFY(!QFileInfo::exists(m_dir->filePath("outa.html")));
-        QCOMPARE(d.itemText(1008), m_dir->filePath("out") + "/");
+        QCOMPARE(q(d.text(1008)), m_dir->filePath("out") + "/");
 
-        d.setItemText(1008, m_dir->filePath("prefix-"));
+        d.setText(1008, u8(m_dir->filePath("prefix-")));
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
         d.clickButton(1006);
         QVERIFY(QFileInfo::exists(m_dir->filePath("prefix-a.html")));
@@ -992,13 +992,13 @@ private slots:
         for (const char* name : {"a", "b", "c"}) writeFile(m_dir->filePath(QString(name) + ".txt"), name);
         d.AddFilesInOrder(
             u8(QStringList{m_dir->filePath("a.txt"), m_dir->filePath("b.txt"), m_dir->filePath("c.txt")}));
-        d.setItemText(1008, out);
+        d.setText(1008, u8(out));
         writeFile(out + "a.html", "old a");
         writeFile(out + "c.html", "old c");
 
         QString asked;
         ModalHook::expect<plat::QuestionPrompt>([&](plat::QuestionPrompt& q) {
-            asked = q.text();
+            asked = QString::fromStdString(q.text());
             q.answer(false, true);  // the check box counts only with yes
         });
         d.clickButton(1006);
@@ -1038,12 +1038,12 @@ private slots:
         writeFile(m_dir->filePath("s0.txt"), "first");
         writeFile(m_dir->filePath("s2.txt"), "third");
         d.AddFilesInOrder(u8(QStringList{m_dir->filePath("s0.txt"), fifo, m_dir->filePath("s2.txt")}));
-        d.setItemText(1008, out);
+        d.setText(1008, u8(out));
         d.setRunJobs(1);
         auto* bar = d.item<plat::qt::ProgressBar>(1002);
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.item(1006)->setFocus();
+        plat::qt::window(d)->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(plat::qt::window(d)));
+        d.item<QWidget>(1006)->setFocus();
 
         std::atomic<bool> released{false};
         std::thread watchdog([&] {
@@ -1062,10 +1062,10 @@ private slots:
             if (!window || !window->isVisible() || bar->pos() < 33) return;
             if (!pressed) {
                 pressed = true;
-                shownWhileRunning = window->itemText(1080);
-                folderBoxFocused = d.item(1008)->hasFocus();
+                shownWhileRunning = q(window->text(1080));
+                folderBoxFocused = d.item<QWidget>(1008)->hasFocus();
                 if (escape)
-                    QTest::keyClick(window, Qt::Key_Escape);
+                    QTest::keyClick(plat::qt::window(*window), Qt::Key_Escape);
                 else
                     QVERIFY(window->clickButton(2));
                 return;
@@ -1076,7 +1076,7 @@ private slots:
             }
         });
         poll.start();
-        ModalHook::expectMessage(ui::msg::stoppedAfter(1));
+        expectMessage(ui::msg::stoppedAfter(1));
         d.clickButton(1006);
         poll.stop();
         released = true;
@@ -1084,7 +1084,7 @@ private slots:
 
         QVERIFY(pressed);
         QVERIFY(!folderBoxFocused);
-        QCOMPARE(d.focusWidget(), d.item(1006));
+        QCOMPARE(plat::qt::window(d)->focusWidget(), d.item<QWidget>(1006));
         QCOMPARE(shownWhileRunning, q(ui::msg::rowsDone(1, 3)));
         QCOMPARE(folderContents(out).keys(), QStringList{"s0.html"});
         QVERIFY(readFile(out + "s0.html").endsWith("</HTML>\r\n"));
@@ -1108,7 +1108,7 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         writeFile(m_dir->filePath("after.txt"), held + held);
         d.AddFilesInOrder(u8(QStringList{fifo, m_dir->filePath("after.txt")}));
-        d.setItemText(1008, out);
+        d.setText(1008, u8(out));
         d.setRunJobs(1);
 
         // Past the deadline the rest is fed anyway, so that the test fails
@@ -1169,25 +1169,27 @@ private slots:
     void completionCountsThePagesAndFocusReturnsToCreate() {
         makeSettings(*m_dir, {kDefault}, {});
         CMainDlg& d = open();
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
+        plat::qt::window(d)->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(plat::qt::window(d)));
         for (const char* name : {"a", "b"}) writeFile(m_dir->filePath(QString(name) + ".txt"), name);
         d.AddFilesInOrder(u8(QStringList{m_dir->filePath("a.txt"), m_dir->filePath("b.txt")}));
-        d.setItemText(1008, m_dir->path() + "/");
-        d.item(1006)->setFocus();
+        d.setText(1008, u8(m_dir->path() + "/"));
+        d.item<QWidget>(1006)->setFocus();
         QString count;
         int offCentre = 100;
         ModalHook::expect<CmydlgDone>([&](CmydlgDone& done) {
-            count = done.itemText(1090);
+            count = q(done.text(1090));
             offCentre = 0;
-            for (QWidget* w : done.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                offCentre = std::max(offCentre, std::abs(w->geometry().center().x() - done.width() / 2));
+            for (QWidget* w :
+                 plat::qt::window(done)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                offCentre = std::max(
+                    offCentre, std::abs(w->geometry().center().x() - plat::qt::window(done)->width() / 2));
             done.clickButton(1);
         });
         d.clickButton(1006);
         QCOMPARE(count, QStringLiteral("2 ページ"));
         QVERIFY2(offCentre <= 2, qPrintable(QString::number(offCentre)));
-        QCOMPARE(d.focusWidget(), d.item(1006));
+        QCOMPARE(plat::qt::window(d)->focusWidget(), d.item<QWidget>(1006));
         QVERIFY(!d.item<QLineEdit>(1008)->hasSelectedText());
     }
 
@@ -1200,10 +1202,10 @@ private slots:
         CMainDlg& d = open();
         select("A");
         d.AddFilesInOrder(u8(QStringList{m_dir->filePath("a.txt"), m_dir->filePath("b b%.txt")}));
-        d.setItemText(1008, m_dir->path() + "/pages/");
-        d.move(40, 50);
+        d.setText(1008, u8(m_dir->path() + "/pages/"));
+        plat::qt::window(d)->move(40, 50);
         const plat::WindowPlace place = d.place();
-        QTest::keyClick(&d, Qt::Key_Escape);
+        QTest::keyClick(plat::qt::window(d), Qt::Key_Escape);
         QVERIFY(d.isEnded());
         QList<QStringList> before;
         for (int r = 0; r < 2; ++r) before << row(list(), r);
@@ -1211,7 +1213,7 @@ private slots:
         CMainDlg& again = open();
         QCOMPARE(list()->rowCount(), 2);
         for (int r = 0; r < 2; ++r) QCOMPARE(row(list(), r), before[r]);
-        QCOMPARE(again.itemText(1008), m_dir->path() + "/pages/");
+        QCOMPARE(q(again.text(1008)), m_dir->path() + "/pages/");
         QCOMPARE(combo()->currentText(), QStringLiteral("A"));
         QCOMPARE(QPoint(again.place().x, again.place().y), QPoint(place.x, place.y));
         QVERIFY(again.isItemEnabled(1006));
@@ -1233,7 +1235,7 @@ private slots:
         writeFile(m_dir->filePath("korimbe-window.state"), state);
         CMainDlg& d = open();
         QCOMPARE(list()->rowCount(), 0);
-        QCOMPARE(d.itemText(1008), m_dir->path() + "/YourBox/");
+        QCOMPARE(q(d.text(1008)), m_dir->path() + "/YourBox/");
         QVERIFY(!d.isItemEnabled(1006));
     }
 };
@@ -1241,7 +1243,7 @@ private slots:
 // The child side of the failure tests: each scenario must end in exit(1).
 static int runChild(const QString& scenario, const QString& folder) {
     ModalHook::start();
-    ModalHook::expectMessage();
+    expectMessage();
     CMainDlg d(QFile::encodeName(folder).toStdString() + "/");
     d.Create();
     std::fprintf(stderr, "survived %s\n", qPrintable(scenario));

@@ -69,8 +69,8 @@ public:
         onCommand(1003, [this] { commands << 1003; });
         onCommand(1008, [this] { commands << 1008; });
     }
-    std::string text;
-    QString combo;
+    std::string value;
+    std::string combo;
     std::string comboBytes;
     int checked = 0;
     int r0 = 0, r1 = 0, s0 = 0, s1 = 0;
@@ -80,7 +80,7 @@ public:
 protected:
     void DoDataExchange(DataExchange& dx) override {
         if (templateId() != kProbe) return;
-        dx.text(1001, text);
+        dx.text(1001, value);
         dx.comboText(1002, combo);
         dx.comboText(1002, comboBytes);
         dx.check(1003, checked);
@@ -115,39 +115,39 @@ private slots:
         QFETCH(int, units);
         QFETCH(int, px);
         QFETCH(int, py);
-        const plat::DialogUnits u(6, 13);
+        const plat::qt::DialogUnits u(6, 13);
         QCOMPARE(u.x(units), px);
         QCOMPARE(u.y(units), py);
     }
 
     void templateBecomesWidgetsInTabOrder() {
         Probe d;
-        const plat::DialogUnits& u = d.units();
+        const plat::qt::DialogUnits& u = plat::qt::window(d)->units();
         QVERIFY(u.baseX() > 2 && u.baseY() > 8);
-        QCOMPARE(d.size(), QSize(u.x(200), u.y(100)));
-        QCOMPARE(d.item(1001)->geometry(), u.rect(10, 10, 80, 14));
-        QCOMPARE(d.item(1001)->objectName(), QStringLiteral("1001"));
-        QCOMPARE(d.windowTitle(), QStringLiteral("probe"));
+        QCOMPARE(plat::qt::window(d)->size(), QSize(u.x(200), u.y(100)));
+        QCOMPARE(d.item<QWidget>(1001)->geometry(), u.rect(10, 10, 80, 14));
+        QCOMPARE(d.item<QWidget>(1001)->objectName(), QStringLiteral("1001"));
+        QCOMPARE(plat::qt::window(d)->windowTitle(), QStringLiteral("probe"));
         // Access marks of statics: '&' alone disappears, "&&" is one '&'.
-        QList<QLabel*> labels = d.findChildren<QLabel*>();
+        QList<QLabel*> labels = plat::qt::window(d)->findChildren<QLabel*>();
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels[0]->text(), QStringLiteral("label & more"));
         QVERIFY(labels[0]->objectName().isEmpty());
-        QCOMPARE(d.item(1002)->nextInFocusChain(), d.item(1003));
+        QCOMPARE(d.item<QWidget>(1002)->nextInFocusChain(), d.item<QWidget>(1003));
     }
 
     void enterSendsDefaultCommandOrOk() {
         Probe plain;
         plain.Create();
         plain.show();
-        QTest::keyClick(plain.item(1001), Qt::Key_Return);
+        QTest::keyClick(plain.item<QWidget>(1001), Qt::Key_Return);
         QCOMPARE(plain.okCalls, 1);
         QVERIFY(plain.isVisible());
 
         Probe withDefault(kProbeDefTemplate);
         withDefault.Create();
         withDefault.show();
-        QTest::keyClick(withDefault.item(1001), Qt::Key_Enter);
+        QTest::keyClick(withDefault.item<QWidget>(1001), Qt::Key_Enter);
         QCOMPARE(withDefault.commands, QList<int>{1003});
         QCOMPARE(withDefault.okCalls, 0);
     }
@@ -156,14 +156,14 @@ private slots:
         Probe d;
         d.Create();
         d.show();
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.item(1008)->setFocus();
-        QTest::keyClick(d.item(1008), Qt::Key_Return);
+        plat::qt::window(d)->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(plat::qt::window(d)));
+        d.item<QWidget>(1008)->setFocus();
+        QTest::keyClick(d.item<QWidget>(1008), Qt::Key_Return);
         QCOMPARE(d.commands, QList<int>{1008});
         QCOMPARE(d.okCalls, 0);
-        d.item(1001)->setFocus();
-        QTest::keyClick(d.item(1001), Qt::Key_Return);
+        d.item<QWidget>(1001)->setFocus();
+        QTest::keyClick(d.item<QWidget>(1001), Qt::Key_Return);
         QCOMPARE(d.okCalls, 1);
         QCOMPARE(d.commands, QList<int>{1008});
     }
@@ -175,30 +175,30 @@ private slots:
         d.r1 = 1;
         d.Create();
         d.show();
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
+        plat::qt::window(d)->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(plat::qt::window(d)));
         auto focusAfter = [](QWidget* from, Qt::Key key) {
             QTest::keyClick(from, key);
             return QApplication::focusWidget();
         };
-        d.item(1003)->setFocus();
-        QCOMPARE(focusAfter(d.item(1003), Qt::Key_Tab), d.item(1005));
-        QCOMPARE(focusAfter(d.item(1005), Qt::Key_Tab), d.item(1006));
-        QCOMPARE(focusAfter(d.item(1006), Qt::Key_Tab), d.item(2));
+        d.item<QWidget>(1003)->setFocus();
+        QCOMPARE(focusAfter(d.item<QWidget>(1003), Qt::Key_Tab), d.item<QWidget>(1005));
+        QCOMPARE(focusAfter(d.item<QWidget>(1005), Qt::Key_Tab), d.item<QWidget>(1006));
+        QCOMPARE(focusAfter(d.item<QWidget>(1006), Qt::Key_Tab), d.item<QWidget>(2));
 
-        QCOMPARE(focusAfter(d.item(1005), Qt::Key_Up), d.item(1004));
+        QCOMPARE(focusAfter(d.item<QWidget>(1005), Qt::Key_Up), d.item<QWidget>(1004));
         QVERIFY(d.item<QRadioButton>(1004)->isChecked() && !d.item<QRadioButton>(1005)->isChecked());
-        QCOMPARE(focusAfter(d.item(1004), Qt::Key_Up), d.item(1005));
-        QCOMPARE(focusAfter(d.item(1006), Qt::Key_Right), d.item(1007));
+        QCOMPARE(focusAfter(d.item<QWidget>(1004), Qt::Key_Up), d.item<QWidget>(1005));
+        QCOMPARE(focusAfter(d.item<QWidget>(1006), Qt::Key_Right), d.item<QWidget>(1007));
         QVERIFY(d.item<QRadioButton>(1005)->isChecked() && d.item<QRadioButton>(1007)->isChecked());
-        d.item(1003)->setFocus();
-        QCOMPARE(focusAfter(d.item(1003), Qt::Key_Tab), d.item(1005));
-        QCOMPARE(focusAfter(d.item(1005), Qt::Key_Tab), d.item(1007));
+        d.item<QWidget>(1003)->setFocus();
+        QCOMPARE(focusAfter(d.item<QWidget>(1003), Qt::Key_Tab), d.item<QWidget>(1005));
+        QCOMPARE(focusAfter(d.item<QWidget>(1005), Qt::Key_Tab), d.item<QWidget>(1007));
     }
 
     // Real families only: the aliases that stand for another face here are left out.
     void fontChooserListsRealFamiliesOnly() {
-        plat::FontChooser chooser(QFont(QStringLiteral("IPAPGothic"), 12), 8, 72);
+        plat::qt::FontChooser chooser(QFont(QStringLiteral("IPAPGothic"), 12), 8, 72);
         auto* list = chooser.findChild<QListWidget*>(QStringLiteral("family"));
         QVERIFY(list && list->count() > 0);
         QStringList listed;
@@ -214,29 +214,29 @@ private slots:
         d.Create();
         d.show();
         d.enableItem(2, false);
-        QTest::keyClick(d.item(1001), Qt::Key_Escape);
-        d.close();
+        QTest::keyClick(d.item<QWidget>(1001), Qt::Key_Escape);
+        plat::qt::window(d)->close();
         QVERIFY(!d.isEnded());
         d.enableItem(2, true);
-        QTest::keyClick(d.item(1001), Qt::Key_Escape);
+        QTest::keyClick(d.item<QWidget>(1001), Qt::Key_Escape);
         QVERIFY(d.isEnded());
         QCOMPARE(d.modalResult(), 2);
 
         Probe e;
         e.Create();
         e.show();
-        e.close();
+        plat::qt::window(e)->close();
         QCOMPARE(e.modalResult(), 2);
     }
 
     void exchangeShowsAndFetches() {
         Probe d;
-        d.text = "\x83\x65\x83\x4C\x83\x58\x83\x67";  // テキスト
-        d.combo = QStringLiteral("P");                // first entry beginning with p, any case
+        d.value = "\x83\x65\x83\x4C\x83\x58\x83\x67";  // テキスト
+        d.combo = "P";                                 // first entry beginning with p, any case
         d.checked = 1;
         d.r1 = 1;
         d.Create();
-        QCOMPARE(d.itemText(1001), QStringLiteral("テキスト"));
+        QCOMPARE(q(d.text(1001)), QStringLiteral("テキスト"));
         auto* combo = d.item<ComboBox>(1002);
         QCOMPARE(combo->curSel(), 2);
         QVERIFY(d.item<QCheckBox>(1003)->isChecked());
@@ -248,27 +248,27 @@ private slots:
         d.item<QRadioButton>(1007)->click();
         d.item<QRadioButton>(1004)->click();
         QVERIFY(d.UpdateData(true));
-        QCOMPARE(d.text, std::string("\xB6\xC5"));
-        QCOMPARE(d.combo, QStringLiteral("cm"));
+        QCOMPARE(d.value, std::string("\xB6\xC5"));
+        QCOMPARE(d.combo, std::string("cm"));
         QCOMPARE(d.comboBytes, std::string("cm"));
         // The groups are independent.
         QCOMPARE(QList<int>({d.r0, d.r1, d.s0, d.s1}), QList<int>({1, 0, 0, 1}));
 
         combo->setCurSel(-1);
         QVERIFY(d.UpdateData(true));
-        QCOMPARE(d.combo, QString());
+        QCOMPARE(d.combo, std::string());
     }
 
     void fetchRefusesTextThatCp932CannotHold() {
         Probe d;
-        d.text = "old";
+        d.value = "old";
         d.Create();
         d.show();
         d.item<QLineEdit>(1001)->setText(QStringLiteral("a😀bé"));
-        plat::ModalHook::expectMessage();
+        expectMessage();
         QVERIFY(!d.UpdateData(true));
-        QCOMPARE(d.text, std::string("old"));
-        const QStringList shown = plat::ModalHook::shownMessages();
+        QCOMPARE(d.value, std::string("old"));
+        const QStringList shown = shownMessages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(QStringLiteral("😀")) && !shown[0].contains(QLatin1Char('a')),
                  qPrintable(shown[0]));
@@ -278,7 +278,7 @@ private slots:
         // The path is UTF-8 on disk, the text around it cp932; the window adds
         // no system reason.
         const QString path = QStringLiteral("/tmp/日本語/メモ.txt");
-        plat::ModalHook::expectMessage(path + QStringLiteral("がオープンできませんでした"));
+        expectMessage(path + QStringLiteral("がオープンできませんでした"));
         plat::messageBox(korimbe::msg::cannotOpenFile(QFile::encodeName(path).toStdString(), EACCES));
     }
 
@@ -351,15 +351,16 @@ private slots:
     }
 
     void fileChooserTextsAndTitles() {
-        plat::FileOpenDialog dlg(QStringLiteral("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||"));
-        QCOMPARE(dlg.filterLabels(),
+        plat::FileOpenDialog dlg("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||");
+        QCOMPARE(qStrings(dlg.filterLabels()),
                  (QStringList{QStringLiteral("テキスト(*.txt)"), QStringLiteral("すべて(*.*)")}));
-        QCOMPARE(dlg.filterPatterns(), (QStringList{QStringLiteral("*.txt"), QStringLiteral("*.*")}));
+        QCOMPARE(qStrings(dlg.filterPatterns()),
+                 (QStringList{QStringLiteral("*.txt"), QStringLiteral("*.*")}));
         const QList<std::pair<const char*, const char*>> titles = {
             {"/d/memo.txt", "memo"}, {"/d/a.b.txt", "a.b"}, {"/d/README", "README"},
             {"/d.x/noext", "noext"}, {"/d/.profile", ""},   {"/d/日本語.TXT", "日本語"}};
         for (const auto& [path, title] : titles)
-            QCOMPARE(plat::FileOpenDialog::fileTitleOf(QString::fromUtf8(path)), QString::fromUtf8(title));
+            QCOMPARE(plat::FileOpenDialog::fileTitleOf(path), std::string(title));
     }
 
     void hookAnswersDialogsAndReportsSurprises() {
@@ -371,18 +372,18 @@ private slots:
         QCOMPARE(d.DoModal(), 2);
 
         // A session with every kind of problem.
-        QVERIFY(plat::ModalHook::finish().isEmpty());
+        QVERIFY(plat::ModalHook::finish().empty());
         plat::ModalHook::start();
-        plat::messageBox(QStringLiteral("nobody asked"));
+        plat::messageBox("nobody asked");
         plat::ModalHook::expect<Probe>([](Probe&) {});  // leaves it open
         Probe open;
         QCOMPARE(open.DoModal(), 2);
         plat::ModalHook::expect<plat::FileOpenDialog>([](plat::FileOpenDialog& f) { f.choose("/x"); });
-        plat::messageBox(QStringLiteral("wrong kind"));
-        plat::ModalHook::expectMessage(QStringLiteral("this"));
-        plat::messageBox(QStringLiteral("that"));
-        plat::ModalHook::expectMessage();
-        const QStringList problems = plat::ModalHook::finish();
+        plat::messageBox("wrong kind");
+        expectMessage(QStringLiteral("this"));
+        plat::messageBox("that");
+        expectMessage();
+        const QStringList problems = qStrings(plat::ModalHook::finish());
         QCOMPARE(problems.size(), 5);
         QVERIFY(problems[0].contains(QStringLiteral("unexpected prompt")));
         QVERIFY(problems[1].contains(QStringLiteral("left open")));
@@ -397,11 +398,11 @@ private slots:
         const QString text = QStringLiteral("<BR>モード、<P>モード、<DIV>モード では\n次へ");
         QString shown;
         plat::ModalHook::expect<plat::MessagePrompt>([&](plat::MessagePrompt& m) {
-            QCOMPARE(m.box().textFormat(), Qt::PlainText);
-            QCOMPARE(m.box().windowTitle(), plat::applicationTitle());
-            shown = m.box().findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            QCOMPARE(m.backend()->textFormat(), Qt::PlainText);
+            QCOMPARE(m.backend()->windowTitle(), q(plat::applicationTitle()));
+            shown = m.backend()->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
         });
-        plat::messageBox(text);
+        plat::messageBox(u8(text));
         QCOMPARE(shown, text);
     }
 
@@ -420,19 +421,18 @@ private slots:
     void fontFamiliesCarryNoFoundry() {
         QFETCH(QString, listed);
         QFETCH(QString, family);
-        QCOMPARE(plat::FontDialog::familyName(listed), family);
+        QCOMPARE(q(plat::FontDialog::familyName(u8(listed))), family);
     }
 
     // The chooser's own widgets: four styles for a Japanese face, listed
     // sizes 8 to 72, and typed sizes that are no whole number in range refused.
     void fontChooserOffersFourStylesAndWholeSizes() {
-        QFont record(QStringLiteral("IPAPGothic"));
-        record.setPointSize(12);
-        plat::FontDialog dlg(&record, QStringLiteral("標準"));
+        plat::Font record{"IPAPGothic", 12};
+        plat::FontDialog dlg(&record, "標準");
         dlg.setSizeRange(8, 72);
         const QString sizeMessage = QStringLiteral("サイズは 8 から 72 ポイントの間で指定してください");
         plat::ModalHook::expect<plat::FontDialog>([&](plat::FontDialog& d) {
-            plat::FontChooser* c = d.chooser();
+            plat::qt::FontChooser* c = d.chooser();
             QVERIFY(c && c->isVisible());
             auto* families = c->findChild<QListWidget*>(QStringLiteral("family"));
             auto* styles = c->findChild<QListWidget*>(QStringLiteral("style"));
@@ -450,7 +450,7 @@ private slots:
             auto* ok = c->findChild<QPushButton*>(QStringLiteral("1"));
             for (const char* refused : {"10.5", "7", "73", "", "1e1"}) {
                 size->setText(QString::fromLatin1(refused));
-                plat::ModalHook::expectMessage(sizeMessage);
+                expectMessage(sizeMessage);
                 ok->click();
                 QVERIFY2(c->isVisible(), refused);
             }
@@ -463,7 +463,7 @@ private slots:
         QCOMPARE(q(dlg.GetFaceName()), QStringLiteral("IPAPGothic"));
         QCOMPARE(q(dlg.GetStyleName()), QStringLiteral("太字 斜体"));
         QCOMPARE(dlg.GetSize(), 140);
-        QCOMPARE(record.pointSize(), 14);  // the record takes the choice
+        QCOMPARE(record.points, 14.0);  // the record takes the choice
 
         plat::ModalHook::expect<plat::FontDialog>(
             [](plat::FontDialog& d) { d.chooser()->findChild<QPushButton*>(QStringLiteral("2"))->click(); });
@@ -471,7 +471,7 @@ private slots:
     }
 
     void applicationTitleIsTheProgramName() {
-        QCOMPARE(plat::applicationTitle(), QStringLiteral("ui_test_platform"));
+        QCOMPARE(plat::applicationTitle(), std::string("ui_test_platform"));
         QVERIFY(!res::loadIcon(res::kAppIcon).isNull());
         QCOMPARE(res::loadString(res::kAboutString), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(コリンベ) (&A)..."));
     }

@@ -95,7 +95,7 @@ QStringList expectedAfterSave(QStringList values) {
 
 void answerSave(const QString& expectedProposal, const QString& name) {
     ModalHook::expect<CmydlgSave>([=](CmydlgSave& d) {
-        QCOMPARE(d.itemText(1045), expectedProposal);
+        QCOMPARE(q(d.text(1045)), expectedProposal);
         d.item<QLineEdit>(1045)->setText(name);
         d.clickButton(1);
     });
@@ -118,16 +118,17 @@ private slots:
         sheet.m_pageMode.m_folder = folder.path();
         sheet.m_pageMode.m_settingName = "A";
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
-            QCOMPARE(s.windowTitle(), QStringLiteral("設定"));
-            QCOMPARE(s.tabBar()->count(), 4);
-            QCOMPARE(s.tabBar()->tabText(0), QStringLiteral("動作モード"));
-            QCOMPARE(s.tabBar()->tabText(1), QStringLiteral("フォントと色"));
-            QCOMPARE(s.tabBar()->tabText(2), QStringLiteral("書式"));
-            QCOMPARE(s.tabBar()->tabText(3), QStringLiteral("文字コード"));
+            QCOMPARE(plat::qt::window(s)->windowTitle(), QStringLiteral("設定"));
+            QCOMPARE(plat::qt::window(s)->tabBar()->count(), 4);
+            QCOMPARE(plat::qt::window(s)->tabBar()->tabText(0), QStringLiteral("動作モード"));
+            QCOMPARE(plat::qt::window(s)->tabBar()->tabText(1), QStringLiteral("フォントと色"));
+            QCOMPARE(plat::qt::window(s)->tabBar()->tabText(2), QStringLiteral("書式"));
+            QCOMPARE(plat::qt::window(s)->tabBar()->tabText(3), QStringLiteral("文字コード"));
             QCOMPARE(s.GetActivePage(), &s.m_pageMode);
             QVERIFY(s.m_pageMode.isVisible());
             QStringList buttons;
-            for (auto* b : s.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+            for (auto* b :
+                 plat::qt::window(s)->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
                 buttons << b->text();
             QCOMPARE(buttons, (QStringList{"OK", "キャンセル"}));
             s.clickButton(1);
@@ -159,11 +160,11 @@ private slots:
             QVERIFY(format.isVisible() && !s.m_pageMode.isVisible());
             format.item<QLineEdit>(1037)->setText(QStringLiteral("77"));
             QCOMPARE(format.m_values.marginTop, std::string("11"));  // still the loaded text
-            s.tabBar()->setCurrentIndex(1);                          // as a click on the tab
+            plat::qt::window(s)->tabBar()->setCurrentIndex(1);       // as a click on the tab
             QCOMPARE(format.m_values.marginTop, std::string("77"));
             format.m_values.marginTop = "88";
-            s.tabBar()->setCurrentIndex(2);
-            QCOMPARE(format.itemText(1037), QStringLiteral("88"));
+            plat::qt::window(s)->tabBar()->setCurrentIndex(2);
+            QCOMPARE(q(format.text(1037)), QStringLiteral("88"));
 
             s.SetActivePage(1);
             s.SetActivePage(2);
@@ -189,18 +190,19 @@ private slots:
             sheet->m_pageKakkou.m_settingName = sheet->m_pageEncoding.m_settingName = "A";
         QList<int> pages;
         ModalHook::expect<Cmypsheet>([&](Cmypsheet& s) {
-            s.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&s));
-            s.m_pageMode.item(1048)->setFocus();
+            plat::qt::window(s)->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(plat::qt::window(s)));
+            s.m_pageMode.item<QWidget>(1048)->setFocus();
             const Qt::KeyboardModifiers ctrl = Qt::ControlModifier,
                                         ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
             const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
                 {Qt::Key_Tab, ctrl},          {Qt::Key_PageDown, ctrl},     {Qt::Key_PageUp, ctrl},
                 {Qt::Key_Backtab, ctrlShift}, {Qt::Key_Backtab, ctrlShift}, {Qt::Key_Tab, ctrl}};
             for (const auto& [key, modifiers] : keys) {
-                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &s;
+                QWidget* target =
+                    QApplication::focusWidget() ? QApplication::focusWidget() : plat::qt::window(s);
                 QTest::keyClick(target, key, modifiers);
-                pages << s.tabBar()->currentIndex();
+                pages << plat::qt::window(s)->tabBar()->currentIndex();
             }
             s.clickButton(2);
         });
@@ -215,7 +217,7 @@ private slots:
         sheet.m_pageMode.m_folder = folder.path();
         sheet.m_pageMode.m_settingName = "A";
         ModalHook::expect<Cmypsheet>(
-            [](Cmypsheet& s) { QTest::keyClick(s.m_pageMode.item(1048), Qt::Key_Escape); });
+            [](Cmypsheet& s) { QTest::keyClick(s.m_pageMode.item<QWidget>(1048), Qt::Key_Escape); });
         QCOMPARE(sheet.DoModal(), 2);
     }
 
@@ -232,7 +234,7 @@ private slots:
             s.m_pageMode.clickButton(1048);
             s.clickButton(1);
         });
-        ModalHook::expectMessage(kPlainModeMessage);
+        expectMessage(kPlainModeMessage);
         answerSave(QStringLiteral("A"), QStringLiteral("A"));
         ChangeSettings(host);
 
@@ -271,7 +273,7 @@ private slots:
         Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
             s.SetActivePage(2);
-            s.m_pageKakkou.grab();
+            plat::qt::window(s.m_pageKakkou)->grab();
             s.m_pageKakkou.item<QLineEdit>(1037)->clear();
             s.m_pageKakkou.item<QLineEdit>(1039)->setText(QStringLiteral("12.5"));
             s.clickButton(1);
@@ -378,7 +380,7 @@ private slots:
         writeStore(folder);
         Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
         host.m_combo.setCurSel(-1);
-        ModalHook::expectMessage(QStringLiteral("設定のリストから、変更する設定を選んでください"));
+        expectMessage(QStringLiteral("設定のリストから、変更する設定を選んでください"));
         ChangeSettings(host);  // a sheet would be an unexpected prompt
         QCOMPARE(host.m_combo.curSel(), -1);
     }
@@ -392,8 +394,8 @@ private slots:
         folder.writeNames({kDefault, QStringLiteral("A")});
         folder.writeSettings(record(kDefault, validValues()) + record(QStringLiteral("A"), bad));
         Host host(folder, {kDefault, QStringLiteral("A")}, QStringLiteral("A"));
-        ModalHook::expectMessage(QStringLiteral("error: korim2.ini のモードの設定が不正です"));
-        ModalHook::expectMessage(QStringLiteral("error: korim2.ini のリンクの設定が不正です"));
+        expectMessage(QStringLiteral("error: korim2.ini のモードの設定が不正です"));
+        expectMessage(QStringLiteral("error: korim2.ini のリンクの設定が不正です"));
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
             s.SetActivePage(2);
             s.clickButton(1);
@@ -407,10 +409,8 @@ private slots:
             s.clickButton(1);
             QVERIFY(s.isEnded());
         });
-        ModalHook::expectMessage(
-            QStringLiteral("「モード」が設定されていません\n設定してから OK を押してください"));
-        ModalHook::expectMessage(
-            QStringLiteral("「リンク」が設定されていません\n設定してから OK を押してください"));
+        expectMessage(QStringLiteral("「モード」が設定されていません\n設定してから OK を押してください"));
+        expectMessage(QStringLiteral("「リンク」が設定されていません\n設定してから OK を押してください"));
         answerSave(QStringLiteral("A"), QStringLiteral("A"));
         ChangeSettings(host);
         const QStringList saved = folder.values(QStringLiteral("A"));
@@ -440,7 +440,7 @@ private slots:
             s.SetActivePage(2);
             s.m_pageKakkou.item<QLineEdit>(1040)->setText(typed);
             s.SetActivePage(0);
-            ModalHook::expectMessage(refusal);
+            expectMessage(refusal);
             s.clickButton(1);
             QVERIFY(!s.isEnded());
             QCOMPARE(s.GetActivePage(), &s.m_pageKakkou);
@@ -461,7 +461,7 @@ private slots:
         Host host(folder, {kDefault, QStringLiteral("S")}, QStringLiteral("S"));
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) { s.clickButton(1); });
         answerSave(QStringLiteral("S"), QStringLiteral("S"));
-        ModalHook::expectMessage(QStringLiteral("サイズに使えない値です: 空です"));
+        expectMessage(QStringLiteral("サイズに使えない値です: 空です"));
         ModalHook::expect<Cmypsheet>(
             [](Cmypsheet& s) { s.clickButton(2); });  // back, to be mended or given up
         ChangeSettings(host);
@@ -489,7 +489,7 @@ private slots:
             s.clickButton(1);
         });
         answerSave(QStringLiteral("A"), name);
-        ModalHook::expectMessage();
+        expectMessage();
         int htmKept = -1;
         ModalHook::expect<Cmypsheet>([&](Cmypsheet& s) {
             htmKept = s.m_pageMode.isButtonChecked(1047);
@@ -528,7 +528,7 @@ private slots:
         const QByteArray settings = folder.bytes("korim2.ini");
         const QByteArray names = folder.bytes("korim1.ini");
         if (which == QLatin1String("mode") || which == QLatin1String("nofile")) {
-            ModalHook::expectMessage(message);
+            expectMessage(message);
             const QString name =
                 which == QLatin1String("mode") ? QStringLiteral("Gone") : QStringLiteral("A");
             Host host(folder.path(), {name}, name);
@@ -544,7 +544,7 @@ private slots:
             sheet.m_pageMode.m_settingName = "A";
             const int page = which == QLatin1String("design") ? 1 : 2;
             ModalHook::expect<Cmypsheet>([page](Cmypsheet& s) { s.SetActivePage(page); });
-            ModalHook::expectMessage(message);
+            expectMessage(message);
             QCOMPARE(sheet.DoModal(), 2);
         }
         QCOMPARE(folder.bytes("korim2.ini"), settings);

@@ -76,9 +76,9 @@ private slots:
             s.m_pageMode.clickButton(1018);  // line breaks
             s.clickButton(1);
         });
-        ModalHook::expectMessage();  // the plain-mode note
+        expectMessage();  // the plain-mode note
         ModalHook::expect<CmydlgSave>([](CmydlgSave& save) {
-            QCOMPARE(save.itemText(1045), QStringLiteral("A"));
+            QCOMPARE(q(save.text(1045)), QStringLiteral("A"));
             save.item<QLineEdit>(1045)->setText(QStringLiteral("Ｂ改行"));
             save.clickButton(1);
         });
@@ -97,9 +97,9 @@ private slots:
         QVERIFY(QDir(QString::fromStdString(m_folder->path())).mkdir(QStringLiteral("out")));
         m_folder->write("memo.txt", QStringLiteral("一行目\n二行目\n"));
         ModalHook::expect<plat::FileOpenDialog>(
-            [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("memo.txt")); });
+            [this](plat::FileOpenDialog& f) { f.choose(u8(m_folder->file("memo.txt"))); });
         d.clickButton(1007);
-        d.setItemText(1008, QString::fromStdString(m_folder->path()) + QStringLiteral("out/"));
+        d.setText(1008, u8(QString::fromStdString(m_folder->path()) + QStringLiteral("out/")));
         ModalHook::expect<CmydlgDone>([](CmydlgDone& done) { done.clickButton(1); });
         d.clickButton(1006);
         QCOMPARE(d.storedCopy().mode, std::string("2"));
@@ -117,7 +117,8 @@ private slots:
     void previewOpensThePageOfARowWithoutWritingAnything() {
         CMainDlg& d = open();
         QList<QUrl> opened;
-        const plat::UrlOpener previous = plat::setUrlOpener([&](const QUrl& url) {
+        const plat::FileOpener previous = plat::setFileOpener([&](const std::string& urlPath) {
+            const QUrl url = QUrl::fromLocalFile(QString::fromStdString(urlPath));
             opened << url;
             return true;
         });
@@ -125,9 +126,9 @@ private slots:
         QVERIFY(QDir().mkdir(out));
         m_folder->write("memo.txt", QStringLiteral("一行目\n二行目\n"));
         ModalHook::expect<plat::FileOpenDialog>(
-            [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("memo.txt")); });
+            [this](plat::FileOpenDialog& f) { f.choose(u8(m_folder->file("memo.txt"))); });
         d.clickButton(1007);
-        d.setItemText(1008, out);
+        d.setText(1008, u8(out));
         const QByteArray settings = m_folder->bytes("korim2.ini");
         auto pageOf = [&](int i) {
             QFile f(opened.value(i).toLocalFile());
@@ -146,13 +147,13 @@ private slots:
         // From the sheet, with an edit not saved: the line-break page; Cancel keeps the files.
         ModalHook::expect<Cmypsheet>([&](Cmypsheet& s) {
             s.m_pageMode.clickButton(1018);
-            auto* preview = s.findChild<QPushButton*>(QStringLiteral("preview"));
+            auto* preview = plat::qt::window(s)->findChild<QPushButton*>(QStringLiteral("preview"));
             QVERIFY(preview && preview->isVisible());
             QCOMPARE(preview->text(), QStringLiteral("プレビュー"));
             preview->click();
             s.clickButton(2);
         });
-        ModalHook::expectMessage();  // the plain-mode note
+        expectMessage();  // the plain-mode note
         d.clickButton(1009);
         QCOMPARE(opened.size(), 2);
         QVERIFY(opened[1] != opened[0]);
@@ -167,11 +168,11 @@ private slots:
         // Without a selected row the sheet offers no preview.
         setRowSelected(d.item<plat::qt::ListView>(1005), 0, false);
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) {
-            QVERIFY(!s.findChild<QPushButton*>(QStringLiteral("preview")));
+            QVERIFY(!plat::qt::window(s)->findChild<QPushButton*>(QStringLiteral("preview")));
             s.clickButton(2);
         });
         d.clickButton(1009);
-        plat::setUrlOpener(previous);
+        plat::setFileOpener(previous);
     }
 
     // A large source is looked at by its beginning, cut after a line, and the
@@ -179,7 +180,8 @@ private slots:
     void previewOfALargeSourceShowsItsBeginning() {
         CMainDlg& d = open();
         QList<QUrl> opened;
-        const plat::UrlOpener previous = plat::setUrlOpener([&](const QUrl& url) {
+        const plat::FileOpener previous = plat::setFileOpener([&](const std::string& urlPath) {
+            const QUrl url = QUrl::fromLocalFile(QString::fromStdString(urlPath));
             opened << url;
             return true;
         });
@@ -192,11 +194,11 @@ private slots:
         source.write(big);
         source.close();
         ModalHook::expect<plat::FileOpenDialog>(
-            [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("big.txt")); });
+            [this](plat::FileOpenDialog& f) { f.choose(u8(m_folder->file("big.txt"))); });
         d.clickButton(1007);
         setRowSelected(d.item<plat::qt::ListView>(1005), 0, true);
         d.previewAction()->trigger();
-        plat::setUrlOpener(previous);
+        plat::setFileOpener(previous);
         QCOMPARE(opened.size(), 1);
         QFile page(opened[0].toLocalFile());
         QVERIFY(page.open(QIODevice::ReadOnly));
@@ -228,14 +230,13 @@ private slots:
         qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
         m_folder->write("memo.txt", QStringLiteral("一行目\n"));
         ModalHook::expect<plat::FileOpenDialog>(
-            [this](plat::FileOpenDialog& f) { f.choose(m_folder->file("memo.txt")); });
+            [this](plat::FileOpenDialog& f) { f.choose(u8(m_folder->file("memo.txt"))); });
         d.clickButton(1007);
         setRowSelected(d.item<plat::qt::ListView>(1005), 0, true);
-        ModalHook::expectMessage(QStringLiteral("プレビューを開くことができませんでした"));
+        expectMessage(QStringLiteral("プレビューを開くことができませんでした"));
         d.previewAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(
-            ModalHook::shownMessages().contains(QStringLiteral("プレビューを開くことができませんでした")),
-            10000);
+            shownMessages().contains(QStringLiteral("プレビューを開くことができませんでした")), 10000);
         qputenv("PATH", path);
     }
 
@@ -244,7 +245,7 @@ private slots:
         QCOMPARE(combo()->entryText(combo()->curSel()), kDefault);
         ModalHook::expect<Cmypsheet>([](Cmypsheet& s) { s.clickButton(1); });
         ModalHook::expect<CmydlgSave>([](CmydlgSave& save) {
-            QCOMPARE(save.itemText(1045), QStringLiteral("新しい設定"));
+            QCOMPARE(q(save.text(1045)), QStringLiteral("新しい設定"));
             save.clickButton(1);
         });
         d.clickButton(1009);
@@ -286,7 +287,7 @@ private slots:
             s.clickButton(1);
         });
         ModalHook::expect<CmydlgSave>([](CmydlgSave& save) { save.clickButton(1); });
-        ModalHook::expectMessage(QStringLiteral("korim2.ini を更新中にエラーが発生しました"));
+        expectMessage(QStringLiteral("korim2.ini を更新中にエラーが発生しました"));
         bool kept = false;
         ModalHook::expect<Cmypsheet>([&kept](Cmypsheet& s) {
             kept = s.m_pageMode.item<QRadioButton>(1047)->isChecked();
@@ -302,7 +303,7 @@ private slots:
     void noSelectionAsksForASetting() {
         CMainDlg& d = open();
         combo()->setCurSel(-1);
-        ModalHook::expectMessage(QStringLiteral("設定のリストから、変更する設定を選んでください"));
+        expectMessage(QStringLiteral("設定のリストから、変更する設定を選んでください"));
         d.clickButton(1009);
     }
 };

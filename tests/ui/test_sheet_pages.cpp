@@ -54,10 +54,9 @@ QStringList withValues(std::initializer_list<std::pair<int, const char*>> change
     return v;
 }
 
-QColor pixelAtCentre(QWidget* page, int id) {
-    auto* dialog = static_cast<plat::CDialog*>(page);
-    const QImage image = page->grab().toImage();
-    return image.pixelColor(dialog->item(id)->geometry().center());
+QColor pixelAtCentre(const plat::CDialog& page, int id) {
+    const QImage image = plat::qt::window(page)->grab().toImage();
+    return image.pixelColor(page.item<QWidget>(id)->geometry().center());
 }
 
 const int kModeIds[] = {1017, 1018, 1020, 1021};
@@ -118,7 +117,7 @@ private slots:
         QFETCH(QString, flagBoxes);
         QFETCH(QStringList, members);
         Folder folder;
-        for (const QString& m : messages) ModalHook::expectMessage(m);
+        for (const QString& m : messages) expectMessage(m);
         std::unique_ptr<Cmypsheet> kept;
         openOn(
             folder, values,
@@ -145,7 +144,7 @@ private slots:
         openOn(
             folder, validValues(),
             [](Cmypsheet& sheet) {
-                for (int i = 0; i < 3; ++i) ModalHook::expectMessage(kPlainModeMessage);
+                for (int i = 0; i < 3; ++i) expectMessage(kPlainModeMessage);
                 CmypageMode& page = sheet.m_pageMode;
                 page.clickButton(1018);
                 page.clickButton(1018);  // already selected: the message again
@@ -166,7 +165,7 @@ private slots:
                 sheet.clickButton(1);
             },
             &kept);
-        QCOMPARE(ModalHook::shownMessages().count(kPlainModeMessage), 3);
+        QCOMPARE(shownMessages().count(kPlainModeMessage), 3);
     }
 
     // ---- Font-and-colour page: the conversions
@@ -224,11 +223,11 @@ private slots:
             QFont f(QStringLiteral("IPAPGothic"));
             f.setWeight(s.weight);
             f.setItalic(s.italic);
-            QCOMPARE(plat::FontDialog::styleName(f), QString::fromUtf8(s.name));
+            QCOMPARE(plat::qt::styleName(f), QString::fromUtf8(s.name));
         }
         QFont oblique(QStringLiteral("IPAPGothic"));
         oblique.setStyle(QFont::StyleOblique);
-        QCOMPARE(plat::FontDialog::styleName(oblique), QStringLiteral("斜体"));
+        QCOMPARE(plat::qt::styleName(oblique), QStringLiteral("斜体"));
     }
 
     // ---- Font-and-colour page in the sheet
@@ -258,13 +257,13 @@ private slots:
             folder, values,
             [&](Cmypsheet& sheet) {
                 QVERIFY(!sheet.m_pageDesign.isCreated());  // only when its tab is chosen
-                sheet.tabBar()->setCurrentIndex(1);
+                plat::qt::window(sheet)->tabBar()->setCurrentIndex(1);
                 CmypageDesign& page = sheet.m_pageDesign;
                 QVERIFY(page.isCreated());
                 const int ids[] = {1024, 1025, 1026, 1022, 1023};
-                for (int i = 0; i < 5; ++i) QCOMPARE(page.itemText(ids[i]), boxes[i]);
-                QCOMPARE(pixelAtCentre(&page, 1033), text);
-                QCOMPARE(pixelAtCentre(&page, 1034), back);
+                for (int i = 0; i < 5; ++i) QCOMPARE(q(page.text(ids[i])), boxes[i]);
+                QCOMPARE(pixelAtCentre(page, 1033), text);
+                QCOMPARE(pixelAtCentre(page, 1034), back);
                 sheet.clickButton(1);
             },
             &kept);
@@ -281,28 +280,28 @@ private slots:
             [](Cmypsheet& sheet) {
                 sheet.SetActivePage(2);
                 CmypageDesign& page = sheet.m_pageDesign;
-                page.grab();
+                plat::qt::window(page)->grab();
                 ModalHook::expect<plat::ColorDialog>([](plat::ColorDialog& d) {
                     QCOMPARE(d.initialColor(),
                              plat::ColorDialog::rgb(255, 255, 255));  // not the black of the file
-                    d.choose(QColor(255, 0, 0));
+                    d.choose(plat::Colour{255, 0, 0});
                 });
                 page.clickButton(1020);
                 QCOMPARE(page.m_values.textColor, std::string("ff0000"));
-                QCOMPARE(page.itemText(1022), QStringLiteral("FF0000"));
-                QCOMPARE(pixelAtCentre(&page, 1033), QColor(255, 0, 0));
+                QCOMPARE(q(page.text(1022)), QStringLiteral("FF0000"));
+                QCOMPARE(pixelAtCentre(page, 1033), QColor(255, 0, 0));
                 QCOMPARE(page.m_values.textColor, std::string("FF0000"));
 
                 ModalHook::expect<plat::ColorDialog>([](plat::ColorDialog& d) {
                     QCOMPARE(d.initialColor(), plat::ColorDialog::rgb(255, 255, 255));
-                    d.choose(QColor(0, 0, 0));
+                    d.choose(plat::Colour{0, 0, 0});
                 });
                 page.clickButton(1021);
                 QCOMPARE(page.m_values.backColor, std::string("000000"));
                 ModalHook::expect<plat::ColorDialog>([](plat::ColorDialog& d) { d.cancel(); });
                 page.clickButton(1021);
                 QCOMPARE(page.m_values.backColor, std::string("000000"));
-                QCOMPARE(pixelAtCentre(&page, 1034), QColor(0, 0, 0));
+                QCOMPARE(pixelAtCentre(page, 1034), QColor(0, 0, 0));
                 sheet.clickButton(1);
             },
             &kept);
@@ -320,25 +319,25 @@ private slots:
         openOn(folder, validValues(), [&](Cmypsheet& sheet) {
             sheet.SetActivePage(1);
             CmypageDesign& page = sheet.m_pageDesign;
-            pageFont = page.font();
+            pageFont = plat::qt::window(page)->font();
             ModalHook::expect<plat::FontDialog>([&](plat::FontDialog& d) {
-                QCOMPARE(d.startFont().family(), pageFont.family());  // the first use: the page's font
-                QVERIFY(d.startFont().bold());                        // the page's style "太字"
+                QCOMPARE(q(d.startFont().family), pageFont.family());  // the first use: the page's font
+                QVERIFY(d.startFont().bold);                           // the page's style "太字"
                 QFont tooSmall = chosen;
                 tooSmall.setPointSize(7);
                 QFont tooLarge = chosen;
                 tooLarge.setPointSize(73);
-                QVERIFY(!d.choose(tooSmall));
-                QVERIFY(!d.choose(tooLarge));
-                QVERIFY(d.choose(chosen));
+                QVERIFY(!d.choose(plat::qt::font(tooSmall)));
+                QVERIFY(!d.choose(plat::qt::font(tooLarge)));
+                QVERIFY(d.choose(plat::qt::font(chosen)));
             });
-            ModalHook::expectMessage(QStringLiteral("サイズは 8 から 72 ポイントの間で指定してください"));
-            ModalHook::expectMessage(QStringLiteral("サイズは 8 から 72 ポイントの間で指定してください"));
+            expectMessage(QStringLiteral("サイズは 8 から 72 ポイントの間で指定してください"));
+            expectMessage(QStringLiteral("サイズは 8 から 72 ポイントの間で指定してください"));
             page.clickButton(1027);
             QCOMPARE(page.m_values.fontName, std::string("IPAPGothic"));
             QCOMPARE(page.m_values.fontSize, std::string("10"));
             QCOMPARE(korimbe::fromCp932(page.m_values.fontStyle), QStringLiteral("太字 斜体"));
-            QCOMPARE(page.itemText(1026), QStringLiteral("10"));
+            QCOMPARE(q(page.text(1026)), QStringLiteral("10"));
             sheet.clickButton(2);
         });
 
@@ -349,15 +348,15 @@ private slots:
         ModalHook::expect<Cmypsheet>([&](Cmypsheet& sheet) {
             sheet.SetActivePage(1);
             ModalHook::expect<plat::FontDialog>([&](plat::FontDialog& d) {
-                QCOMPARE(d.startFont().family(), QStringLiteral("IPAPGothic"));
-                QCOMPARE(d.startFont().pointSizeF(), 10.5);
-                QVERIFY(!d.startFont().bold() && !d.startFont().italic());
+                QCOMPARE(q(d.startFont().family), QStringLiteral("IPAPGothic"));
+                QCOMPARE(d.startFont().points, 10.5);
+                QVERIFY(!d.startFont().bold && !d.startFont().italic);
                 d.cancel();
             });
             sheet.m_pageDesign.clickButton(1027);
             QCOMPARE(sheet.m_pageDesign.m_values.fontName, std::string("IPAMincho"));  // cancelled: unchanged
             ModalHook::expect<plat::FontDialog>([&](plat::FontDialog& d) {
-                QCOMPARE(d.startFont().family(), QStringLiteral("IPAPGothic"));  // a cancel keeps the memory
+                QCOMPARE(q(d.startFont().family), QStringLiteral("IPAPGothic"));  // a cancel keeps the memory
                 d.cancel();
             });
             sheet.m_pageDesign.clickButton(1027);
@@ -397,14 +396,15 @@ private slots:
         openOn(
             folder, values,
             [&](Cmypsheet& sheet) {
-                for (const QString& m : messages) ModalHook::expectMessage(m);
+                for (const QString& m : messages) expectMessage(m);
                 sheet.SetActivePage(2);
                 CmypageKakkou& page = sheet.m_pageKakkou;
                 for (int id : {1035, 1036, 1019, 1020})
                     QCOMPARE(page.isButtonChecked(id), id == alignButton ? 1 : 0);
-                page.grab();  // the first paint: arrows get their range, the margins come back
-                QCOMPARE(page.itemText(1037), members[1]);
-                QCOMPARE(page.itemText(1038), members[4]);
+                plat::qt::window(page)
+                    ->grab();  // the first paint: arrows get their range, the margins come back
+                QCOMPARE(q(page.text(1037)), members[1]);
+                QCOMPARE(q(page.text(1038)), members[4]);
                 sheet.clickButton(1);
             },
             &kept);
@@ -422,7 +422,7 @@ private slots:
         openOn(
             folder, withValues({{16, "9"}}),
             [](Cmypsheet& sheet) {
-                ModalHook::expectMessage(QStringLiteral("error: korim2.ini のテキスト配置の設定が不正です"));
+                expectMessage(QStringLiteral("error: korim2.ini のテキスト配置の設定が不正です"));
                 sheet.SetActivePage(2);
                 sheet.m_pageKakkou.clickButton(1036);
                 QCOMPARE(sheet.m_pageKakkou.m_values.textAlign, std::string("2"));
@@ -464,7 +464,7 @@ private slots:
                 [&](Cmypsheet& sheet) {
                     sheet.SetActivePage(2);
                     CmypageKakkou& page = sheet.m_pageKakkou;
-                    page.grab();
+                    plat::qt::window(page)->grab();
                     auto* top = page.item<QLineEdit>(1037);
                     QCOMPARE(top->text(), QStringLiteral("10"));
                     top->setText(QStringLiteral("500"));
@@ -476,7 +476,7 @@ private slots:
                     QCOMPARE(bottomArrows->buddy(), page.item<QLineEdit>(1038));
                     page.item<QLineEdit>(1038)->setText(QStringLiteral("0"));
                     bottomArrows->findChildren<QToolButton*>().at(1)->click();  // down
-                    QCOMPARE(page.itemText(1038), QStringLiteral("500"));
+                    QCOMPARE(q(page.text(1038)), QStringLiteral("500"));
                     top->setText(QStringLiteral("7"));
                     QTest::keyClick(top, Qt::Key_Up);
                     top->setText(QStringLiteral("12.5"));
@@ -539,7 +539,7 @@ private slots:
         openOn(
             folder, validValues(),
             [&](Cmypsheet& sheet) {
-                for (const QString& m : messages) ModalHook::expectMessage(m);
+                for (const QString& m : messages) expectMessage(m);
                 QVERIFY(sheet.SetActivePage(3));
                 CmypageEncoding& page = sheet.m_pageEncoding;
                 QCOMPARE(page.item<plat::qt::ComboBox>(1052)->curSel(), input);
@@ -628,8 +628,8 @@ private slots:
         CmydlgSave dlg;
         dlg.m_settingName = "A";
         ModalHook::expect<CmydlgSave>([&](CmydlgSave& d) {
-            QCOMPARE(d.windowTitle(), QStringLiteral("設定の保存"));
-            QCOMPARE(d.itemText(1045), QStringLiteral("A"));
+            QCOMPARE(plat::qt::window(d)->windowTitle(), QStringLiteral("設定の保存"));
+            QCOMPARE(q(d.text(1045)), QStringLiteral("A"));
             d.item<QLineEdit>(1045)->setText(typed);
             d.clickButton(1);
             if (refusal.isEmpty()) return;
@@ -637,7 +637,7 @@ private slots:
             d.item<QLineEdit>(1045)->setText(QStringLiteral("B"));
             d.clickButton(1);
         });
-        if (!refusal.isEmpty()) ModalHook::expectMessage(refusal);
+        if (!refusal.isEmpty()) expectMessage(refusal);
         QCOMPARE(dlg.DoModal(), 1015);
         QCOMPARE(korimbe::fromCp932(dlg.m_settingName), refusal.isEmpty() ? typed : QStringLiteral("B"));
     }

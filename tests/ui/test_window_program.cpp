@@ -54,10 +54,12 @@ void previewOnceListed() {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* d = dynamic_cast<CMainDlg*>(w);
+            auto* window = qobject_cast<plat::qt::DialogWindow*>(w);
+            auto* d = window ? dynamic_cast<CMainDlg*>(&window->dialog()) : nullptr;
             if (!d || !d->isVisible() || d->rowCount() == 0) continue;
             poll->stop();
-            plat::setUrlOpener([](const QUrl& page) {
+            plat::setFileOpener([](const std::string& pagePath) {
+                const QUrl page = QUrl::fromLocalFile(QString::fromStdString(pagePath));
                 std::printf("%s\n", QFile::encodeName(QFileInfo(page.toLocalFile()).path()).constData());
                 std::fflush(stdout);
                 return true;
@@ -169,13 +171,13 @@ private slots:
         const QStringList files = {dir.filePath("first.txt"), dir.filePath("second.txt"),
                                    dir.filePath("folder"), dir.filePath("third.txt")};
         QStringList rows;
-        ModalHook::expectMessage(QStringLiteral(
+        expectMessage(QStringLiteral(
             "1 個のファイルを追加しました\n*.txt;*.TXT に合わない 1 個のファイルは追加していません"));
         ModalHook::expect<CMainDlg>([&](CMainDlg& d) {
             auto* list = d.item<plat::qt::ListView>(1005);
             for (int r = 0; r < list->rowCount(); ++r)
                 rows << list->text(r, 0) + "|" + list->text(r, 1) + "|" + list->text(r, 2);
-            QCOMPARE(d.itemText(1008), dir.filePath("pages/"));
+            QCOMPARE(q(d.text(1008)), dir.filePath("pages/"));
             QVERIFY(d.isItemEnabled(1006));
             d.clickButton(2);
         });
@@ -203,10 +205,10 @@ private slots:
 
         // A typed folder that is missing is made only when the user says so.
         const QString typed = dir.path() + "/typed/";
-        d.setItemText(1008, typed);
+        d.setText(1008, u8(typed));
         QString asked;
         ModalHook::expect<plat::QuestionPrompt>([&](plat::QuestionPrompt& q) {
-            asked = q.text();
+            asked = QString::fromStdString(q.text());
             q.answer(false);
         });
         d.clickButton(1006);

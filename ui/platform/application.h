@@ -8,7 +8,7 @@
 
 namespace plat {
 
-class ModalDialog;
+class Window;
 
 // String resource, UTF-8; empty when there is none.
 std::string loadString(int id);
@@ -22,7 +22,7 @@ void processEvents();
 // start another meanwhile. Input is dropped, not held back for later.
 class InputBlock {
 public:
-    explicit InputBlock(const ModalDialog& allowed);
+    explicit InputBlock(const Window& allowed);
     ~InputBlock();
     InputBlock(const InputBlock&) = delete;
     InputBlock& operator=(const InputBlock&) = delete;

@@ -5,85 +5,56 @@
 //   public:
 //       CmydlgEdit() : CDialog(res::kEditDialog) { onCommand(1015, [this] { OnButtonOk(); }); }
 //   protected:
-//       void DoDataExchange(plat::DataExchange& dx) override { dx.text(1013, m_outputName); }
+//       void DoDataExchange(plat::DataExchange& dx) override { dx.textUtf8(1013, m_outputName); }
 //       void OnOK() override {}  // Enter does nothing
 //   };
 //   CmydlgEdit dlg; dlg.m_outputName = ...; if (dlg.DoModal() == 1015) ...
 //
-// Lifecycle: the widgets are built from the template and OnInitDialog runs
-// once, when the dialog is first shown (DoModal), created modelessly
-// (Create) or placed inside another widget as a page (CreateAsChild).
-// The default OnInitDialog shows the members (UpdateData(false)); returning
-// true puts the focus on the first control of the tab order.
+// Lifecycle: the controls are built from the template when the dialog is
+// constructed, and OnInitDialog runs once, when the dialog is first shown
+// (DoModal), created modelessly (Create) or placed in a property sheet as a
+// page. The default OnInitDialog shows the members (UpdateData(false));
+// returning true puts the focus on the first control of the tab order.
 // Each control keeps its template position; one whose text needs more room
 // than its template width is widened, and its frames and the dialog with it.
-// Every text is plain text. Each control's objectName is its decimal id; statics and group boxes
-// without an id have none. Buttons, check boxes and radio buttons send their
-// id as a command when clicked: a handler bound with onCommand runs, else
-// id 1 runs OnOK and id 2 runs OnCancel. Escape and the close box send 2
-// (not while control 2 is disabled); Enter sends the default button's id, 1
-// when the template has none, unless the focus is on an enabled push button,
-// which Enter (and Space) then presses. A radio group is one tab stop, its
-// checked button (else its first); the arrow keys move within the group and
-// check the button they reach, as a click does. OnOK by default fetches the data and ends with 1;
-// OnCancel ends with 2.
+// Every text is plain text, UTF-8. Buttons, check boxes and radio buttons
+// send their id as a command when clicked: a handler bound with onCommand
+// runs, else id 1 runs OnOK and id 2 runs OnCancel. Escape and the close box
+// send 2 (not while control 2 is disabled); Enter sends the default button's
+// id, 1 when the template has none, unless the focus is on an enabled push
+// button, which Enter (and Space) then presses. A radio group is one tab
+// stop, its checked button (else its first); the arrow keys move within the
+// group and check the button they reach, as a click does. OnOK by default
+// fetches the data and ends with 1; OnCancel ends with 2.
 // In a test with the ModalHook started, DoModal hands the built and
-// initialised dialog to the queued answer instead of running exec().
+// initialised dialog to the queued answer instead of running a modal loop.
 #pragma once
 
-#include <QDialog>
-#include <QFont>
-#include <QRect>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "res/templates.h"
+#include "res/dialog_templates.h"
 #include "ui/platform/command.h"
 #include "ui/platform/controls.h"
-#include "ui/platform/modal_dialog.h"
-
-class QAbstractButton;
-class QButtonGroup;
-class QPushButton;
+#include "ui/platform/window.h"
 
 namespace plat {
 
 class CDialog;
 
-// Pixel sizes of dialog units for one font: horizontal units are a quarter of
-// the font's average character width, vertical units an eighth of its height.
-class DialogUnits {
-public:
-    explicit DialogUnits(const QFont& font);
-    DialogUnits(int baseX, int baseY) : m_baseX(baseX), m_baseY(baseY) {}
-    int baseX() const { return m_baseX; }
-    int baseY() const { return m_baseY; }
-    int x(int units) const;
-    int y(int units) const;
-    QRect rect(int x, int y, int cx, int cy) const;
-
-private:
-    int m_baseX;
-    int m_baseY;
-};
-
-// The font a template asks for, with Japanese gothic faces of this machine as
-// substitutes when the family itself is not installed.
-QFont dialogFont(const char* face, int pointSize);
-// The narrowest window whose title bar shows the whole caption beside the
-// window's icon and buttons, as title bars commonly lay them out.
-int captionWidth(const QString& caption, const QFont& font);
+namespace detail {
+class DialogAccess;  // how a backend reaches a dialog's handlers
+}  // namespace detail
 
 // Dialogs built from now on use this face in place of the template's and its
 // substitutes (tests and pictures name each face); empty gives them back.
-void setDialogFace(const QString& family);
+void setDialogFace(const std::string& family);
 
 // "次の文字はこのプログラムで扱えないため、使えません：…" naming the
 // characters of text that code page 932 cannot hold.
-QString refusal(const QString& text);
 std::string refusal(const std::string& text);
 
 // A colour of the screen, 0-255 each.
@@ -102,86 +73,62 @@ public:
     bool failed() const { return m_failed; }
     CDialog& dialog() const { return m_dialog; }
 
-    // Attaches the control to a member pointer (once).
-    template <class T>
-    void control(int id, T*& member);
-
-    // Edit box or static text.
-    void text(int id, QString& member);
+    // Edit box or static text, as code page 932 bytes; text that cp932
+    // cannot hold is refused.
+    void text(int id, std::string& member);
     // The same as UTF-8 text.
     void textUtf8(int id, std::string& member);
-    // The same as code page 932 bytes; text that cp932 cannot hold is refused.
-    void text(int id, std::string& member);
 
-    // Drop-down list: fetch gives the selected entry's text (empty when none
-    // is selected); show selects the first entry that begins with the text,
-    // letter case ignored, and keeps the selection when none does.
-    void comboText(int id, QString& member);
+    // Drop-down list: fetch gives the selected entry's bytes (its own, else
+    // its text in cp932; empty when none is selected); show selects the
+    // first entry that begins with the text, letter case ignored, and keeps
+    // the selection when none does.
     void comboText(int id, std::string& member);
     // Check box: 0 clear, 1 checked.
     void check(int id, int& member);
 
     // Ends the run with a message (for a dialog's own checks).
-    void fail(int id, const QString& message);
     void fail(int id, const std::string& message);
 
 private:
-    QWidget* find(int id);
+    void find(int id) const;
 
     CDialog& m_dialog;
     bool m_save;
     bool m_failed = false;
 };
 
-// Where a window stands on the screen and how large it is, in pixels.
-struct WindowPlace {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-class CDialog : public ModalDialog {
-    Q_OBJECT
+class CDialog : public Window {
 public:
-    explicit CDialog(int templateId, QWidget* parent = nullptr);
+    explicit CDialog(int templateId, Window* parent = nullptr);
     // From a template of the caller's, which must outlive the dialog.
-    explicit CDialog(const res::DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+    explicit CDialog(const res::DialogTemplate& dialogTemplate, Window* parent = nullptr);
     ~CDialog() override;
 
     // Shows the dialog modally; returns the value given to EndDialog.
     int DoModal();
     // Builds and initialises the dialog without a modal loop (shown by the caller).
     void Create();
-    // Builds and initialises the dialog as a child widget (a property page).
-    void CreateAsChild(QWidget* parent);
     bool isCreated() const { return m_initialised; }
 
     // saveAndValidate: controls to members, else members to controls.
     bool UpdateData(bool saveAndValidate = true);
 
     int templateId() const { return m_templateId; }
+    const res::DialogTemplate& dialogTemplate() const { return *m_template; }
 
-    WindowPlace place() const;
-    // Moves the window there, kept on a screen; a dialog of fixed size keeps its size.
-    void setPlace(const WindowPlace& place);
-    const DialogUnits& units() const { return m_units; }
-
-    QWidget* item(int id) const;
-    template <class T>
-    T* item(int id) const {
-        return qobject_cast<T*>(item(id));
-    }
-    QPushButton* button(int id) const;
+    bool hasItem(int id) const;
     void enableItem(int id, bool enable);
     bool isItemEnabled(int id) const;
-    QString itemText(int id) const;
-    void setItemText(int id, const QString& text);
-
     int isButtonChecked(int id) const;  // 0 or 1
     void checkButton(int id, int state);
 
-    // The text of an edit box, static, button or group box, UTF-8.
+    // The text of an edit box, static, button or group box (a drop-down
+    // list's selected entry), UTF-8.
     std::string text(int id) const;
     void setText(int id, const std::string& text);
-    void focusItem(int id);
+    // selectAll: an edit box's whole text is selected too.
+    void focusItem(int id, bool selectAll = false);
     // No control of the dialog keeps the focus.
     void clearItemFocus();
 
@@ -213,7 +160,12 @@ public:
     // Clicks an enabled button (tests use this); false when it is disabled or missing.
     bool clickButton(int id);
 
-    QString promptDescription() const override;
+    // The backend's own control of that id as the backend's type T, null
+    // when it is none; defined by the backend, for itself and its tests.
+    template <class T>
+    T* item(int id) const;
+
+    std::string promptDescription() const override;
     void answerByDefault() override;
 
 protected:
@@ -226,46 +178,15 @@ protected:
     // The dialog ends, whatever ends it (EndDialog, a button, the close box).
     virtual void OnDestroy() {}
 
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // Whether an arrow key moved within a radio group.
-    bool moveInRadioGroup(QObject* watched, QKeyEvent* event);
-    void updateRadioTabStops();
-    void reject() override;
-    void accept() override;
-    void done(int result) override;
-
 private:
-    void build();
-    bool buildControls();  // false when a text made its control wider
-    void fitToControls();
+    friend class detail::DialogAccess;
     void initialise();
-    void focusFirstControl();
-    int defaultCommandId() const;
 
     int m_templateId;
     const res::DialogTemplate* m_template;
-    DialogUnits m_units;
     bool m_initialised = false;
-    std::map<int, QWidget*> m_items;
-    std::vector<QWidget*> m_tabOrder;  // every created control, template order
-    struct Placed {
-        QWidget* widget;
-        QRect rect;  // where the template put it, before it grew for its text
-    };
-    std::vector<Placed> m_placed;
-    std::vector<QButtonGroup*> m_radioGroups;
-    bool m_fitting = false;
-    int m_shift = 0;  // how far the controls were moved to stay centred
     std::map<int, std::function<void()>> m_handlers;
-    std::map<int, Colour> m_swatches;
     std::vector<std::unique_ptr<Command>> m_commands;
 };
-
-template <class T>
-void DataExchange::control(int id, T*& member) {
-    if (!member) member = m_dialog.item<T>(id);
-}
 
 }  // namespace plat

@@ -1,6 +1,6 @@
-// Choosing existing files to open, and a folder.
+// Choosing existing files to open, and a folder. Paths are text (UTF-8).
 //
-//   plat::FileOpenDialog dlg(QStringLiteral("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||"));
+//   plat::FileOpenDialog dlg("テキスト(*.txt)|*.txt|すべて(*.*)|*.*||");
 //   dlg.setMultiSelect(true);
 //   if (dlg.DoModal() == 1) use(dlg.pathNames());  // in the chooser's order
 //
@@ -12,23 +12,18 @@
 // file. Tests answer it with choose(path) or cancel() from a ModalHook answer.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ui/platform/modal_hook.h"
-
-class QWidget;
+#include "ui/platform/window.h"
 
 namespace plat {
 
 class FileOpenDialog : public Prompt {
 public:
-    explicit FileOpenDialog(const QString& filter, QWidget* parent = nullptr);
-    explicit FileOpenDialog(const std::string& filter, QWidget* parent = nullptr)
-        : FileOpenDialog(QString::fromStdString(filter), parent) {}
+    explicit FileOpenDialog(const std::string& filter, Window* parent = nullptr);
 
     int DoModal();  // 1 when a file was chosen, 2 when cancelled
 
@@ -36,29 +31,28 @@ public:
     void setMultiSelect(bool multi) { m_multi = multi; }
     bool isMultiSelect() const { return m_multi; }
 
-    QString pathName() const { return m_paths.value(0); }
-    // The chosen files, UTF-8, in the chooser's order.
-    std::vector<std::string> pathNames() const;
+    std::string pathName() const { return m_paths.empty() ? std::string() : m_paths.front(); }
+    const std::vector<std::string>& pathNames() const { return m_paths; }
     // The file's name without its folder and without the part from its last dot.
-    QString fileTitle() const;
-    static QString fileTitleOf(const QString& path);
+    std::string fileTitle() const { return fileTitleOf(pathName()); }
+    static std::string fileTitleOf(const std::string& path);
 
-    QStringList filterLabels() const { return m_labels; }
-    QStringList filterPatterns() const { return m_patterns; }
+    const std::vector<std::string>& filterLabels() const { return m_labels; }
+    const std::vector<std::string>& filterPatterns() const { return m_patterns; }
 
-    // Answers for tests.
-    void choose(const QString& path) { choose(QStringList{path}); }
-    void choose(const QStringList& paths);
+    // Answers for tests; a path is made absolute.
+    void choose(const std::string& path) { choose(std::vector<std::string>{path}); }
+    void choose(const std::vector<std::string>& paths);
     void cancel();
 
-    QString promptDescription() const override;
+    std::string promptDescription() const override;
     void answerByDefault() override { cancel(); }
 
 private:
-    QWidget* m_parent;
-    QStringList m_labels;
-    QStringList m_patterns;
-    QStringList m_paths;
+    Window* m_parent;
+    std::vector<std::string> m_labels;
+    std::vector<std::string> m_patterns;
+    std::vector<std::string> m_paths;
     bool m_multi = false;
     int m_result = 2;
 };
@@ -66,31 +60,28 @@ private:
 // Choosing an existing folder; the chosen one ends with a path separator.
 class FolderDialog : public Prompt {
 public:
-    explicit FolderDialog(QString start = {}, QWidget* parent = nullptr)
+    explicit FolderDialog(std::string start = {}, Window* parent = nullptr)
         : m_parent(parent), m_start(std::move(start)) {}
-    explicit FolderDialog(const std::string& start, QWidget* parent = nullptr)
-        : FolderDialog(QString::fromStdString(start), parent) {}
 
     int DoModal();  // 1 when a folder was chosen, 2 when cancelled
-    std::string pathName() const { return m_path.toStdString(); }  // UTF-8
-    QString startFolder() const { return m_start; }
+    const std::string& pathName() const { return m_path; }
+    const std::string& startFolder() const { return m_start; }
 
-    // Answers for tests.
-    void choose(const QString& folder);
+    // Answers for tests; the folder is made absolute.
+    void choose(const std::string& folder);
     void cancel();
 
-    QString promptDescription() const override { return QStringLiteral("folder chooser"); }
+    std::string promptDescription() const override { return "folder chooser"; }
     void answerByDefault() override { cancel(); }
 
 private:
-    QWidget* m_parent;
-    QString m_start;
-    QString m_path;
+    Window* m_parent;
+    std::string m_start;
+    std::string m_path;
     int m_result = 2;
 };
 
 // A folder path as this platform writes it, ending with one separator.
-QString withTrailingSeparator(const QString& folder);
 std::string withTrailingSeparator(const std::string& folder);
 
 }  // namespace plat

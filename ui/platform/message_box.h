@@ -1,19 +1,16 @@
 // Message boxes with one OK button and the application's title as caption.
 //
-//   plat::messageBox(QStringLiteral("変換後のファイル名を入力してください"));
+//   plat::messageBox("変換後のファイル名を入力してください");
 //   if (!status) plat::fatal(status.failure());  // shows it, then exit(1)
 //
 // The fatal form also writes the text to standard error, so a run without a
 // display (or a test's child process) still tells why it ended.
 #pragma once
 
-#include <QString>
 #include <string>
 #include <utility>
 
 #include "ui/platform/modal_hook.h"
-
-class QMessageBox;
 
 namespace korimbe {
 struct Failure;
@@ -21,40 +18,46 @@ struct Failure;
 
 namespace plat {
 
+namespace detail {
+class MessageBackend;  // the platform's own box while it is shown
+}  // namespace detail
+
 // A message box as a ModalHook answer sees it: shown, with its plain text.
 class MessagePrompt : public Prompt {
 public:
-    explicit MessagePrompt(QMessageBox& box);
-    QMessageBox& box() const { return m_box; }
-    QString promptDescription() const override;
+    MessagePrompt(std::string text, detail::MessageBackend* box) : m_text(std::move(text)), m_box(box) {}
+    const std::string& text() const { return m_text; }
+    detail::MessageBackend* backend() const { return m_box; }
+    std::string promptDescription() const override { return "message box \"" + m_text + "\""; }
     void answerByDefault() override {}  // OK is the only answer
 
 private:
-    QMessageBox& m_box;
+    std::string m_text;
+    detail::MessageBackend* m_box;
 };
 
 // A question with the buttons はい and いいえ (the default), and an
 // optional check box under it, as a ModalHook answer sees it.
 class QuestionPrompt : public Prompt {
 public:
-    QuestionPrompt(QString text, QString checkText)
+    QuestionPrompt(std::string text, std::string checkText)
         : m_text(std::move(text)), m_checkText(std::move(checkText)) {}
-    QString text() const { return m_text; }
-    QString checkText() const { return m_checkText; }
+    const std::string& text() const { return m_text; }
+    const std::string& checkText() const { return m_checkText; }
     // Answers for tests; checked only counts when there is a check box.
     void answer(bool yes, bool checked = false) {
         m_yes = yes;
-        m_checked = checked && !m_checkText.isEmpty();
+        m_checked = checked && !m_checkText.empty();
     }
     bool yes() const { return m_yes; }
     bool checked() const { return m_checked; }
 
-    QString promptDescription() const override { return QStringLiteral("question \"%1\"").arg(m_text); }
+    std::string promptDescription() const override { return "question \"" + m_text + "\""; }
     void answerByDefault() override { answer(false); }
 
 private:
-    QString m_text;
-    QString m_checkText;
+    std::string m_text;
+    std::string m_checkText;
     bool m_yes = false;
     bool m_checked = false;
 };
@@ -64,23 +67,18 @@ struct QuestionAnswer {
     bool checked;  // the check box, false without one
 };
 // checkText empty: no check box.
-QuestionAnswer askYesNo(const QString& text, const QString& checkText = {});
-// The same for UTF-8 texts; checkText empty: no check box.
-QuestionAnswer askYesNo(const std::string& text, const std::string& checkText);
-QuestionAnswer askYesNo(const std::string& text);
+QuestionAnswer askYesNo(const std::string& text, const std::string& checkText = {});
 
 // The program file's name without its extension ("korimbe").
-QString applicationTitle();
+std::string applicationTitle();
 
-void messageBox(const QString& text);
-void messageBox(const std::string& text);  // UTF-8
+void messageBox(const std::string& text);
 // A failure's message: the path it names as the file system's text, the rest
 // from cp932.
-QString failureText(const korimbe::Failure& failure);
+std::string failureText(const korimbe::Failure& failure);
 void messageBox(const korimbe::Failure& failure);
 
 // Shows the text (nothing when it is empty) and ends the process with exit status 1.
-[[noreturn]] void fatal(const QString& text);
 [[noreturn]] void fatal(const std::string& text);
 [[noreturn]] void fatal(const korimbe::Failure& failure);
 

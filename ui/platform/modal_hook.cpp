@@ -8,15 +8,15 @@ namespace plat {
 namespace {
 
 struct Expected {
-    QString what;
+    std::string what;
     ModalHook::Answer answer;
 };
 
 struct State {
     bool active = false;
     std::deque<Expected> queue;
-    QStringList problems;
-    QStringList messages;
+    std::vector<std::string> problems;
+    std::vector<std::string> messages;
 };
 
 State& state() {
@@ -31,36 +31,34 @@ void ModalHook::start() {
     state().active = true;
 }
 
-QStringList ModalHook::finish() {
+std::vector<std::string> ModalHook::finish() {
     State& s = state();
-    for (const Expected& e : s.queue)
-        s.problems << QStringLiteral("expected prompt never came: %1").arg(e.what);
-    QStringList problems = std::move(s.problems);
+    for (const Expected& e : s.queue) s.problems.push_back("expected prompt never came: " + e.what);
+    std::vector<std::string> problems = std::move(s.problems);
     s = State{};
     return problems;
 }
 
 bool ModalHook::active() { return state().active; }
 
-void ModalHook::expectMessage(const QString& text) {
-    push(text.isEmpty() ? QStringLiteral("a message box") : QStringLiteral("message box \"%1\"").arg(text),
-         [text](Prompt& p) {
-             const QString shown = state().messages.isEmpty() ? QString() : state().messages.back();
-             if (!p.promptDescription().startsWith(QLatin1String("message box"))) {
-                 problem(QStringLiteral("expected a message box, got %1").arg(p.promptDescription()));
-             } else if (!text.isEmpty() && shown != text) {
-                 problem(QStringLiteral("expected message \"%1\", shown \"%2\"").arg(text, shown));
-             }
-             p.answerByDefault();
-         });
+void ModalHook::expectMessage(const std::string& text) {
+    push(text.empty() ? std::string("a message box") : "message box \"" + text + "\"", [text](Prompt& p) {
+        const std::string shown = state().messages.empty() ? std::string() : state().messages.back();
+        if (!p.promptDescription().starts_with("message box")) {
+            problem("expected a message box, got " + p.promptDescription());
+        } else if (!text.empty() && shown != text) {
+            problem("expected message \"" + text + "\", shown \"" + shown + "\"");
+        }
+        p.answerByDefault();
+    });
 }
 
-QStringList ModalHook::shownMessages() { return state().messages; }
+std::vector<std::string> ModalHook::shownMessages() { return state().messages; }
 
 void ModalHook::answer(Prompt& prompt) {
     State& s = state();
     if (s.queue.empty()) {
-        problem(QStringLiteral("unexpected prompt: %1").arg(prompt.promptDescription()));
+        problem("unexpected prompt: " + prompt.promptDescription());
         prompt.answerByDefault();
         return;
     }
@@ -69,11 +67,11 @@ void ModalHook::answer(Prompt& prompt) {
     next.answer(prompt);
 }
 
-void ModalHook::recordMessage(const QString& text) { state().messages << text; }
+void ModalHook::recordMessage(const std::string& text) { state().messages.push_back(text); }
 
-void ModalHook::problem(const QString& text) { state().problems << text; }
+void ModalHook::problem(const std::string& text) { state().problems.push_back(text); }
 
-void ModalHook::push(const QString& what, Answer answer) {
+void ModalHook::push(const std::string& what, Answer answer) {
     state().queue.push_back(Expected{what, std::move(answer)});
 }
 

@@ -6,7 +6,7 @@
 //   plat::ModalHook::expectMessage("変換後のファイル名を入力してください");
 //   plat::ModalHook::expect<CmydlgEdit>([](CmydlgEdit& d) { d.clickButton(1016); });
 //   ...
-//   QStringList problems = plat::ModalHook::finish();  // must be empty
+//   std::vector<std::string> problems = plat::ModalHook::finish();  // must be empty
 //
 // A dialog's answer runs after the dialog is built and initialised; it may
 // drive the widgets and must end the dialog (EndDialog or a button). A prompt
@@ -15,11 +15,10 @@
 // Without start() nothing changes: prompts run their own modal loops.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace plat {
 
@@ -28,7 +27,7 @@ class Prompt {
 public:
     virtual ~Prompt() = default;
     // For reports: e.g. "message box \"...\"" or "dialog 129".
-    virtual QString promptDescription() const = 0;
+    virtual std::string promptDescription() const = 0;
     // The answer given when the hook has none: OK for a message box, cancel
     // for everything else.
     virtual void answerByDefault() = 0;
@@ -40,35 +39,34 @@ public:
 
     static void start();
     // Stops the hook; returns every problem seen, empty when all went as expected.
-    static QStringList finish();
+    static std::vector<std::string> finish();
     static bool active();
 
     // The next prompt is a message box; when text is given it must be that text.
-    static void expectMessage(const QString& text = {});
-    static void expectMessage(const std::string& text) { expectMessage(QString::fromStdString(text)); }
+    static void expectMessage(const std::string& text = {});
     // The next prompt is a T (a dialog class, FileOpenDialog, ...).
     template <class T>
     static void expect(std::function<void(T&)> answer) {
-        push(QString::fromLatin1(typeid(T).name()), [answer](Prompt& p) {
+        push(typeid(T).name(), [answer](Prompt& p) {
             if (T* t = dynamic_cast<T*>(&p)) {
                 answer(*t);
             } else {
-                problem(QStringLiteral("expected another kind of prompt, got %1").arg(p.promptDescription()));
+                problem("expected another kind of prompt, got " + p.promptDescription());
                 p.answerByDefault();
             }
         });
     }
 
     // Every message box text shown since start(), fatal ones included.
-    static QStringList shownMessages();
+    static std::vector<std::string> shownMessages();
 
     // Called by prompts while the hook is active.
     static void answer(Prompt& prompt);
-    static void recordMessage(const QString& text);
-    static void problem(const QString& text);
+    static void recordMessage(const std::string& text);
+    static void problem(const std::string& text);
 
 private:
-    static void push(const QString& what, Answer answer);
+    static void push(const std::string& what, Answer answer);
 };
 
 }  // namespace plat

@@ -2,7 +2,7 @@
 //
 //   class Cmysheet : public plat::CPropertySheet {
 //   public:
-//       Cmysheet() : CPropertySheet(QStringLiteral("設定")) { AddPage(&m_first); AddPage(&m_second); }
+//       Cmysheet() : CPropertySheet(std::string("設定")) { AddPage(&m_first); AddPage(&m_second); }
 //       CmypageFirst m_first;   // each a plat::CPropertyPage on its own template
 //       CmypageSecond m_second;
 //   };
@@ -17,34 +17,30 @@
 // order (the first that refuses becomes the active page and the sheet stays
 // open), then OnOK runs on every created page and the sheet ends with 1.
 // Cancel, Escape and the close box run OnCancel on every created page and end
-// with 2. Enter is OK wherever the focus is.
+// with 2. Enter is OK wherever the focus is (a focused button is pressed).
+// Ctrl+Tab and Ctrl+Page Down show the next page, Ctrl+Shift+Tab and
+// Ctrl+Page Up the one before, wrapping at either end.
 // Tests answer the sheet as a prompt: SetActivePage(i) as a click on tab i,
 // clickButton(1) for OK, clickButton(2) for Cancel.
 #pragma once
 
-#include <QDialog>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ui/platform/dialog.h"
-#include "ui/platform/modal_dialog.h"
-
-class QFrame;
-class QPushButton;
-class QTabBar;
+#include "ui/platform/window.h"
 
 namespace plat {
 
 class CPropertySheet;
 
 class CPropertyPage : public CDialog {
-    Q_OBJECT
 public:
     explicit CPropertyPage(int templateId);
 
     // The tab text: the template's caption.
-    QString caption() const;
+    std::string caption() const;
     CPropertySheet* sheet() const { return m_sheet; }
 
 protected:
@@ -57,67 +53,49 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
 
-    // Enter and Escape belong to the sheet.
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     friend class CPropertySheet;
     CPropertySheet* m_sheet = nullptr;
 };
 
-class CPropertySheet : public ModalDialog {
-    Q_OBJECT
+class CPropertySheet : public Window {
 public:
     // The caption as a string resource number, or as text; selectPage is the
     // page shown first.
-    CPropertySheet(int captionId, QWidget* parent = nullptr, int selectPage = 0);
-    explicit CPropertySheet(const QString& caption, QWidget* parent = nullptr, int selectPage = 0);
-    explicit CPropertySheet(const std::string& caption, QWidget* parent = nullptr, int selectPage = 0)
-        : CPropertySheet(QString::fromStdString(caption), parent, selectPage) {}
+    explicit CPropertySheet(int captionId, Window* parent = nullptr, int selectPage = 0);
+    explicit CPropertySheet(const std::string& caption, Window* parent = nullptr, int selectPage = 0);
+    // The pages are members of the derived sheet and are gone by now; nothing
+    // here may touch them.
     ~CPropertySheet() override;
 
     void AddPage(CPropertyPage* page);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
     CPropertyPage* GetActivePage() const { return GetPage(m_active); }
+    int GetActiveIndex() const { return m_active; }
     // As a click on the tab; false when the active page refused to be left.
     bool SetActivePage(int index);
 
     // 1 for OK, 2 for Cancel.
     int DoModal();
 
-    QTabBar* tabBar() const { return m_tabs; }
-    QPushButton* button(int id) const;  // 1 OK, 2 Cancel
     // A button of the sheet's own at the left of the button row, before the
-    // sheet is shown; its objectName is name.
-    QPushButton* addButton(const QString& text, const QString& name, std::function<void()> clicked);
-    void addButton(const std::string& text, const std::string& name, std::function<void()> clicked) {
-        addButton(QString::fromStdString(text), QString::fromStdString(name), std::move(clicked));
-    }
+    // sheet is shown; name identifies it to tests (the objectName on Qt).
+    void addButton(const std::string& text, const std::string& name, std::function<void()> clicked);
+    // 1 OK, 2 Cancel; false when it is disabled or no such button.
     bool clickButton(int id);
 
-    QString promptDescription() const override;
-    void answerByDefault() override;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
-    void accept() override;
-
-private:
-    void layOut();
+    // OK and Cancel as their buttons press them (the backend calls these).
     void pressOK();
     void pressCancel();
 
+    std::string promptDescription() const override;
+    void answerByDefault() override { pressCancel(); }
+
+private:
     std::vector<CPropertyPage*> m_pages;
     int m_startPage;
     int m_active = -1;
-    bool m_laidOut = false;
-    QTabBar* m_tabs;
-    QFrame* m_frame;
-    QPushButton* m_ok;
-    QPushButton* m_cancel;
-    std::vector<QPushButton*> m_extra;
 };
 
 }  // namespace plat

@@ -6,7 +6,7 @@
 #include <QWindow>
 
 #include "res/templates.h"
-#include "ui/platform/modal_dialog.h"
+#include "ui/platform/qt/window.h"
 
 namespace plat {
 
@@ -64,7 +64,7 @@ struct InputBlock::State {
     InputFilter filter;
 };
 
-InputBlock::InputBlock(const ModalDialog& allowed) : m_state(std::make_unique<State>(&allowed)) {}
+InputBlock::InputBlock(const Window& allowed) : m_state(std::make_unique<State>(allowed.backend())) {}
 
 InputBlock::~InputBlock() = default;
 

@@ -4,7 +4,7 @@
 #include <QAbstractItemView>
 #include <QObject>
 
-#include "ui/platform/dialog.h"
+#include "ui/platform/qt/dialog.h"
 #include "ui/platform/qt/text.h"
 #include "ui/platform/qt/widgets.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 template <class T>
 T* widget(const ControlView& view) {
-    return qobject_cast<T*>(view.dialog().item(view.id()));
+    return view.dialog().template item<T>(view.id());
 }
 
 QByteArray raw(const std::string& bytes) { return QByteArray::fromStdString(bytes); }

@@ -4,24 +4,26 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace plat {
 
 namespace {
-UrlOpener& opener() {
-    static UrlOpener current;
+FileOpener& opener() {
+    static FileOpener current;
     return current;
 }
 }  // namespace
 
-UrlOpener setUrlOpener(UrlOpener next) {
-    UrlOpener previous = std::move(opener());
+FileOpener setFileOpener(FileOpener next) {
+    FileOpener previous = std::move(opener());
     opener() = std::move(next);
     return previous;
 }
 
-bool openUrl(const QUrl& url, const std::function<void()>& failed) {
-    if (opener()) return opener()(url);
+bool openLocalFile(const std::string& path, const std::function<void()>& failed) {
+    if (opener()) return opener()(path);
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
 #if defined(Q_OS_LINUX)
     // The desktop's opener tells by its exit status whether anything took the file.
     if (url.isLocalFile() && !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
@@ -43,10 +45,6 @@ bool openUrl(const QUrl& url, const std::function<void()>& failed) {
 #endif
     (void)failed;
     return QDesktopServices::openUrl(url);
-}
-
-bool openLocalFile(const std::string& path, const std::function<void()>& failed) {
-    return openUrl(QUrl::fromLocalFile(QString::fromStdString(path)), failed);
 }
 
 }  // namespace plat

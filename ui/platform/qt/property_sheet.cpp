@@ -1,4 +1,4 @@
-#include "ui/platform/property_sheet.h"
+#include "ui/platform/qt/property_sheet.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -8,6 +8,8 @@
 #include <QTabBar>
 
 #include "res/templates.h"
+#include "ui/platform/qt/dialog.h"
+#include "ui/platform/qt/text.h"
 
 namespace plat {
 
@@ -15,7 +17,7 @@ namespace plat {
 
 CPropertyPage::CPropertyPage(int templateId) : CDialog(templateId) {}
 
-QString CPropertyPage::caption() const { return windowTitle(); }
+std::string CPropertyPage::caption() const { return Window::caption(); }
 
 bool CPropertyPage::OnSetActive() {
     UpdateData(false);
@@ -24,29 +26,16 @@ bool CPropertyPage::OnSetActive() {
 
 bool CPropertyPage::OnKillActive() { return UpdateData(true); }
 
-void CPropertyPage::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    const bool onButton = qobject_cast<QPushButton*>(focusWidget()) != nullptr;
-    if (key == Qt::Key_Escape || ((key == Qt::Key_Return || key == Qt::Key_Enter) && !onButton)) {
-        event->ignore();  // on to the sheet
-        return;
-    }
-    CDialog::keyPressEvent(event);
-}
-
-// ---- CPropertySheet
+namespace qt {
 
 namespace {
 // Pixels around the page inside its frame, and between the parts of the sheet.
 constexpr int kFrameInset = 2;
 }  // namespace
 
-CPropertySheet::CPropertySheet(int captionId, QWidget* parent, int selectPage)
-    : CPropertySheet(res::loadString(captionId), parent, selectPage) {}
-
-CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int selectPage)
-    : ModalDialog(parent),
-      m_startPage(selectPage),
+SheetWindow::SheetWindow(CPropertySheet& sheet, const QString& caption, QWidget* parent)
+    : WindowBackend(sheet, parent),
+      m_sheet(sheet),
       m_tabs(new QTabBar(this)),
       m_frame(new QFrame(this)),
       m_ok(new QPushButton(QStringLiteral("OK"), this)),
@@ -61,18 +50,18 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int sele
     m_cancel->setObjectName(QStringLiteral("2"));
     for (QPushButton* b : {m_ok, m_cancel}) b->setAutoDefault(false);
     m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, [this] { pressOK(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { pressCancel(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { m_sheet.pressOK(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_sheet.pressCancel(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (index != m_active) SetActivePage(index);
+        if (index != m_sheet.GetActiveIndex()) m_sheet.SetActivePage(index);
     });
     // The pages in turn by keyboard, wrapping at either end.
     auto pageKeys = [this](std::initializer_list<QKeySequence> keys, int step) {
         for (const QKeySequence& key : keys) {
             auto* shortcut = new QShortcut(key, this);
             connect(shortcut, &QShortcut::activated, this, [this, step] {
-                const int n = GetPageCount();
-                if (n > 1) SetActivePage(((m_active + step) % n + n) % n);
+                const int n = m_sheet.GetPageCount();
+                if (n > 1) m_sheet.SetActivePage(((m_sheet.GetActiveIndex() + step) % n + n) % n);
             });
         }
     };
@@ -82,29 +71,16 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int sele
              -1);
 }
 
-// The pages are members of the derived sheet and are gone by now; nothing
-// here may touch them.
-CPropertySheet::~CPropertySheet() = default;
-
-void CPropertySheet::AddPage(CPropertyPage* page) {
-    page->m_sheet = this;
-    m_pages.push_back(page);
-    const QSignalBlocker block(m_tabs);
-    m_tabs->addTab(page->caption());
-}
-
-CPropertyPage* CPropertySheet::GetPage(int index) const {
-    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
-}
-
-void CPropertySheet::layOut() {
+void SheetWindow::layOut() {
     if (m_laidOut) return;
     m_laidOut = true;
     QSize page(0, 0);
-    for (CPropertyPage* p : m_pages) page = page.expandedTo(p->size());
-    const DialogUnits u = m_pages.empty() ? DialogUnits(6, 13) : m_pages.front()->units();
-    if (!m_pages.empty()) {
-        setFont(m_pages.front()->font());
+    for (int i = 0; i < m_sheet.GetPageCount(); ++i)
+        page = page.expandedTo(qt::window(*m_sheet.GetPage(i))->size());
+    const DialogUnits u =
+        m_sheet.GetPageCount() == 0 ? DialogUnits(6, 13) : qt::window(*m_sheet.GetPage(0))->units();
+    if (m_sheet.GetPageCount() > 0) {
+        setFont(qt::window(*m_sheet.GetPage(0))->font());
         m_tabs->setFont(font());
         m_ok->setFont(font());
         m_cancel->setFont(font());
@@ -130,25 +106,96 @@ void CPropertySheet::layOut() {
     setFixedSize(right + margin, buttonsTop + buttonHeight + u.y(7));
 }
 
+void SheetWindow::showTab(int index) {
+    const QSignalBlocker block(m_tabs);
+    m_tabs->setCurrentIndex(index);
+}
+
+QPushButton* SheetWindow::button(int id) const {
+    if (id == 1) return m_ok;
+    if (id == 2) return m_cancel;
+    return nullptr;
+}
+
+QPushButton* SheetWindow::addButton(const QString& text, const QString& name, std::function<void()> clicked) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, std::move(clicked));
+    m_extra.push_back(b);
+    return b;
+}
+
+void SheetWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (key == Qt::Key_Escape && plain) {
+        m_sheet.pressCancel();
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+        // As in every dialog here: Enter presses a focused button, else OK.
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled())
+            focused->click();
+        else
+            m_sheet.pressOK();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SheetWindow::reject() { m_sheet.pressCancel(); }  // the close box
+
+void SheetWindow::accept() { m_sheet.pressOK(); }
+
+}  // namespace qt
+
+// ---- CPropertySheet
+
+CPropertySheet::CPropertySheet(int captionId, Window* parent, int selectPage)
+    : CPropertySheet(qt::utf8(res::loadString(captionId)), parent, selectPage) {}
+
+CPropertySheet::CPropertySheet(const std::string& caption, Window* parent, int selectPage)
+    : m_startPage(selectPage) {
+    attach(new qt::SheetWindow(*this, qt::text(caption), qt::parentWidget(parent)));
+}
+
+// The pages are members of the derived sheet and are gone by now; nothing
+// here may touch them.
+CPropertySheet::~CPropertySheet() = default;
+
+void CPropertySheet::AddPage(CPropertyPage* page) {
+    page->m_sheet = this;
+    m_pages.push_back(page);
+    QTabBar* tabs = qt::window(*this)->tabBar();
+    const QSignalBlocker block(tabs);
+    tabs->addTab(qt::text(page->caption()));
+}
+
+CPropertyPage* CPropertySheet::GetPage(int index) const {
+    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
+}
+
 bool CPropertySheet::SetActivePage(int index) {
     CPropertyPage* next = GetPage(index);
     if (!next || index == m_active) return next != nullptr;
+    qt::SheetWindow* w = qt::window(*this);
     if (CPropertyPage* current = GetActivePage()) {
         if (!current->OnKillActive()) {
-            const QSignalBlocker block(m_tabs);
-            m_tabs->setCurrentIndex(m_active);
+            w->showTab(m_active);
             return false;
         }
         current->hide();
     }
     m_active = index;
-    {
-        const QSignalBlocker block(m_tabs);
-        m_tabs->setCurrentIndex(index);
-    }
+    w->showTab(index);
     if (!next->isCreated()) {
-        next->CreateAsChild(m_frame);
-        next->move(kFrameInset, kFrameInset);
+        qt::DialogWindow* page = qt::window(*next);
+        page->placeInSheet(w->frame());
+        page->move(qt::kFrameInset, qt::kFrameInset);
+        next->Create();
     }
     next->OnSetActive();
     next->show();
@@ -157,7 +204,7 @@ bool CPropertySheet::SetActivePage(int index) {
 
 int CPropertySheet::DoModal() {
     return runModal([this] {
-        layOut();
+        qt::window(*this)->layOut();
         if (m_active < 0) SetActivePage(std::clamp(m_startPage, 0, std::max(0, GetPageCount() - 1)));
     });
 }
@@ -182,57 +229,18 @@ void CPropertySheet::pressCancel() {
     EndDialog(2);
 }
 
-QPushButton* CPropertySheet::button(int id) const {
-    if (id == 1) return m_ok;
-    if (id == 2) return m_cancel;
-    return nullptr;
-}
-
-QPushButton* CPropertySheet::addButton(const QString& text, const QString& name,
-                                       std::function<void()> clicked) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, std::move(clicked));
-    m_extra.push_back(b);
-    return b;
+void CPropertySheet::addButton(const std::string& text, const std::string& name,
+                               std::function<void()> clicked) {
+    qt::window(*this)->addButton(qt::text(text), qt::text(name), std::move(clicked));
 }
 
 bool CPropertySheet::clickButton(int id) {
-    QPushButton* b = button(id);
+    QPushButton* b = qt::window(*this)->button(id);
     if (!b || !b->isEnabled()) return false;
     b->click();
     return true;
 }
 
-void CPropertySheet::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
-    if (key == Qt::Key_Escape && plain) {
-        pressCancel();
-        event->accept();
-        return;
-    }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
-        // As in every dialog here: Enter presses a focused button, else OK.
-        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled())
-            focused->click();
-        else
-            pressOK();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CPropertySheet::reject() { pressCancel(); }  // the close box
-
-void CPropertySheet::accept() { pressOK(); }
-
-QString CPropertySheet::promptDescription() const {
-    return QStringLiteral("property sheet \"%1\"").arg(windowTitle());
-}
-
-void CPropertySheet::answerByDefault() { pressCancel(); }
+std::string CPropertySheet::promptDescription() const { return "property sheet \"" + caption() + "\""; }
 
 }  // namespace plat
