@@ -11,6 +11,7 @@
 
 #include "res/dialog_templates.h"
 #include "res/ids.h"
+#include "ui/platform/win32/command_menu.h"
 #include "ui/platform/win32/controls.h"
 #include "ui/platform/win32/message_box.h"
 
@@ -173,6 +174,70 @@ TEST(Win32DialogWindow, ADialogLeftOpenByItsAnswerIsReportedAndCancelled) {
     const std::vector<std::string> problems = w::ModalHook::finish();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "dialog 100 \"ﾊﾞｰｼﾞｮﾝ情報 コリンベ\" was left open by its answer");
+}
+
+TEST(Win32DialogWindow, TheDialogsCommandsMakeItsContextMenuAndAnswerTheirKeys) {
+    w::DialogWindow main(*res::findDialog(res::kMainDialog));
+    int opened = 0;
+    int helped = 0;
+    plat::Command& open = main.addCommand("openOutputFolder", "出力フォルダを開く");
+    open.setShortcut(plat::Shortcut::CtrlShiftO);
+    open.onTriggered([&] { ++opened; });
+    plat::Command& help = main.addCommand("help", "ヘルプ");
+    help.setShortcut(plat::Shortcut::F1);
+    help.onTriggered([&] { ++helped; });
+    ASSERT_TRUE(main.create());
+
+    w::ModalHook::start();
+    w::ModalHook::expect<w::MenuPrompt>([](w::MenuPrompt& m) {
+        EXPECT_EQ(m.promptDescription(), "menu (出力フォルダを開く, ヘルプ)");
+        m.choose(0);
+    });
+    SendMessageW(main.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main.window()), MAKELPARAM(10, 10));
+    // A control's own request is the control's: no menu of the dialog's.
+    RECT list{};
+    GetWindowRect(main.item(ids::main::kFileList), &list);
+    SendMessageW(main.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main.item(ids::main::kFileList)),
+                 MAKELPARAM((list.left + list.right) / 2, (list.top + list.bottom) / 2));
+    for (const std::string& p : w::ModalHook::finish()) ADD_FAILURE() << p;
+    EXPECT_EQ(opened, 1);
+
+    HWND edit = main.item(ids::main::kOutputFolder);
+    EXPECT_TRUE(main.translateShortcut(MSG{edit, WM_KEYDOWN, VK_F1, 0, 0, {}}));
+    EXPECT_FALSE(main.translateShortcut(MSG{edit, WM_KEYDOWN, 'O', 0, 0, {}}));
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(main.translateShortcut(MSG{edit, WM_KEYDOWN, 'O', 0, 0, {}}));
+    keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(helped, 1);
+    EXPECT_EQ(opened, 2);
+}
+
+// The keys reach the shortcuts from the system's own modal loop too.
+HHOOK g_activation = nullptr;
+LRESULT CALLBACK pressF1ThenClose(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        auto dialog = reinterpret_cast<HWND>(wParam);
+        PostMessageW(dialog, WM_KEYDOWN, VK_F1, 0);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    return CallNextHookEx(g_activation, code, wParam, lParam);
+}
+
+TEST(Win32DialogWindow, AModalDialogsShortcutRunsFromItsOwnLoop) {
+    w::DialogWindow about(*res::findDialog(res::kAboutDialog));
+    int helped = 0;
+    plat::Command& help = about.addCommand("help", "ヘルプ");
+    help.setShortcut(plat::Shortcut::F1);
+    help.onTriggered([&] { ++helped; });
+    g_activation = SetWindowsHookExW(WH_CBT, pressF1ThenClose, nullptr, GetCurrentThreadId());
+    const int result = about.doModal();
+    UnhookWindowsHookEx(g_activation);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(helped, 1);
 }
 
 }  // namespace

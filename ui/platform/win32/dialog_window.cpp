@@ -4,11 +4,26 @@
 
 #include <vector>
 
+#include "ui/platform/win32/command_menu.h"
 #include "ui/platform/win32/controls.h"
 #include "ui/platform/win32/dialog_template.h"
 #include "ui/platform/win32/fit_text.h"
 
 namespace korimbe::win32ui {
+
+namespace {
+// The innermost modal dialog, whose shortcuts the message filter tries.
+DialogWindow* g_shortcuts = nullptr;
+}  // namespace
+
+// The input the dialog's own modal loop is about to hand on: a key of this
+// dialog that is a command's shortcut runs the command and goes no further.
+LRESULT CALLBACK DialogWindow::filter(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == MSGF_DIALOGBOX && g_shortcuts &&
+        g_shortcuts->translateShortcut(*reinterpret_cast<MSG*>(lParam)))
+        return 1;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 DialogWindow::~DialogWindow() {
     if (m_window) DestroyWindow(m_window);
@@ -46,6 +61,19 @@ INT_PTR DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             if (code == BN_CLICKED || lParam == 0) dispatch(id, code, reinterpret_cast<HWND>(lParam));
+            return TRUE;
+        }
+        case WM_CONTEXTMENU: {
+            // On a free spot of the dialog only: a control asks for its own menu.
+            if (reinterpret_cast<HWND>(wParam) != m_window || m_own.empty()) return FALSE;
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (at.x == -1 && at.y == -1) {  // the menu key: at the dialog's corner
+                at = {0, 0};
+                ClientToScreen(m_window, &at);
+            }
+            plat::Menu menu;
+            for (const auto& c : m_own) menu.items.push_back(c.get());
+            win32ui::popUpMenu(m_window, menu, at);
             return TRUE;
         }
         case WM_CLOSE:
@@ -103,6 +131,35 @@ bool DialogWindow::clickButton(int id) {
     return true;
 }
 
+plat::Command& DialogWindow::addCommand(std::string name, const std::string& text) {
+    m_own.push_back(std::make_unique<plat::Command>(std::move(name), text));
+    return *m_own.back();
+}
+
+std::vector<plat::Command*> DialogWindow::commands() const {
+    std::vector<plat::Command*> all;
+    for (const auto& c : m_own) all.push_back(c.get());
+    return all;
+}
+
+void DialogWindow::popUpMenu(const plat::Menu& menu, int id, POINT at) {
+    HWND place = id ? item(id) : m_window;
+    if (!place) place = m_window;
+    ClientToScreen(place, &at);
+    win32ui::popUpMenu(m_window, menu, at);
+}
+
+bool DialogWindow::translateShortcut(const MSG& message) {
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+    if (!m_window || (message.hwnd != m_window && !IsChild(m_window, message.hwnd))) return false;
+    auto held = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    plat::Command* command = commandForKey(commands(), static_cast<UINT>(message.wParam), held(VK_CONTROL),
+                                           held(VK_SHIFT), held(VK_MENU));
+    if (!command) return false;
+    command->trigger();
+    return true;
+}
+
 void DialogWindow::endDialog(int result) {
     m_ended = true;
     m_result = result;
@@ -145,9 +202,15 @@ int DialogWindow::doModal(HWND owner) {
     m_result = -1;
     m_modal = true;
     const std::vector<WORD> bytes = buildTemplate(fitTemplate(*m_template));
+    // The shortcuts, from the system's own loop of the dialog.
+    DialogWindow* outer = g_shortcuts;
+    g_shortcuts = this;
+    HHOOK watch = SetWindowsHookExW(WH_MSGFILTER, &DialogWindow::filter, nullptr, GetCurrentThreadId());
     const INT_PTR ended =
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
                                 parent, &DialogWindow::procedure, reinterpret_cast<LPARAM>(this));
+    if (watch) UnhookWindowsHookEx(watch);
+    g_shortcuts = outer;
     m_modal = false;
     if (ended == -1) return -1;
     return m_ended ? m_result : static_cast<int>(ended);

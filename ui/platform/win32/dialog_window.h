@@ -15,6 +15,9 @@
 // the keys: Enter sends the default button's id (1 when the template has
 // none) unless the focus is on a push button, which it then presses; Escape
 // and the close box send 2, not while control 2 is disabled.
+// The dialog's commands (addCommand) make its context menu, on a free spot
+// of the dialog (the right button, the menu key); their shortcuts work while
+// the focus is anywhere in it.
 // With the ModalHook started, doModal makes the dialog modeless, shows it and
 // hands it to the queued answer, which must end it.
 #pragma once
@@ -23,10 +26,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "res/dialog_templates.h"
+#include "ui/platform/command.h"
 #include "ui/platform/win32/modal_hook.h"
 
 namespace korimbe::win32ui {
@@ -73,6 +79,16 @@ public:
     // radio button changes first); false when it is disabled or missing.
     bool clickButton(int id);
 
+    // A command of the dialog's own: in its context menu, by its shortcut.
+    plat::Command& addCommand(std::string name, const std::string& text);
+    std::vector<plat::Command*> commands() const;
+    // Shows the menu at a point of control id (the dialog's own for 0), in
+    // that control's client coordinates.
+    void popUpMenu(const plat::Menu& menu, int id, POINT at);
+    // A key the message loop is about to hand on: true when it was a
+    // command's shortcut and has run it.
+    bool translateShortcut(const MSG& message);
+
     std::string promptDescription() const override;
     void answerByDefault() override { endDialog(2); }
 
@@ -88,6 +104,7 @@ protected:
 
 private:
     static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK filter(int code, WPARAM wParam, LPARAM lParam);
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     void dispatch(int id, int code, HWND from);
 
@@ -99,6 +116,7 @@ private:
     std::map<int, std::function<void()>> m_commands;
     std::map<std::pair<int, UINT>, std::function<LRESULT(const NMHDR&)>> m_notifications;
     std::map<int, std::function<void(int)>> m_selections;
+    std::vector<std::unique_ptr<plat::Command>> m_own;
 };
 
 }  // namespace korimbe::win32ui
