@@ -451,27 +451,6 @@ void TextWriter::writeRaw(std::string_view bytes) {
     if (!m_failed && detail::writeBytes(bytes.data(), bytes.size(), m_file) != bytes.size()) fail();
 }
 
-void TextWriter::writeRaw(const std::string_view* parts, std::size_t count) {
-    if (m_failed || !m_file) {
-        m_failed = true;
-        return;
-    }
-    drain();
-    if (m_failed) return;
-#ifdef KORIMBE_CRASH_POINTS
-    // A crash point may cut any of the writes.
-    for (std::size_t i = 0; i < count && !m_failed; ++i) {
-        if (detail::writeBytes(parts[i].data(), parts[i].size(), m_file) != parts[i].size()) fail();
-    }
-#else
-    // The stream buffers nothing: its descriptor is written directly.
-    if (const os::Outcome written = os::writeAll(os::descriptorOf(m_file), parts, count); !written) {
-        errno = written.error().code;
-        fail();
-    }
-#endif
-}
-
 void TextWriter::fail() {
     if (!m_failed) m_error = errno;
     m_failed = true;

@@ -100,9 +100,6 @@ public:
     // Bytes already in file form (their line ends written as CR LF by the
     // caller), stored unchanged; large runs go to the file without a copy.
     void writeRaw(std::string_view bytes);
-    // The same for several runs one after the other, in one system call
-    // where the system allows.
-    void writeRaw(const std::string_view* parts, std::size_t count);
 
     // Pushes buffered bytes to the file and, with sync, to the device.
     bool flush(bool sync = false);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "os/error.h"
 
@@ -49,15 +48,11 @@ Expected<std::uint64_t> positionOf(Descriptor descriptor);
 Outcome seekTo(Descriptor descriptor, std::uint64_t offset);
 // Writes all size bytes, retrying short writes.
 Outcome writeAll(Descriptor descriptor, const char* bytes, std::size_t size);
-// Writes the parts one after the other, in as few calls as the system allows.
-Outcome writeAll(Descriptor descriptor, const std::string_view* parts, std::size_t count);
 
 // Pushes what was written to the device. A pipe or a character device that
 // cannot be synchronised counts as synchronised.
 Outcome sync(Descriptor descriptor);
 Outcome sync(std::FILE* stream);
-// The descriptor under a stream.
-Descriptor descriptorOf(std::FILE* stream);
 
 // True when descriptor (or the stream's) has a folder open: a folder opens
 // for reading on some systems, but is no file to read.

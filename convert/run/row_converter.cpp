@@ -327,49 +327,30 @@ private:
 
     // Every chunk handed out is waited for, even after a write failed or the
     // text ended, so that no worker is left with a slot when the pipeline
-    // goes away. The chunks found converted one after the other are written
-    // in one call: the file system takes one large write for less than
-    // several small ones.
+    // goes away.
     void writeChunks(TextWriter& writer) {
         bool writing = true;
-        std::vector<std::string_view> parts;
-        parts.reserve(m_slots.size());
-        for (std::size_t sequence = 0;;) {
-            std::size_t count = 1;
+        for (std::size_t sequence = 0;; ++sequence) {
+            Slot& slot = m_slots[sequence % m_slots.size()];
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                Slot& slot = m_slots[sequence % m_slots.size()];
                 m_slotDone.wait(lock, [&] { return slot.ready || (m_allIssued && sequence >= m_issued); });
                 if (!slot.ready) return;
-                // A slot is reused only once written: a ready one holds the
-                // chunk of its turn. Nothing after a 0x1A is text.
-                for (bool ended = slot.ended; count < m_slots.size() && !ended; ++count) {
-                    const Slot& next = m_slots[(sequence + count) % m_slots.size()];
-                    if (!next.ready) break;
-                    ended = next.ended;
-                }
             }
             // After a failure the page is removed: what follows is not written.
             if (writing && !outOfMemory()) {
-                parts.clear();
-                for (std::size_t i = 0; i < count; ++i) {
-                    const Slot& slot = m_slots[(sequence + i) % m_slots.size()];
-                    parts.push_back(std::string_view(slot.output).substr(slot.skip));
-                    if (slot.ended) {
-                        // Nothing after the 0x1A is text: the reader stops.
-                        m_textEnded.store(true);
-                        writing = false;
-                    }
-                }
-                writer.writeRaw(parts.data(), parts.size());
+                writer.writeRaw(std::string_view(slot.output).substr(slot.skip));
                 if (writer.failed()) m_writeFailed.store(true, std::memory_order_relaxed);
+                if (slot.ended) {
+                    // Nothing after the 0x1A is text: the reader stops.
+                    m_textEnded.store(true);
+                    writing = false;
+                }
             }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                for (std::size_t i = 0; i < count; ++i)
-                    m_slots[(sequence + i) % m_slots.size()].ready = false;
-                sequence += count;
-                m_written = sequence;
+                slot.ready = false;
+                m_written = sequence + 1;
             }
             m_slotFree.notify_one();
         }

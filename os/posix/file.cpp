@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace korimbe::os {
@@ -98,36 +96,6 @@ Outcome writeAll(Descriptor descriptor, const char* bytes, std::size_t size) {
     return {};
 }
 
-Outcome writeAll(Descriptor descriptor, const std::string_view* parts, std::size_t count) {
-    constexpr std::size_t kAtOnce = 64;  // well within IOV_MAX
-    iovec vectors[kAtOnce];
-    std::size_t next = 0;  // the first part not yet in vectors
-    std::size_t used = 0;
-    for (;;) {
-        while (used < kAtOnce && next < count) {
-            if (!parts[next].empty())
-                vectors[used++] = {const_cast<char*>(parts[next].data()), parts[next].size()};
-            ++next;
-        }
-        if (used == 0) return {};
-        const ssize_t w = ::writev(descriptor, vectors, static_cast<int>(used));
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return lastError();
-        }
-        // Drops what was written, the part cut short moved on.
-        auto left = static_cast<std::size_t>(w);
-        std::size_t first = 0;
-        while (first < used && left >= vectors[first].iov_len) left -= vectors[first++].iov_len;
-        if (first < used) {
-            vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + left;
-            vectors[first].iov_len -= left;
-        }
-        std::copy(vectors + first, vectors + used, vectors);
-        used -= first;
-    }
-}
-
 Outcome sync(Descriptor descriptor) {
     if (::fsync(descriptor) == 0) return {};
     // Pipes and character devices cannot be synchronised; that is no failure
@@ -137,8 +105,6 @@ Outcome sync(Descriptor descriptor) {
 }
 
 Outcome sync(std::FILE* stream) { return sync(::fileno(stream)); }
-
-Descriptor descriptorOf(std::FILE* stream) { return ::fileno(stream); }
 
 Expected<bool> isFolder(Descriptor descriptor) {
     struct stat info {};

@@ -148,14 +148,6 @@ Outcome writeAll(Descriptor descriptor, const char* bytes, std::size_t size) {
     return {};
 }
 
-Outcome writeAll(Descriptor descriptor, const std::string_view* parts, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Outcome written = writeAll(descriptor, parts[i].data(), parts[i].size()); !written)
-            return written;
-    }
-    return {};
-}
-
 Outcome sync(Descriptor descriptor) {
     const HANDLE handle = win32::handleOf(descriptor);
     if (handle == INVALID_HANDLE_VALUE) return errorOf(EBADF);
@@ -169,8 +161,6 @@ Outcome sync(Descriptor descriptor) {
 }
 
 Outcome sync(std::FILE* stream) { return sync(_fileno(stream)); }
-
-Descriptor descriptorOf(std::FILE* stream) { return _fileno(stream); }
 
 Expected<bool> isFolder(Descriptor descriptor) {
     const HANDLE handle = win32::handleOf(descriptor);

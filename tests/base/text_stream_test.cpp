@@ -298,31 +298,13 @@ TEST(TextWriter, RawBytesKeepTheirOrderAndLineFeeds) {
     writer.write("d\n");
     writer.writeRaw(big);  // past the buffer: written after what is buffered
     writer.writeLine("e");
-    // Runs given together, more than one system call takes, some empty,
-    // after what is buffered.
-    std::vector<std::string> runs;
-    std::string joined;
-    for (int i = 0; i < 150; ++i) {
-        runs.push_back(i % 7 == 0 ? std::string()
-                                  : std::string(static_cast<std::size_t>(i * 97), 'a' + i % 26));
-        joined += runs.back();
-    }
-    const std::vector<std::string_view> parts(runs.begin(), runs.end());
-    writer.write("f\n");
-    writer.writeRaw(parts.data(), parts.size());
-    writer.writeLine("g");
     ASSERT_TRUE(writer.close());
-    EXPECT_TRUE(fileHolds(dir.file("out"), "a\r\nb\r\nc\nd\r\n" + big + "e\r\nf\r\n" + joined + "g\r\n"));
+    EXPECT_TRUE(fileHolds(dir.file("out"), "a\r\nb\r\nc\nd\r\n" + big + "e\r\n"));
 
 #ifndef _WIN32  // a full device
     ASSERT_TRUE(writer.open("/dev/full"));
     writer.writeRaw(big);
     EXPECT_TRUE(writer.failed());
-    EXPECT_FALSE(writer.close());
-    ASSERT_TRUE(writer.open("/dev/full"));
-    writer.writeRaw(parts.data(), parts.size());
-    EXPECT_TRUE(writer.failed());
-    EXPECT_EQ(ENOSPC, writer.error());
     EXPECT_FALSE(writer.close());
 #endif
 }
