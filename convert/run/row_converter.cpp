@@ -38,8 +38,12 @@ constexpr std::size_t kChunksAlone = 4;
 // fresh memory, which costs more here than the system calls. Past the bytes
 // converted alone (one processor), the pages of several chunks are written at
 // once: the file system takes one large write for less than several small.
+// Not much larger, though: the page cache takes a larger write in larger
+// blocks of memory, each cleared as it is taken, which cost more per byte
+// here (writes of 4 MiB took twice as long, and writes gathered from the
+// workers' chunks to several MiB up to three times under load).
 constexpr std::size_t kAloneChunkSize = 64 * 1024;
-constexpr std::size_t kBatchedWrite = 768 * 1024;
+constexpr std::size_t kBatchedWrite = 256 * 1024;
 
 // Buffers grown past this by one very long line are given back after the row.
 constexpr std::size_t kKeepCapacity = 1024 * 1024;
