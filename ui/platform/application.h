@@ -10,6 +10,21 @@ namespace plat {
 
 class Window;
 
+// The window system for a program that shows windows without runProgram
+// (tests, tools): made once, before the first window; argc and argv must
+// outlive it.
+class Application {
+public:
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
 // String resource, UTF-8; empty when there is none.
 std::string loadString(int id);
 

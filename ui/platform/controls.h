@@ -76,6 +76,8 @@ public:
     void setBytes(int row, int column, const std::string& bytes) const;
     std::string bytes(int row, int column) const;  // empty when none were given
     bool isRowSelected(int row) const;
+    // Adds the row to the selection or takes it out, as a click with Ctrl does.
+    void setRowSelected(int row, bool selected) const;
     void updateRow(int row) const;  // redraws the row now
     int rowAt(Point at) const;      // -1 where there is no row
 

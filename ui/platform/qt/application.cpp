@@ -10,6 +10,15 @@
 
 namespace plat {
 
+struct Application::State {
+    State(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+};
+
+Application::Application(int& argc, char** argv) : m_state(std::make_unique<State>(argc, argv)) {}
+
+Application::~Application() = default;
+
 std::string loadString(int id) { return res::loadString(id).toStdString(); }
 
 void processEvents() { QCoreApplication::processEvents(); }

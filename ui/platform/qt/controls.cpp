@@ -2,6 +2,7 @@
 #include "ui/platform/controls.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QObject>
 
 #include "ui/platform/qt/dialog.h"
@@ -124,6 +125,14 @@ std::string ListView::bytes(int row, int column) const {
 bool ListView::isRowSelected(int row) const {
     const auto* l = widget<qt::ListView>(*this);
     return l && l->isRowSelected(row);
+}
+
+void ListView::setRowSelected(int row, bool selected) const {
+    auto* l = widget<qt::ListView>(*this);
+    if (!l || row < 0 || row >= l->rowCount()) return;
+    l->selectionModel()->select(
+        l->model()->index(row, 0),
+        (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 void ListView::updateRow(int row) const {

@@ -1,0 +1,262 @@
+// What the main window promises on every platform, through the platform
+// layer's own types only (ids, texts, control views, the modal hook), so
+// that the same source runs on each backend: the enabling rules, the item
+// edit dialog's data exchange, Create with its pages, its count and its
+// failures, Delete, and the hook's account of the prompts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cp932/cp932.h"
+#include "res/ids.h"
+#include "settings/program_folder.h"
+#include "settings/settings_file.h"
+#include "tests/support/temp_dir.h"
+#include "ui/main_dialog.h"
+#include "ui/messages.h"
+#include "ui/platform/application.h"
+#include "ui/platform/controls.h"
+#include "ui/platform/message_box.h"
+#include "ui/platform/modal_hook.h"
+#include "ui/small_dialogs.h"
+
+namespace {
+
+namespace ids = res::ids::main;
+using plat::ModalHook;
+
+constexpr int kListButtons[] = {ids::kRemoveFromList, ids::kCreate, ids::kEditItems};
+
+std::string cp932(const char* utf8) { return korimbe::cp932::encode(utf8).value(); }
+std::string text(const std::string& cp932Bytes) { return korimbe::cp932::decode(cp932Bytes).utf8; }
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+class WindowBehaviour : public ::testing::Test {
+protected:
+    // The installed settings, and the setting "A" whose pages are .HTM.
+    void SetUp() override {
+        const std::string installed = korimbe::programFolder();
+        writeFile(m_dir.path() + "korim1.ini", std::string(korimbe::kDefaultSettingName) + "\r\nA\r\n");
+        writeFile(m_dir.path() + "korim2.ini", readFile(installed + "korim2.ini"));
+        auto found = korimbe::SettingsFile(installed).find(korimbe::kDefaultSettingName);
+        ASSERT_TRUE(found && found.value().found);
+        korimbe::Setting a;
+        found.value().copyInto(a);
+        a.name = "A";
+        a.extension = "2";
+        a.upperCaseExtension = "1";
+        ASSERT_TRUE(korimbe::SettingsFile(m_dir.path()).appendRecord(a).ok());
+        std::filesystem::create_directory(m_dir.path() + "out");
+        ModalHook::start();
+    }
+    void TearDown() override {
+        const std::vector<std::string> problems = ModalHook::finish();
+        EXPECT_TRUE(problems.empty()) << joined(problems);
+    }
+
+    std::unique_ptr<CMainDlg> open() {
+        auto d = std::make_unique<CMainDlg>(WindowFolders{folder(), folder() + "YourBox/"});
+        d->setRunJobs(1);
+        d->Create();
+        d->setText(ids::kOutputFolder, folder() + "out/");
+        return d;
+    }
+    std::string folder() const { return m_dir.path(); }
+    std::string source(const char* name, const std::string& bytes = "text\r\n") const {
+        writeFile(folder() + name, bytes);
+        return folder() + name;
+    }
+
+    korimbe::testing::TempDir m_dir{"korimbe-window"};
+};
+
+std::vector<std::string> rowOf(const plat::ListView& list, int row) {
+    return {list.text(row, 0), list.text(row, 1), list.text(row, 2)};
+}
+
+TEST_F(WindowBehaviour, StartsWithTheNamesOfTheFileAndTheListButtonsOff) {
+    const auto d = open();
+    const plat::ComboBox names = d->comboBox(ids::kSettingList);
+    ASSERT_EQ(names.count(), 2);
+    EXPECT_EQ(names.entryBytes(0), std::string(korimbe::kDefaultSettingName));
+    EXPECT_EQ(names.entryText(0), text(std::string(korimbe::kDefaultSettingName)));
+    EXPECT_EQ(names.entryText(1), "A");
+    EXPECT_EQ(names.curSel(), 0);
+    for (int id : kListButtons) EXPECT_FALSE(d->isItemEnabled(id)) << id;
+    EXPECT_TRUE(d->isItemEnabled(ids::kAddFiles));
+    EXPECT_EQ(d->listView(ids::kFileList).rowCount(), 0);
+}
+
+// The page's name follows the selected setting's extension; the first file
+// named goes on top; rows enable the list buttons and removing them all
+// disables them again.
+TEST_F(WindowBehaviour, AddedFilesTakeTheSelectedSettingsExtension) {
+    const auto d = open();
+    const plat::ListView list = d->listView(ids::kFileList);
+    d->AddFilesInOrder({source("memo.txt"), source("b.txt")});
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(rowOf(list, 0), (std::vector<std::string>{folder() + "memo.txt", "memo.html", "memo"}));
+    EXPECT_EQ(list.text(1, 1), "b.html");
+    for (int id : kListButtons) EXPECT_TRUE(d->isItemEnabled(id)) << id;
+
+    d->comboBox(ids::kSettingList).setCurSel(1);
+    d->AddFilesInOrder({source("c.txt")});
+    EXPECT_EQ(list.text(0, 1), "c.HTM");
+
+    for (int row = 0; row < list.rowCount(); ++row) list.setRowSelected(row, true);
+    ASSERT_TRUE(d->clickButton(ids::kRemoveFromList));
+    EXPECT_EQ(list.rowCount(), 0);
+    for (int id : kListButtons) EXPECT_FALSE(d->isItemEnabled(id)) << id;
+}
+
+// The edit dialog shows the row, refuses an empty page name with its
+// message and stays open, and writes the name and title back on OK; its
+// cancel button changes nothing.
+TEST_F(WindowBehaviour, TheItemEditDialogExchangesTheRow) {
+    const auto d = open();
+    const plat::ListView list = d->listView(ids::kFileList);
+    d->AddFilesInOrder({source("memo.txt")});
+    list.setRowSelected(0, true);
+    ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
+        EXPECT_EQ(e.text(res::ids::edit::kSourcePath), folder() + "memo.txt");
+        EXPECT_EQ(e.text(res::ids::edit::kOutputName), "memo.html");
+        EXPECT_EQ(e.text(res::ids::edit::kPageTitle), "memo");
+        e.setText(res::ids::edit::kOutputName, "");
+        ModalHook::expectMessage(ui::msg::enterOutputName());
+        e.clickButton(res::ids::edit::kOk);
+        EXPECT_FALSE(e.isEnded());
+        e.setText(res::ids::edit::kOutputName, "日記.html");
+        e.setText(res::ids::edit::kPageTitle, "今日の日記");
+        e.clickButton(res::ids::edit::kOk);
+    });
+    ASSERT_TRUE(d->clickButton(ids::kEditItems));
+    EXPECT_EQ(rowOf(list, 0), (std::vector<std::string>{folder() + "memo.txt", "日記.html", "今日の日記"}));
+
+    ModalHook::expect<CmydlgEdit>([](CmydlgEdit& e) {
+        e.setText(res::ids::edit::kPageTitle, "捨てる");
+        e.clickButton(res::ids::edit::kCancel);
+    });
+    ASSERT_TRUE(d->clickButton(ids::kEditItems));
+    EXPECT_EQ(list.text(0, 2), "今日の日記");
+}
+
+// Create writes every row's page, says how many in the completion box,
+// then brings the bar back to 0 and enables the controls again.
+TEST_F(WindowBehaviour, CreateWritesThePagesAndCountsThem) {
+    const auto d = open();
+    d->AddFilesInOrder({source("a.txt", "first\r\n"), source("b.txt", "second\r\n")});
+    std::string count;
+    ModalHook::expect<CmydlgDone>([&](CmydlgDone& done) {
+        count = done.text(res::ids::done::kPageCount);
+        done.clickButton(res::ids::kOk);
+    });
+    ASSERT_TRUE(d->clickButton(ids::kCreate));
+    EXPECT_EQ(count, ui::msg::pagesMade(2));
+    EXPECT_NE(readFile(folder() + "out/a.html").find("first"), std::string::npos);
+    EXPECT_NE(readFile(folder() + "out/b.html").find("second"), std::string::npos);
+    EXPECT_EQ(d->progressBar(ids::kProgress).pos(), 0);
+    for (int id : {ids::kAddFiles, ids::kRemoveFromList, ids::kCreate, ids::kChangeSettings, ids::kEditItems,
+                   ids::kDeleteSetting, res::ids::kCancel, ids::kFileList, ids::kSettingList})
+        EXPECT_TRUE(d->isItemEnabled(id)) << id;
+    EXPECT_TRUE(d->openFolderAction()->isEnabled());
+}
+
+// A row that fails is told in a message naming its file; the list stays as
+// it was, the pages before it stay, and no completion box comes.
+TEST_F(WindowBehaviour, AFailingRowIsShownAndTheListStays) {
+    const auto d = open();
+    const std::string missing = source("gone.txt");
+    d->AddFilesInOrder({source("a.txt"), missing});
+    std::filesystem::remove(missing);
+    ModalHook::expectMessage();
+    ASSERT_TRUE(d->clickButton(ids::kCreate));
+    const std::vector<std::string> shown = ModalHook::shownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(missing), std::string::npos) << shown[0];
+    EXPECT_EQ(d->listView(ids::kFileList).rowCount(), 2);
+    EXPECT_TRUE(std::filesystem::exists(folder() + "out/a.html"));
+    EXPECT_TRUE(d->isItemEnabled(ids::kCreate));
+}
+
+// Delete removes the selected setting from the files and the list, the one
+// before it selected; the built-in setting is refused with the store's message.
+TEST_F(WindowBehaviour, DeleteDropsTheSettingButNotTheBuiltInOne) {
+    const auto d = open();
+    const plat::ComboBox names = d->comboBox(ids::kSettingList);
+    names.setCurSel(1);
+    ASSERT_TRUE(d->clickButton(ids::kDeleteSetting));
+    ASSERT_EQ(names.count(), 1);
+    EXPECT_EQ(names.curSel(), 0);
+    EXPECT_EQ(readFile(folder() + "korim1.ini"), std::string(korimbe::kDefaultSettingName) + "\r\n");
+
+    ModalHook::expectMessage();
+    ASSERT_TRUE(d->clickButton(ids::kDeleteSetting));
+    EXPECT_EQ(names.count(), 1);
+    EXPECT_EQ(ModalHook::shownMessages().size(), 1u);
+}
+
+// The hook tells every surprise: a prompt nobody expected, an answer of the
+// wrong kind, a text that differs, a dialog left open, an expectation that
+// never came.
+TEST_F(WindowBehaviour, TheHookAccountsForEveryPrompt) {
+    plat::messageBox("nobody asked");
+    ModalHook::expect<CmydlgEdit>([](CmydlgEdit&) {});
+    plat::messageBox("a message, not the dialog");
+    ModalHook::expectMessage("this");
+    plat::messageBox("that");
+    ModalHook::expect<CAboutDlg>([](CAboutDlg&) {});  // leaves it open
+    CAboutDlg about;
+    EXPECT_EQ(about.DoModal(), 2);
+    ModalHook::expectMessage();
+    const std::vector<std::string> problems = ModalHook::finish();
+    ASSERT_EQ(problems.size(), 5u) << joined(problems);
+    EXPECT_NE(problems[0].find("unexpected prompt"), std::string::npos);
+    EXPECT_NE(problems[1].find("another kind"), std::string::npos);
+    EXPECT_NE(problems[2].find("\"that\""), std::string::npos);
+    EXPECT_NE(problems[3].find("left open"), std::string::npos);
+    EXPECT_NE(problems[4].find("never came"), std::string::npos);
+    ModalHook::start();  // for TearDown
+}
+
+// The window system, once, for the tests that run (not for the listing).
+class WindowSystem : public ::testing::Environment {
+public:
+    WindowSystem(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
+    void SetUp() override { m_app = std::make_unique<plat::Application>(m_argc, m_argv); }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int& m_argc;
+    char** m_argv;
+    std::unique_ptr<plat::Application> m_app;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new WindowSystem(argc, argv));
+    return RUN_ALL_TESTS();
+}
