@@ -2,7 +2,7 @@
 // layer's own types only (ids, texts, control views, the modal hook), so
 // that the same source runs on each backend: the enabling rules, the item
 // edit dialog's data exchange, Create with its pages, its count and its
-// failures, Delete, and the hook's account of the prompts.
+// failures, Delete, the settings sheet, and the hook's account of the prompts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,12 +18,14 @@
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
 #include "tests/support/temp_dir.h"
+#include "ui/dialog_save.h"
 #include "ui/main_dialog.h"
 #include "ui/messages.h"
 #include "ui/platform/application.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/message_box.h"
 #include "ui/platform/modal_hook.h"
+#include "ui/sheet.h"
 #include "ui/small_dialogs.h"
 
 namespace {
@@ -215,6 +217,65 @@ TEST_F(WindowBehaviour, DeleteDropsTheSettingButNotTheBuiltInOne) {
     ASSERT_TRUE(d->clickButton(ids::kDeleteSetting));
     EXPECT_EQ(names.count(), 1);
     EXPECT_EQ(ModalHook::shownMessages().size(), 1u);
+}
+
+// Change settings: nothing without a selected setting; the sheet opens on
+// the Mode page with the stored choices checked, a click on a plain mode
+// tells what it turns off, and OK then the name rewrite that setting.
+TEST_F(WindowBehaviour, TheSheetShowsTheStoredChoicesAndSavesTheEdit) {
+    namespace mode = res::ids::mode;
+    const auto d = open();
+    const plat::ComboBox names = d->comboBox(ids::kSettingList);
+    names.setCurSel(-1);
+    ModalHook::expectMessage(ui::msg::chooseSettingToChange());
+    ASSERT_TRUE(d->clickButton(ids::kChangeSettings));
+
+    names.setCurSel(1);
+    ModalHook::expect<Cmypsheet>([](Cmypsheet& sheet) {
+        CmypageMode& page = sheet.m_pageMode;
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(page.isButtonChecked(mode::kHtm), 1);
+        EXPECT_EQ(page.isButtonChecked(mode::kHtml), 0);
+        EXPECT_EQ(page.isButtonChecked(mode::kUpperCase), 1);
+        page.clickButton(mode::kLineBreaks);
+        page.clickButton(mode::kHtml);
+        page.clickButton(mode::kUpperCase);
+        sheet.clickButton(res::ids::kOk);
+    });
+    // The prompts in the order they come: the message comes from the sheet.
+    ModalHook::expectMessage(ui::msg::plainModeIgnoresLayout());
+    ModalHook::expect<CmydlgSave>([](CmydlgSave& save) {
+        EXPECT_EQ(save.text(res::ids::save::kSettingName), "A");
+        save.clickButton(res::ids::kOk);
+    });
+    ASSERT_TRUE(d->clickButton(ids::kChangeSettings));
+    const auto saved = korimbe::SettingsFile(folder()).find("A");
+    ASSERT_TRUE(saved && saved.value().found);
+    EXPECT_EQ(*saved.value().value(&korimbe::Setting::mode), "2");
+    EXPECT_EQ(*saved.value().value(&korimbe::Setting::extension), "1");
+    EXPECT_EQ(*saved.value().value(&korimbe::Setting::upperCaseExtension), "0");
+    EXPECT_EQ(names.curSel(), 1);
+    d->AddFilesInOrder({source("memo.txt")});
+    EXPECT_EQ(d->listView(ids::kFileList).text(0, 1), "memo.html");
+}
+
+// Cancel on the sheet, or on the name it asks for after OK, writes nothing.
+TEST_F(WindowBehaviour, ACancelledSheetOrNameWritesNothing) {
+    const auto d = open();
+    d->comboBox(ids::kSettingList).setCurSel(1);
+    const std::string before = readFile(folder() + "korim2.ini");
+    ModalHook::expect<Cmypsheet>([](Cmypsheet& sheet) {
+        sheet.m_pageMode.clickButton(res::ids::mode::kHtml);
+        sheet.clickButton(res::ids::kCancel);
+    });
+    ASSERT_TRUE(d->clickButton(ids::kChangeSettings));
+    ModalHook::expect<Cmypsheet>([](Cmypsheet& sheet) {
+        sheet.m_pageMode.clickButton(res::ids::mode::kHtml);
+        sheet.clickButton(res::ids::kOk);
+    });
+    ModalHook::expect<CmydlgSave>([](CmydlgSave& save) { save.clickButton(res::ids::kCancel); });
+    ASSERT_TRUE(d->clickButton(ids::kChangeSettings));
+    EXPECT_EQ(readFile(folder() + "korim2.ini"), before);
 }
 
 // The hook tells every surprise: a prompt nobody expected, an answer of the
