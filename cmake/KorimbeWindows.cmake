@@ -48,7 +48,7 @@ set(KORIMBE_WINDOW_RC ${made}/korimbe.rc)
 configure_file(${data}/windows/korimbe.rc.in ${KORIMBE_WINDOW_RC} @ONLY)
 set_source_files_properties(${KORIMBE_WINDOW_RC} PROPERTIES OBJECT_DEPENDS
                                                             "${KORIMBE_ICO};${KORIMBE_WINDOW_MANIFEST}")
-foreach(window_target korimbe win32_dialog_tests)
+foreach(window_target korimbe win32_dialog_tests win32_platform_tests)
   if(TARGET ${window_target})
     target_sources(${window_target} PRIVATE ${KORIMBE_WINDOW_RC})
     add_dependencies(${window_target} korimbe_windows_icon)

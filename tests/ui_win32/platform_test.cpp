@@ -1,0 +1,122 @@
+// The platform layer's own interface on its Win32 backend: one of the
+// program's dialogs (the save-name dialog) run through the neutral modal
+// hook, data exchange of UTF-8 text and a drop-down's own bytes, the
+// real modal loop with a shortcut, and a place kept on the screen.
+#include <windows.h>
+// After windows.h, which it takes for granted.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cp932/cp932.h"
+#include "res/dialog_templates.h"
+#include "res/ids.h"
+#include "ui/dialog_save.h"
+#include "ui/platform/dialog.h"
+#include "ui/platform/message_box.h"
+#include "ui/platform/modal_hook.h"
+
+namespace {
+
+namespace ids = res::ids;
+
+std::string cp932(const char* utf8) {
+    auto bytes = korimbe::cp932::encode(utf8);
+    return bytes ? *bytes : std::string();
+}
+
+TEST(Win32Platform, TheSaveNameDialogAcceptsANameAndRefusesTheBuiltInAndTheEmptyOne) {
+    struct Case {
+        const char* typed;  // nullptr: the proposed name left as it is
+        const char* message;
+        int result;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, CmydlgSave::kAccepted}, {"コリンベdefault", nullptr, CmydlgSave::kAccepted},
+        {" ", nullptr, CmydlgSave::kAccepted},     {"コリンベDEFAULT", "別の名前にしてください", 2},
+        {"", "設定名を入力してください", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "(proposed)");
+        CmydlgSave dialog;
+        dialog.m_settingName = cp932("新しい設定");
+        plat::ModalHook::start();
+        plat::ModalHook::expect<CmydlgSave>([&](CmydlgSave& d) {
+            EXPECT_EQ(d.text(ids::save::kSettingName), "新しい設定") << "shown from the member";
+            if (c.typed) d.setText(ids::save::kSettingName, c.typed);
+            EXPECT_TRUE(d.clickButton(ids::kOk));
+            if (!d.isEnded()) {
+                EXPECT_TRUE(d.clickButton(ids::kCancel));
+            }
+        });
+        if (c.message) plat::ModalHook::expectMessage(c.message);
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        for (const std::string& p : plat::ModalHook::finish()) ADD_FAILURE() << p;
+        if (c.result == CmydlgSave::kAccepted) {
+            EXPECT_EQ(dialog.m_settingName, cp932(c.typed ? c.typed : "新しい設定"));
+        }
+    }
+}
+
+// A dialog of the test's own over the main dialog's template: the output
+// folder as UTF-8, the setting's name as the drop-down's bytes.
+class Fields : public plat::CDialog {
+public:
+    Fields() : CDialog(res::kMainDialog) {}
+    std::string folder;
+    std::string name;
+
+protected:
+    void DoDataExchange(plat::DataExchange& dx) override {
+        dx.textUtf8(ids::main::kOutputFolder, folder);
+        dx.comboText(ids::main::kSettingList, name);
+    }
+};
+
+TEST(Win32Platform, DataExchangeShowsAndFetchesTextAndADropDownsOwnBytes) {
+    Fields dialog;
+    // A name whose bytes decode to no character keeps them all the same.
+    const std::string odd = std::string("\x83\x52\x83", 3);
+    dialog.comboBox(ids::main::kSettingList).insertString(-1, "コリンベDEFAULT", cp932("コリンベDEFAULT"));
+    dialog.comboBox(ids::main::kSettingList).insertString(-1, "コ?", odd);
+    dialog.Create();
+    dialog.folder = "C:\\出力\\";
+    dialog.name = cp932("コ?");  // shown by its text, fetched as the entry's own bytes
+    ASSERT_TRUE(dialog.UpdateData(false));
+    EXPECT_EQ(dialog.text(ids::main::kOutputFolder), "C:\\出力\\");
+    EXPECT_EQ(dialog.comboBox(ids::main::kSettingList).curSel(), 1);
+    dialog.folder.clear();
+    ASSERT_TRUE(dialog.UpdateData(true));
+    EXPECT_EQ(dialog.folder, "C:\\出力\\");
+    EXPECT_EQ(dialog.name, odd);
+}
+
+TEST(Win32Platform, TheRealModalLoopEndsByItsButtonsAndRunsItsShortcuts) {
+    plat::CDialog about(res::kAboutDialog);
+    int helped = 0;
+    plat::Command& help = about.addCommand("help", "ヘルプ");
+    help.setShortcut(plat::Shortcut::F1);
+    help.onTriggered([&] { ++helped; });
+    HWND window = about.item<HWND__>(ids::kOk) ? GetParent(about.item<HWND__>(ids::kOk)) : nullptr;
+    ASSERT_NE(window, nullptr);
+    // The keys wait in the queue for the dialog's own loop.
+    PostMessageW(window, WM_KEYDOWN, VK_F1, 0);
+    PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(about.DoModal(), 1) << "Enter pressed the default OK";
+    EXPECT_EQ(helped, 1);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST(Win32Platform, AWindowPlacedOffTheScreenIsKeptOnIt) {
+    plat::CDialog about(res::kAboutDialog);
+    about.setPlace({-5000, -5000, 10, 10});
+    const plat::WindowPlace place = about.place();
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GE(place.x, work.left);
+    EXPECT_GE(place.y, work.top);
+    EXPECT_GT(place.width, 10) << "a dialog keeps its size";
+}
+
+}  // namespace
