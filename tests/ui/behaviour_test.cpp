@@ -22,7 +22,10 @@
 #include "ui/main_dialog.h"
 #include "ui/messages.h"
 #include "ui/platform/application.h"
+#include "ui/platform/command.h"
 #include "ui/platform/controls.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/files.h"
 #include "ui/platform/message_box.h"
 #include "ui/platform/modal_hook.h"
 #include "ui/sheet.h"
@@ -217,6 +220,36 @@ TEST_F(WindowBehaviour, DeleteDropsTheSettingButNotTheBuiltInOne) {
     ASSERT_TRUE(d->clickButton(ids::kDeleteSetting));
     EXPECT_EQ(names.count(), 1);
     EXPECT_EQ(ModalHook::shownMessages().size(), 1u);
+}
+
+// The list's menu offers プレビュー for the row under the pointer, before the
+// window's commands; the page it opens is that row's, and nothing goes to
+// the output folder. A checkable command changes its mark when chosen.
+TEST_F(WindowBehaviour, TheListsMenuPreviewsTheRowUnderThePointer) {
+    const auto d = open();
+    const plat::ListView list = d->listView(ids::kFileList);
+    d->AddFilesInOrder({source("a.txt", "the first\r\n"), source("b.txt", "the second\r\n")});
+    std::vector<std::string> opened;
+    const plat::FileOpener previous = plat::setFileOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    ModalHook::expect<plat::MenuPrompt>([](plat::MenuPrompt& menu) {
+        EXPECT_EQ(menu.names(), (std::vector<std::string>{"preview", "", "openOutputFolder", "addFolder",
+                                                          "askBeforeOverwriting", "16"}));
+        EXPECT_TRUE(menu.choose("preview"));
+    });
+    list.openContextMenu(1);
+    ModalHook::expect<plat::MenuPrompt>([](plat::MenuPrompt& menu) {
+        EXPECT_EQ(menu.names().front(), "openOutputFolder");
+        EXPECT_TRUE(menu.choose("askBeforeOverwriting"));
+    });
+    list.openContextMenu(-1);
+    plat::setFileOpener(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(readFile(plat::encodeName(opened[0])).find("the second"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(folder() + "out"));
+    EXPECT_FALSE(d->overwriteQuestionAction()->isChecked());
 }
 
 // Change settings: nothing without a selected setting; the sheet opens on

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/platform/modal_hook.h"
+
 namespace plat {
 
 enum class Shortcut { None, F1, CtrlShiftO };
@@ -51,6 +53,27 @@ private:
 // A pop-up menu: its commands in order; a null entry is a separator.
 struct Menu {
     std::vector<Command*> items;
+};
+
+// A pop-up menu as a ModalHook answer sees it while it is shown: choose a
+// command by its name, or nothing. The chosen command runs once the menu has
+// closed, as a user's choice would (a disabled one does nothing).
+class MenuPrompt : public Prompt {
+public:
+    explicit MenuPrompt(const Menu& menu) : m_menu(menu) {}
+    const Menu& menu() const { return m_menu; }
+    // The names in order, "" for a separator.
+    std::vector<std::string> names() const;
+    // False when the menu has no command of that name.
+    bool choose(const std::string& name);
+    Command* chosen() const { return m_chosen; }
+
+    std::string promptDescription() const override;
+    void answerByDefault() override { m_chosen = nullptr; }
+
+private:
+    const Menu& m_menu;
+    Command* m_chosen = nullptr;
 };
 
 }  // namespace plat

@@ -88,6 +88,9 @@ public:
     void onDoubleClicked(std::function<void()> handler) const;
     // The context menu asked for at a place of the list (the right button, the menu key).
     void onContextMenu(std::function<void(Point at)> handler) const;
+    // Asks for the context menu as the right button does on the row (-1:
+    // below the last row); for tests.
+    void openContextMenu(int row) const;
 };
 
 // Progress bar with a step: range, step size, step, position. Every change is

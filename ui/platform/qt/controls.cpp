@@ -177,6 +177,17 @@ void ListView::onContextMenu(std::function<void(Point)> handler) const {
                      });
 }
 
+void ListView::openContextMenu(int row) const {
+    auto* l = widget<qt::ListView>(*this);
+    if (!l) return;
+    QPoint at(4, 2);
+    if (QTreeWidgetItem* item = l->topLevelItem(row))
+        at = l->visualItemRect(item).center();
+    else if (QTreeWidgetItem* last = l->topLevelItem(l->rowCount() - 1))
+        at.setY(l->visualItemRect(last).bottom() + 2);
+    emit l->customContextMenuRequested(at);
+}
+
 // ---- ProgressBar
 
 void ProgressBar::setRangeTo(int low, int high) const {

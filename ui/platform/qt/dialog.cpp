@@ -682,6 +682,12 @@ Command& CDialog::addCommand(std::string name, const std::string& text) {
 }
 
 void CDialog::popUpMenu(const Menu& menu, int id, Point at) {
+    if (ModalHook::active()) {
+        MenuPrompt prompt(menu);
+        ModalHook::answer(prompt);
+        if (Command* chosen = prompt.chosen()) chosen->trigger();
+        return;
+    }
     DialogWindow& w = win(*this);
     QMenu popup(&w);
     for (Command* c : menu.items) {
