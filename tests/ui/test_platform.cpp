@@ -272,6 +272,12 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(QStringLiteral("😀")) && !shown[0].contains(QLatin1Char('a')),
                  qPrintable(shown[0]));
+
+        // Half a surrogate pair is no character either: refused, never kept as '?'.
+        d.item<QLineEdit>(1001)->setText(QStringLiteral("x") + QChar(0xD800));
+        expectMessage();
+        QVERIFY(!d.UpdateData(true));
+        QCOMPARE(d.value, std::string("old"));
     }
 
     void failureShowsItsPathAsTheFileSystemSpellsIt() {
