@@ -2,7 +2,9 @@
 // layer's own types only (ids, texts, control views, the modal hook), so
 // that the same source runs on each backend: the enabling rules, the item
 // edit dialog's data exchange, Create with its pages, its count and its
-// failures, Delete, the settings sheet, and the hook's account of the prompts.
+// failures, Delete, the settings sheet, and the hook's account of the
+// prompts; and the platform layer's own promises on a dialog of the test's:
+// data exchange, drop-down lists, buttons, list cells, the bar and arrows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -332,6 +334,193 @@ TEST_F(WindowBehaviour, TheHookAccountsForEveryPrompt) {
     EXPECT_NE(problems[3].find("left open"), std::string::npos);
     EXPECT_NE(problems[4].find("never came"), std::string::npos);
     ModalHook::start();  // for TearDown
+}
+
+// ---- The platform layer's own promises, on a dialog of the test's own
+
+using res::Kind;
+
+const res::DialogTemplate kProbe{9001,
+                                 "probe",
+                                 200,
+                                 130,
+                                 "ＭＳ Ｐゴシック",
+                                 9,
+                                 {
+                                     {1001, Kind::Edit, "", 10, 10, 80, 14},
+                                     {1002, Kind::ComboBox, "", 10, 30, 80, 60, res::kSort},
+                                     {1003, Kind::CheckBox, "check", 10, 50, 60, 10},
+                                     {1004, Kind::RadioButton, "r0", 100, 10, 40, 10, res::kGroup},
+                                     {1005, Kind::RadioButton, "r1", 100, 22, 40, 10},
+                                     {1006, Kind::ListView, "", 10, 64, 120, 40, res::kMultiSelect},
+                                     {1007, Kind::Progress, "", 140, 64, 50, 8},
+                                     {1008, Kind::Edit, "", 140, 80, 30, 14},
+                                     {1009, Kind::UpDown, "", 170, 80, 10, 14, res::kUdAutoBuddy},
+                                     {1010, Kind::PushButton, "press", 140, 100, 40, 14},
+                                 }};
+
+class Probe : public plat::CDialog {
+public:
+    Probe() : CDialog(kProbe) {}
+    std::string cp;     // cp932 bytes
+    std::string combo;  // cp932 bytes
+    int check = 0, r0 = 0, r1 = 0;
+
+protected:
+    void DoDataExchange(plat::DataExchange& dx) override {
+        dx.text(1001, cp);
+        dx.comboText(1002, combo);
+        dx.check(1003, check);
+        dx.check(1004, r0);
+        dx.check(1005, r1);
+    }
+};
+
+class PlatformBehaviour : public ::testing::Test {
+protected:
+    void SetUp() override { ModalHook::start(); }
+    void TearDown() override {
+        const std::vector<std::string> problems = ModalHook::finish();
+        EXPECT_TRUE(problems.empty()) << joined(problems);
+    }
+};
+
+// Text the user left as shown keeps the bytes it came from (decoding is not
+// one to one); changed text is encoded afresh; text cp932 cannot hold is
+// refused with the message naming it, and the member stays.
+TEST_F(PlatformBehaviour, TextExchangeKeepsBytesAndRefusesWhatCp932Lacks) {
+    Probe d;
+    d.cp = "\xFFx";  // 0xFF is no character: shown as U+FFFD
+    d.Create();
+    EXPECT_EQ(d.text(1001), "\xEF\xBF\xBDx");
+    ASSERT_TRUE(d.UpdateData(true));
+    EXPECT_EQ(d.cp, "\xFFx");
+    d.setText(1001, "テキスト");
+    ASSERT_TRUE(d.UpdateData(true));
+    EXPECT_EQ(d.cp, cp932("テキスト"));
+    d.setText(1001, "a😀b");
+    ModalHook::expectMessage(plat::refusal("😀"));
+    EXPECT_FALSE(d.UpdateData(true));
+    EXPECT_EQ(d.cp, cp932("テキスト"));
+}
+
+// A drop-down list keeps each entry's bytes; the sort style places added
+// names, letter case ignored; a prefix selects, or changes nothing.
+TEST_F(PlatformBehaviour, DropDownEntriesKeepTheirBytesAndSort) {
+    Probe d;
+    const plat::ComboBox c = d.comboBox(1002);
+    c.addString("b");
+    c.addString("Abc");
+    c.addString("abd");
+    c.insertString(-1, "Ａ", "\x82\x60");
+    c.addString("設定", "raw bytes");
+    std::vector<std::string> entries;
+    for (int i = 0; i < c.count(); ++i) entries.push_back(c.entryText(i));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Abc", "abd", "b", "設定", "Ａ"}));
+    EXPECT_EQ(c.entryText(99), "");
+    d.combo = "AB";  // the first entry that begins so, any case
+    d.Create();
+    EXPECT_EQ(c.curSel(), 0);
+    EXPECT_EQ(c.selectString("zz"), -1);
+    EXPECT_EQ(c.selectString(""), -1);
+    EXPECT_EQ(c.curSel(), 0);
+    c.setCurSel(3);
+    ASSERT_TRUE(d.UpdateData(true));
+    EXPECT_EQ(d.combo, "raw bytes");
+    c.setCurSel(4);
+    ASSERT_TRUE(d.UpdateData(true));
+    EXPECT_EQ(d.combo, "\x82\x60");
+    c.setCurSel(1);
+    ASSERT_TRUE(d.UpdateData(true));
+    EXPECT_EQ(d.combo, "abd");
+    c.deleteString(1);
+    c.setCurSel(-1);
+    ASSERT_TRUE(d.UpdateData(true));
+    EXPECT_EQ(d.combo, "");
+    EXPECT_EQ(c.count(), 4);
+}
+
+// Check boxes and radio buttons exchange 0 and 1; a click on a radio button
+// checks it and clears the others of its group, and sends its command.
+TEST_F(PlatformBehaviour, ButtonsExchangeTheirStateAndSendTheirCommands) {
+    Probe d;
+    std::vector<int> sent;
+    d.onCommand(1005, [&] { sent.push_back(1005); });
+    d.onCommand(1010, [&] { sent.push_back(1010); });
+    d.check = 1;
+    d.r0 = 1;
+    d.Create();
+    EXPECT_EQ(d.isButtonChecked(1003), 1);
+    EXPECT_EQ(d.isButtonChecked(1004), 1);
+    ASSERT_TRUE(d.clickButton(1005));
+    ASSERT_TRUE(d.clickButton(1003));
+    ASSERT_TRUE(d.UpdateData(true));
+    EXPECT_EQ(std::vector<int>({d.check, d.r0, d.r1}), std::vector<int>({0, 0, 1}));
+    d.enableItem(1010, false);
+    EXPECT_FALSE(d.clickButton(1010));
+    d.enableItem(1010, true);
+    EXPECT_TRUE(d.clickButton(1010));
+    EXPECT_EQ(sent, (std::vector<int>{1005, 1010}));
+    d.command(1);  // OnOK: fetch, then end with 1
+    EXPECT_TRUE(d.isEnded());
+    EXPECT_EQ(d.modalResult(), 1);
+}
+
+// A list's cells keep the bytes they were given until their text is set.
+TEST_F(PlatformBehaviour, ListCellsKeepTheirBytesUntilTheirTextChanges) {
+    Probe d;
+    const plat::ListView list = d.listView(1006);
+    list.insertColumn(0, "a", 40);
+    list.insertColumn(1, "b", 40);
+    EXPECT_EQ(list.insertRow(0, {"first", "1"}), 0);
+    EXPECT_EQ(list.insertRow(99, {"last", "2"}), 1);
+    EXPECT_EQ(list.insertRow(0, {"top", "0"}), 0);
+    list.setBytes(1, 0, "\x82\xA0");
+    EXPECT_EQ(list.bytes(1, 0), "\x82\xA0");
+    EXPECT_EQ(list.text(1, 0), "first");
+    list.setText(1, 0, "changed");
+    EXPECT_EQ(list.bytes(1, 0), "");
+    EXPECT_EQ(list.text(5, 0), "");
+    EXPECT_EQ(list.text(0, 7), "");
+    list.setRowSelected(2, true);
+    EXPECT_TRUE(list.isRowSelected(2));
+    EXPECT_FALSE(list.isRowSelected(0));
+    list.deleteRow(0);
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.text(1, 0), "last");
+    EXPECT_TRUE(list.isRowSelected(1));
+}
+
+// The bar steps and starts again from the bottom past the top; a new range
+// keeps the position within it. The arrows write their number into the edit
+// before them and read back what is typed there.
+TEST_F(PlatformBehaviour, BarStepsAndArrowsCount) {
+    Probe d;
+    d.Create();
+    const plat::ProgressBar bar = d.progressBar(1007);
+    bar.setRangeTo(0, 100);
+    EXPECT_EQ(bar.pos(), 0);
+    bar.setStep(40);
+    std::vector<int> seen;
+    for (int i = 0; i < 3; ++i) {
+        bar.stepIt();
+        seen.push_back(bar.pos());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{40, 80, 20}));
+    bar.setPos(50);
+    bar.setRangeTo(0, 10);
+    EXPECT_EQ(bar.pos(), 10);
+
+    const plat::UpDown arrows = d.upDown(1009);
+    arrows.setRange(0, 500);
+    arrows.setPos(7);
+    EXPECT_EQ(d.text(1008), "7");
+    d.setText(1008, "12");
+    EXPECT_EQ(arrows.pos(), 12);
+    d.setText(1008, "x");
+    EXPECT_EQ(arrows.pos(), 7);
+    arrows.setPos(900);
+    EXPECT_EQ(d.text(1008), "500");
 }
 
 // The window system, once, for the tests that run (not for the listing).
