@@ -63,6 +63,8 @@ struct DialogTemplate {
 
 // Every dialog but the settings sheet's.
 const std::vector<DialogTemplate>& dialogTemplates();
+// String resource id (UTF-8), empty when there is none.
+const char* stringText(int id);
 // Null when no template has the number.
 const DialogTemplate* findDialog(int id);
 // The settings sheet's pages and its save-name dialog (sheet_templates.cpp).

@@ -4,10 +4,7 @@
 
 namespace res {
 
-QString loadString(int id) {
-    if (id == kAboutString) return QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(コリンベ) (&A)...");
-    return {};
-}
+QString loadString(int id) { return QString::fromUtf8(stringText(id)); }
 
 }  // namespace res
 

@@ -109,6 +109,11 @@ const std::vector<DialogTemplate>& dialogTemplates() {
     return dialogs;
 }
 
+const char* stringText(int id) {
+    if (id == kAboutString) return "ﾊﾞｰｼﾞｮﾝ情報(コリンベ) (&A)...";
+    return "";
+}
+
 const DialogTemplate* findDialog(int id) {
     for (const DialogTemplate& d : dialogTemplates())
         if (d.id == id) return &d;

@@ -13,9 +13,12 @@
 #include "res/dialog_templates.h"
 #include "res/ids.h"
 #include "ui/dialog_save.h"
+#include "ui/platform/application.h"
+#include "ui/platform/choosers.h"
 #include "ui/platform/dialog.h"
 #include "ui/platform/message_box.h"
 #include "ui/platform/modal_hook.h"
+#include "ui/platform/win32/backend.h"
 
 namespace {
 
@@ -117,6 +120,36 @@ TEST(Win32Platform, AWindowPlacedOffTheScreenIsKeptOnIt) {
     EXPECT_GE(place.x, work.left);
     EXPECT_GE(place.y, work.top);
     EXPECT_GT(place.width, 10) << "a dialog keeps its size";
+}
+
+TEST(Win32Platform, ALongCommandKeepsInputFromEveryWindowButTheOneAllowed) {
+    plat::CDialog main(res::kMainDialog);
+    plat::CDialog progress(res::kProgressDialog);
+    main.show();
+    progress.show();
+    HWND mainWindow = main.backend()->window();
+    HWND progressWindow = progress.backend()->window();
+    {
+        const plat::InputBlock block(progress);
+        EXPECT_FALSE(IsWindowEnabled(mainWindow));
+        EXPECT_TRUE(IsWindowEnabled(progressWindow));
+        plat::processEvents();
+    }
+    EXPECT_TRUE(IsWindowEnabled(mainWindow));
+}
+
+TEST(Win32Platform, TheAboutItemsTextAndTheColourChooserThroughTheHook) {
+    EXPECT_EQ(plat::loadString(res::kAboutString), "ﾊﾞｰｼﾞｮﾝ情報(コリンベ) (&A)...");
+    EXPECT_EQ(plat::loadString(999), "");
+    plat::ModalHook::start();
+    plat::ModalHook::expect<plat::ColorDialog>([](plat::ColorDialog& d) {
+        EXPECT_EQ(d.initialColor(), plat::ColorDialog::rgb(255, 255, 255));
+        d.choose(plat::Colour{255, 128, 0});
+    });
+    plat::ColorDialog colour(plat::ColorDialog::rgb(255, 255, 255));
+    EXPECT_EQ(colour.DoModal(), 1);
+    EXPECT_EQ(colour.GetColor(), 0x0080FFu);
+    for (const std::string& p : plat::ModalHook::finish()) ADD_FAILURE() << p;
 }
 
 }  // namespace
