@@ -152,4 +152,21 @@ TEST(Win32Platform, TheAboutItemsTextAndTheColourChooserThroughTheHook) {
     for (const std::string& p : plat::ModalHook::finish()) ADD_FAILURE() << p;
 }
 
+TEST(Win32Platform, TheDialogsContextMenuIsAPromptChosenByName) {
+    plat::CDialog main(res::kMainDialog);
+    int opened = 0;
+    main.addCommand("openOutputFolder", "出力フォルダを開く").onTriggered([&] { ++opened; });
+    main.addCommand("help", "ヘルプ");
+    main.Create();
+    HWND window = main.backend()->window();
+    plat::ModalHook::start();
+    plat::ModalHook::expect<plat::MenuPrompt>([](plat::MenuPrompt& m) {
+        EXPECT_EQ(m.names(), (std::vector<std::string>{"openOutputFolder", "help"}));
+        EXPECT_TRUE(m.choose("openOutputFolder"));
+    });
+    SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(20, 20));
+    for (const std::string& p : plat::ModalHook::finish()) ADD_FAILURE() << p;
+    EXPECT_EQ(opened, 1);
+}
+
 }  // namespace
