@@ -16,9 +16,11 @@
 #include "ui/platform/application.h"
 #include "ui/platform/choosers.h"
 #include "ui/platform/dialog.h"
+#include "ui/platform/files.h"
 #include "ui/platform/message_box.h"
 #include "ui/platform/modal_hook.h"
 #include "ui/platform/win32/backend.h"
+#include "ui/platform/win32/dialog_template.h"
 
 namespace {
 
@@ -167,6 +169,38 @@ TEST(Win32Platform, TheDialogsContextMenuIsAPromptChosenByName) {
     SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(20, 20));
     for (const std::string& p : plat::ModalHook::finish()) ADD_FAILURE() << p;
     EXPECT_EQ(opened, 1);
+}
+
+TEST(Win32Platform, AFoldersFilesAreListedByTheirPatternsInNameOrder) {
+    std::string root;
+    {
+        plat::TemporaryFolder folder("korimbe-test-");
+        ASSERT_TRUE(folder.isValid());
+        root = folder.path();
+        ASSERT_TRUE(plat::endsWithSeparator(root));
+        ASSERT_TRUE(plat::makeFolder(root + "下\\更に下"));
+        for (const char* name : {"b.txt", "a.TXT", "メモ.txt", "c.html", "下\\d.txt", "下\\更に下\\e.txt"}) {
+            HANDLE file = CreateFileW(korimbe::win32ui::widen(root + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+            CloseHandle(file);
+        }
+        const std::vector<std::string> patterns = plat::splitPatterns(" *.txt ;;*.TXT ");
+        EXPECT_EQ(patterns, (std::vector<std::string>{"*.txt", "*.TXT"}));
+        const plat::FolderFiles top = plat::listFolderFiles(root, {"*.txt"}, false);
+        EXPECT_EQ(top.files, (std::vector<std::string>{root + "b.txt", root + "メモ.txt"}));
+        EXPECT_EQ(top.skipped, 2) << "a.TXT and c.html";
+        const plat::FolderFiles all = plat::listFolderFiles(root, patterns, true);
+        EXPECT_EQ(all.files, (std::vector<std::string>{root + "a.TXT", root + "b.txt", root + "メモ.txt",
+                                                       root + "下\\d.txt", root + "下\\更に下\\e.txt"}));
+        EXPECT_TRUE(plat::isFile(root + "メモ.txt"));
+        EXPECT_TRUE(plat::isFolder(root + "下"));
+        EXPECT_FALSE(plat::isFile(root + "下"));
+    }
+    EXPECT_FALSE(plat::isFolder(root)) << "the temporary folder goes with everything in it";
+    // A name of a Shift_JIS system's archive reads as its characters.
+    EXPECT_EQ(plat::fileNameText(cp932("メモ.txt")), "メモ.txt");
+    EXPECT_EQ(plat::fileNameText("メモ.txt"), "メモ.txt");
 }
 
 }  // namespace
