@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,11 @@ TEST(Win32Commands, AMenuAnsweredThroughTheHookTriggersOnlyWhatMayBeChosen) {
     preview.setEnabled(false);
     const plat::Menu menu{{&open, nullptr, &preview}};
     w::ModalHook::start();
-    for (int choice : {0, 1, 2, -1}) {
-        w::ModalHook::expect<w::MenuPrompt>([choice](w::MenuPrompt& m) {
-            EXPECT_EQ(m.promptDescription(), "menu (出力フォルダを開く, -, プレビュー)");
-            m.choose(choice);
+    for (const char* choice :
+         std::initializer_list<const char*>{"open", "", "preview", "none such", nullptr}) {
+        w::ModalHook::expect<plat::MenuPrompt>([choice](plat::MenuPrompt& m) {
+            EXPECT_EQ(m.names(), (std::vector<std::string>{"open", "", "preview"}));
+            if (choice) m.choose(choice);
         });
         w::popUpMenu(nullptr, menu, {0, 0});
     }

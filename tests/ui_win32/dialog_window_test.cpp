@@ -189,9 +189,9 @@ TEST(Win32DialogWindow, TheDialogsCommandsMakeItsContextMenuAndAnswerTheirKeys) 
     ASSERT_TRUE(main.create());
 
     w::ModalHook::start();
-    w::ModalHook::expect<w::MenuPrompt>([](w::MenuPrompt& m) {
-        EXPECT_EQ(m.promptDescription(), "menu (出力フォルダを開く, ヘルプ)");
-        m.choose(0);
+    w::ModalHook::expect<plat::MenuPrompt>([](plat::MenuPrompt& m) {
+        EXPECT_EQ(m.names(), (std::vector<std::string>{"openOutputFolder", "help"}));
+        m.choose("openOutputFolder");
     });
     SendMessageW(main.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main.window()), MAKELPARAM(10, 10));
     // A control's own request is the control's: no menu of the dialog's.

@@ -43,9 +43,6 @@ private:
     Window& m_owner;
 };
 
-// A pop-up menu at a point of the screen; the chosen command runs.
-void showMenu(HWND owner, const Menu& menu, POINT screen);
-
 // How the backend reaches a dialog's protected handlers.
 class DialogAccess {
 public:

@@ -73,20 +73,15 @@ HMENU buildMenu(const plat::Menu& menu) {
     return popup;
 }
 
-std::string MenuPrompt::promptDescription() const {
-    std::string texts;
-    for (const plat::Command* command : m_menu.items)
-        texts += (texts.empty() ? "" : ", ") + (command ? command->text() : std::string("-"));
-    return "menu (" + texts + ")";
-}
-
 void popUpMenu(HWND owner, const plat::Menu& menu, POINT screen) {
-    int chosen = -1;
     if (ModalHook::active()) {
-        MenuPrompt prompt(menu);
+        plat::MenuPrompt prompt(menu);
         ModalHook::answer(prompt);
-        chosen = prompt.chosen();
-    } else {
+        if (plat::Command* command = prompt.chosen()) command->trigger();
+        return;
+    }
+    int chosen = -1;
+    {
         HMENU popup = buildMenu(menu);
         // The menu closes when the user clicks elsewhere only while its owner is in front.
         SetForegroundWindow(owner);

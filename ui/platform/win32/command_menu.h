@@ -6,7 +6,8 @@
 //   win32ui::popUpMenu(owner, {{&open, nullptr, &preview}}, screenPoint);
 //
 // With the ModalHook started nothing is shown: the menu is handed to the
-// queued answer as a MenuPrompt, which chooses an entry or none.
+// queued answer as the platform's MenuPrompt, which chooses a command by
+// name or none.
 #pragma once
 
 #include <windows.h>
@@ -37,22 +38,6 @@ namespace korimbe::win32ui {
 std::wstring menuText(const plat::Command& command);
 // A pop-up menu of the commands, entry i + 1 for command i; the caller destroys it.
 HMENU buildMenu(const plat::Menu& menu);
-
-// A pop-up menu as a ModalHook answer sees it.
-class MenuPrompt : public Prompt {
-public:
-    explicit MenuPrompt(const plat::Menu& menu) : m_menu(menu) {}
-    const plat::Menu& menu() const { return m_menu; }
-    // The entry chosen, by its place in the menu (separators count); -1 for none.
-    void choose(int index) { m_chosen = index; }
-    int chosen() const { return m_chosen; }
-    std::string promptDescription() const override;
-    void answerByDefault() override { m_chosen = -1; }
-
-private:
-    const plat::Menu& m_menu;
-    int m_chosen = -1;
-};
 
 // Shows the menu at a point of the screen and triggers what the user
 // chooses (a disabled entry cannot be chosen).

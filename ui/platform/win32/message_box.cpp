@@ -29,7 +29,7 @@ std::string applicationTitle() {
 void messageBox(const std::string& text, HWND owner) {
     if (ModalHook::active()) {
         ModalHook::recordMessage(text);
-        MessagePrompt prompt(text);
+        MessagePrompt prompt(text, nullptr);
         ModalHook::answer(prompt);
         return;
     }

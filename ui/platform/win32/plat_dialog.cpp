@@ -39,18 +39,6 @@ void setDialogFace(const std::string& family) { forcedFace() = family; }
 
 namespace detail {
 
-// With the modal hook started the menu is a prompt whose answer chooses a
-// command by name; it runs once the menu has closed.
-void showMenu(HWND owner, const Menu& menu, POINT screen) {
-    if (!ModalHook::active()) {
-        korimbe::win32ui::popUpMenu(owner, menu, screen);
-        return;
-    }
-    MenuPrompt prompt(menu);
-    ModalHook::answer(prompt);
-    if (Command* chosen = prompt.chosen()) chosen->trigger();
-}
-
 DialogBackend::DialogBackend(CDialog& dialog, HWND owner) : WindowBackend(dialog), m_dialog(dialog) {
     korimbe::win32ui::initCommonControls();
     const res::DialogTemplate made = madeFrom(dialog.dialogTemplate());
@@ -137,7 +125,7 @@ INT_PTR DialogBackend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 at = {0, 0};
                 ClientToScreen(m_window, &at);
             }
-            showMenu(m_window, Menu{own}, at);
+            korimbe::win32ui::popUpMenu(m_window, Menu{own}, at);
             return TRUE;
         }
         case WM_PAINT:
@@ -293,7 +281,7 @@ void CDialog::popUpMenu(const Menu& menu, int id, Point at) {
         place = w;
     }
     ClientToScreen(place, &p);
-    detail::showMenu(w, menu, p);
+    korimbe::win32ui::popUpMenu(w, menu, p);
 }
 
 void CDialog::setMinimizeBox(bool shown) {

@@ -25,22 +25,9 @@ HWND ownerOf(Window* parent) { return parent && parent->backend() ? parent->back
 
 std::string applicationTitle() { return w::applicationTitle(); }
 
-void messageBox(const std::string& text) {
-    if (ModalHook::active()) {
-        ModalHook::recordMessage(text);
-        MessagePrompt prompt(text, nullptr);
-        ModalHook::answer(prompt);
-        return;
-    }
-    w::messageBox(text);
-}
+void messageBox(const std::string& text) { w::messageBox(text); }
 
 QuestionAnswer askYesNo(const std::string& text, const std::string& checkText) {
-    if (ModalHook::active()) {
-        QuestionPrompt prompt(text, checkText);
-        ModalHook::answer(prompt);
-        return {prompt.yes(), prompt.checked()};
-    }
     const w::QuestionAnswer answer = w::askYesNo(text, checkText);
     return {answer.yes, answer.checked};
 }
