@@ -370,7 +370,7 @@ private slots:
         QStringList shownPaths;
         ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
             shownPaths << q(e.text(1017));
-            e.item<QLineEdit>(1013)->setText("changed.html");
+            e.setText(1013, "changed.html");
             e.clickButton(1016);
         });
         ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
@@ -378,8 +378,8 @@ private slots:
             QVERIFY(e.item<QLineEdit>(1017)->isReadOnly());
             QCOMPARE(q(e.text(1013)), QStringLiteral("2.html"));
             QCOMPARE(plat::qt::window(e)->focusWidget(), e.item<QWidget>(1013));
-            e.item<QLineEdit>(1017)->setText("not written back");
-            e.item<QLineEdit>(1013)->setText("two.htm");
+            e.setText(1017, "not written back");
+            e.setText(1013, "two.htm");
             e.item<QLineEdit>(1014)->setText("");  // an empty title is accepted
             e.clickButton(1015);
         });
@@ -393,7 +393,7 @@ private slots:
         int result = 0;
         ModalHook::expect<CmydlgEdit>([&](CmydlgEdit& e) {
             QCOMPARE(q(e.text(1017)), before0[0]);
-            e.item<QLineEdit>(1014)->setText("x");
+            e.setText(1014, "x");
             QTest::keyClick(e.item<QWidget>(1014), Qt::Key_Escape);
             result = e.modalResult();
         });
@@ -417,7 +417,7 @@ private slots:
             dlg.clickButton(1015);
             QVERIFY(!dlg.isEnded());
             QCOMPARE(q(dlg.text(1014)), QStringLiteral("memo"));
-            dlg.item<QLineEdit>(1013)->setText(" ");
+            dlg.setText(1013, " ");
             dlg.clickButton(1015);
         });
         QCOMPARE(e.DoModal(), 1015);
@@ -877,7 +877,7 @@ private slots:
         ModalHook::expect<CmydlgFolder>([&](CmydlgFolder& d) {
             shownPatterns = q(d.text(1072));
             d.clickButton(1071);
-            d.item<QLineEdit>(1072)->setText(patterns);
+            d.setText(1072, u8(patterns));
             d.checkButton(1073, subfolders ? 1 : 0);
             d.clickButton(1);
         });
@@ -897,7 +897,7 @@ private slots:
         open();
         const QString missing = m_dir->filePath("missing");
         ModalHook::expect<CmydlgFolder>([&](CmydlgFolder& d) {
-            d.item<QLineEdit>(1070)->setText(missing);
+            d.setText(1070, u8(missing));
             expectMessage(ui::msg::noFolder(u8(missing)));
             d.clickButton(1);
             QVERIFY(!d.isEnded());

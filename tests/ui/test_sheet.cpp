@@ -96,7 +96,7 @@ QStringList expectedAfterSave(QStringList values) {
 void answerSave(const QString& expectedProposal, const QString& name) {
     ModalHook::expect<CmydlgSave>([=](CmydlgSave& d) {
         QCOMPARE(q(d.text(1045)), expectedProposal);
-        d.item<QLineEdit>(1045)->setText(name);
+        d.setText(1045, u8(name));
         d.clickButton(1);
     });
 }
@@ -158,7 +158,7 @@ private slots:
             CmypageKakkou& format = s.m_pageKakkou;
             QVERIFY(s.SetActivePage(2));
             QVERIFY(format.isVisible() && !s.m_pageMode.isVisible());
-            format.item<QLineEdit>(1037)->setText(QStringLiteral("77"));
+            format.setText(1037, "77");
             QCOMPARE(format.m_values.marginTop, std::string("11"));  // still the loaded text
             plat::qt::window(s)->tabBar()->setCurrentIndex(1);       // as a click on the tab
             QCOMPARE(format.m_values.marginTop, std::string("77"));
@@ -275,7 +275,7 @@ private slots:
             s.SetActivePage(2);
             plat::qt::window(s.m_pageKakkou)->grab();
             s.m_pageKakkou.item<QLineEdit>(1037)->clear();
-            s.m_pageKakkou.item<QLineEdit>(1039)->setText(QStringLiteral("12.5"));
+            s.m_pageKakkou.setText(1039, "12.5");
             s.clickButton(1);
         });
         answerSave(QStringLiteral("A"), QStringLiteral("A"));
@@ -364,7 +364,7 @@ private slots:
         });
         if (!atSheet) {
             ModalHook::expect<CmydlgSave>([](CmydlgSave& d) {
-                d.item<QLineEdit>(1045)->setText(QStringLiteral("B"));
+                d.setText(1045, "B");
                 d.clickButton(2);
             });
         }
@@ -438,7 +438,7 @@ private slots:
         QVERIFY(refusal.startsWith(QStringLiteral("右マージン")));
         ModalHook::expect<Cmypsheet>([=](Cmypsheet& s) {
             s.SetActivePage(2);
-            s.m_pageKakkou.item<QLineEdit>(1040)->setText(typed);
+            s.m_pageKakkou.setText(1040, u8(typed));
             s.SetActivePage(0);
             expectMessage(refusal);
             s.clickButton(1);

@@ -79,7 +79,7 @@ private slots:
         expectMessage();  // the plain-mode note
         ModalHook::expect<CmydlgSave>([](CmydlgSave& save) {
             QCOMPARE(q(save.text(1045)), QStringLiteral("A"));
-            save.item<QLineEdit>(1045)->setText(QStringLiteral("Ｂ改行"));
+            save.setText(1045, "Ｂ改行");
             save.clickButton(1);
         });
         d.clickButton(1009);

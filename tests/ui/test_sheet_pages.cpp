@@ -474,7 +474,7 @@ private slots:
                     QCOMPARE(top->text(), QStringLiteral("500"));
                     auto* bottomArrows = page.item<plat::qt::UpDown>(1046);
                     QCOMPARE(bottomArrows->buddy(), page.item<QLineEdit>(1038));
-                    page.item<QLineEdit>(1038)->setText(QStringLiteral("0"));
+                    page.setText(1038, "0");
                     bottomArrows->findChildren<QToolButton*>().at(1)->click();  // down
                     QCOMPARE(q(page.text(1038)), QStringLiteral("500"));
                     top->setText(QStringLiteral("7"));
@@ -482,7 +482,7 @@ private slots:
                     top->setText(QStringLiteral("12.5"));
                     QTest::keyClick(top, Qt::Key_Down);
                     QCOMPARE(top->text(), QStringLiteral("7"));  // from 8, where the arrows left it
-                    page.item<QLineEdit>(1039)->setText(QStringLiteral("12.5"));
+                    page.setText(1039, "12.5");
                     if (opening == 0)
                         sheet.clickButton(2);
                     else
@@ -630,11 +630,11 @@ private slots:
         ModalHook::expect<CmydlgSave>([&](CmydlgSave& d) {
             QCOMPARE(plat::qt::window(d)->windowTitle(), QStringLiteral("設定の保存"));
             QCOMPARE(q(d.text(1045)), QStringLiteral("A"));
-            d.item<QLineEdit>(1045)->setText(typed);
+            d.setText(1045, u8(typed));
             d.clickButton(1);
             if (refusal.isEmpty()) return;
             QVERIFY(!d.isEnded());
-            d.item<QLineEdit>(1045)->setText(QStringLiteral("B"));
+            d.setText(1045, "B");
             d.clickButton(1);
         });
         if (!refusal.isEmpty()) expectMessage(refusal);
@@ -663,7 +663,7 @@ private slots:
         CmydlgSave dlg;
         dlg.m_settingName = "A";
         ModalHook::expect<CmydlgSave>([](CmydlgSave& d) {
-            d.item<QLineEdit>(1045)->setText(QStringLiteral("C"));
+            d.setText(1045, "C");
             d.clickButton(2);
         });
         QCOMPARE(dlg.DoModal(), 2);
