@@ -39,7 +39,8 @@ bool Window::isVisible() const {
 }
 
 std::string Window::caption() const {
-    if (!m_backend || !m_backend->window()) return {};
+    if (!m_backend) return {};
+    if (!m_backend->window()) return m_backend->title;
     HWND w = m_backend->window();
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
@@ -95,12 +96,13 @@ std::vector<HWND> enabledWindowsBut(HWND self) {
 int Window::runModal(const std::function<void()>& prepare) {
     m_ended = false;
     m_result = -1;
-    HWND w = m_backend ? m_backend->window() : nullptr;
-    if (!w) return -1;
+    if (!m_backend) return -1;
+    HWND active = GetActiveWindow();
+    if (!m_backend->make(active)) return -1;
+    HWND w = m_backend->window();
     if (!GetWindow(w, GW_OWNER)) {
         // Owned by the active window, as a window made without a parent is.
-        if (HWND active = GetActiveWindow(); active && active != w)
-            SetWindowLongPtrW(w, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(active));
+        if (active && active != w) SetWindowLongPtrW(w, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(active));
     }
     prepare();
     if (m_ended) return m_result;
@@ -127,7 +129,7 @@ int Window::runModal(const std::function<void()>& prepare) {
             break;
         }
         if (m_backend->shortcut(message)) continue;
-        if (!IsDialogMessageW(w, &message)) {
+        if (!m_backend->dialogMessage(message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -107,13 +107,17 @@ int CALLBACK Sheet::callback(HWND window, UINT message, LPARAM) {
     return 0;
 }
 
+void captionSheetButtons(HWND sheet) {
+    // The program's words, not the system language's.
+    SetDlgItemTextW(sheet, IDOK, L"OK");
+    SetDlgItemTextW(sheet, IDCANCEL, L"キャンセル");
+    SetDlgItemTextW(sheet, kApplyNowId, L"適用");
+    SetDlgItemTextW(sheet, IDHELP, L"ヘルプ");
+}
+
 void Sheet::initialised(HWND window) {
     m_window = window;
-    // The program's words, not the system language's.
-    SetDlgItemTextW(window, IDOK, L"OK");
-    SetDlgItemTextW(window, IDCANCEL, L"キャンセル");
-    SetDlgItemTextW(window, kApplyNowId, L"適用");
-    SetDlgItemTextW(window, IDHELP, L"ヘルプ");
+    captionSheetButtons(window);
     SetWindowSubclass(window, &Sheet::subclass, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -174,6 +178,31 @@ void Sheet::pageMade(SheetPage& page) {
 // smaller than the pages' (a Japanese face at 9 points): the room, the tabs
 // and the sheet grow by what the largest page lacks, the buttons move with
 // their corner.
+void growSheetForPages(HWND sheet, SIZE pages) {
+    HWND tabs = PropSheet_GetTabControl(sheet);
+    if (!tabs) return;
+    RECT tabPlace = placeIn(sheet, tabs);
+    RECT room = tabPlace;
+    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&room));
+    const LONG dx = std::max(0L, pages.cx - (room.right - room.left));
+    const LONG dy = std::max(0L, pages.cy - (room.bottom - room.top));
+    if (!dx && !dy) return;
+    for (HWND child = GetWindow(sheet, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (child == tabs || std::wstring_view(name) == L"#32770") continue;  // a page
+        const RECT r = placeIn(sheet, child);
+        SetWindowPos(child, nullptr, r.left + dx, r.top + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(tabs, nullptr, 0, 0, tabPlace.right - tabPlace.left + dx,
+                 tabPlace.bottom - tabPlace.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT whole{};
+    GetWindowRect(sheet, &whole);
+    SetWindowPos(sheet, nullptr, 0, 0, whole.right - whole.left + dx, whole.bottom - whole.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Sheet::growForPages(HWND page) {
     m_pageSize = {0, 0};
     for (const SIZE& units : m_pageUnits) {
@@ -182,28 +211,7 @@ void Sheet::growForPages(HWND page) {
         m_pageSize.cx = std::max(m_pageSize.cx, r.right);
         m_pageSize.cy = std::max(m_pageSize.cy, r.bottom);
     }
-    HWND tabs = PropSheet_GetTabControl(m_window);
-    if (!tabs) return;
-    RECT tabPlace = placeIn(m_window, tabs);
-    RECT room = tabPlace;
-    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&room));
-    const LONG dx = std::max(0L, m_pageSize.cx - (room.right - room.left));
-    const LONG dy = std::max(0L, m_pageSize.cy - (room.bottom - room.top));
-    if (!dx && !dy) return;
-    for (HWND child = GetWindow(m_window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t name[16] = {};
-        GetClassNameW(child, name, 16);
-        if (child == tabs || std::wstring_view(name) == L"#32770") continue;  // a page
-        const RECT r = placeIn(m_window, child);
-        SetWindowPos(child, nullptr, r.left + dx, r.top + dy, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    SetWindowPos(tabs, nullptr, 0, 0, tabPlace.right - tabPlace.left + dx,
-                 tabPlace.bottom - tabPlace.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT sheet{};
-    GetWindowRect(m_window, &sheet);
-    SetWindowPos(m_window, nullptr, 0, 0, sheet.right - sheet.left + dx, sheet.bottom - sheet.top + dy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    growSheetForPages(m_window, m_pageSize);
 }
 
 void Sheet::fitPage(SheetPage& page) {

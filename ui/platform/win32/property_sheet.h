@@ -39,6 +39,14 @@ class Sheet;
 // The id the system gives a sheet's Apply button.
 constexpr int kApplyNowId = 0x3021;
 
+// What every sheet on the system's property sheet does once it is made:
+// OK, キャンセル, 適用 and ヘルプ in the program's words;
+void captionSheetButtons(HWND sheet);
+// the pages' room, the tabs and the sheet grown by what pages (in pixels)
+// lack, the buttons moved with their corner (the system sizes the room in
+// the sheet's own font, which may be smaller than the pages').
+void growSheetForPages(HWND sheet, SIZE pages);
+
 class SheetPage {
 public:
     // The template must outlive the page.
