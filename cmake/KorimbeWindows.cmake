@@ -48,6 +48,11 @@ set(KORIMBE_WINDOW_RC ${made}/korimbe.rc)
 configure_file(${data}/windows/korimbe.rc.in ${KORIMBE_WINDOW_RC} @ONLY)
 set_source_files_properties(${KORIMBE_WINDOW_RC} PROPERTIES OBJECT_DEPENDS
                                                             "${KORIMBE_ICO};${KORIMBE_WINDOW_MANIFEST}")
+if(TARGET korimbe)
+  # A window program: no console of its own.
+  set_target_properties(korimbe PROPERTIES WIN32_EXECUTABLE ON)
+  target_compile_definitions(korimbe_ui PRIVATE KORIMBE_VERSION="${PROJECT_VERSION}")
+endif()
 foreach(window_target korimbe win32_dialog_tests win32_platform_tests)
   if(TARGET ${window_target})
     target_sources(${window_target} PRIVATE ${KORIMBE_WINDOW_RC})
