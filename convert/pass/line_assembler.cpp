@@ -7,6 +7,7 @@ void LineAssembler::configure(const ConversionOptions& conversion, bool fileLine
     const bool utf8Page = conversion.utf8Page;
     // UTF-8 text on a Shift_JIS page is encoded by its pass.
     m_toUtf8 = !m_utf8 && utf8Page;
+    hold(m_holding);
     m_decoder.reset();
     PassOptions options;
     options.escape = conversion.escape;
@@ -36,6 +37,23 @@ void LineAssembler::finish(std::string& out) {
     m_pass.finish(m_raw);
     m_decoder.append(m_raw, out);
     m_decoder.finish(out);
+}
+
+// Text decoded on its way to the page goes through out: nothing is held.
+void LineAssembler::hold(bool on) {
+    m_holding = on;
+    m_pass.hold(on && !m_toUtf8);
+    m_utf8Pass.hold(on);
+}
+
+std::string_view LineAssembler::held() const {
+    if (m_utf8) return m_utf8Pass.held();
+    return m_toUtf8 ? std::string_view() : m_pass.held();
+}
+
+void LineAssembler::dropHeld() {
+    if (m_utf8) return m_utf8Pass.dropHeld();
+    if (!m_toUtf8) m_pass.dropHeld();
 }
 
 void LineAssembler::trimBuffers(std::size_t keep) {

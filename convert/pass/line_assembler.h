@@ -38,9 +38,19 @@ public:
     // Gives back the memory of a very long address once a source is done.
     void trimBuffers(std::size_t keep);
 
+    // Holding, what feed and finish would append to an empty out may stay in
+    // the pass's own buffer instead, for the caller to write from there: the
+    // page's bytes are then not copied on their way to the file. The lines
+    // are out followed by held(), which must be taken (dropHeld) before the
+    // next block and before the next configure, which forgets them.
+    void hold(bool on);
+    std::string_view held() const;
+    void dropHeld();
+
 private:
     bool m_utf8 = false;    // the source's encoding
     bool m_toUtf8 = false;  // code page 932 text on a UTF-8 page
+    bool m_holding = false;
     cp932::StreamDecoder m_decoder;
     std::string m_raw;    // lines before they are decoded
     Cp932Pass m_pass;     // the whole loop for code page 932 text

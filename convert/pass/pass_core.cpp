@@ -1,6 +1,7 @@
 #include "convert/pass/detail/pass_core.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korimbe::pass {
 
@@ -11,6 +12,7 @@ void Core::configure(const PassOptions& options, std::size_t widestByte, std::si
     widen = options.widen;
     kanaWidth = kana;
     run = loop;
+    held = 0;  // what a row left untaken is no part of the next one
     forms = {};
     forms[0] = padded(options.form.empty);
     forms['\n'] = padded(options.form.suffix);
@@ -35,7 +37,7 @@ char* Core::startLine(char* at) {
 }
 
 void Core::reset() {
-    o = buffer.begin();
+    o = buffer.begin() + held;
     started = false;
     copy = 0;
     untestedNext = false;
@@ -49,7 +51,22 @@ void Core::reset() {
 void Core::flush(std::string& to, bool all) {
     // A katakana written last waits: a mark at the start of the next block
     // may join it.
-    o = buffer.flush(o, to, !all && widen && markable ? kanaWidth : 0);
+    const std::size_t keep = !all && widen && markable ? kanaWidth : 0;
+    if (holding && to.empty()) {
+        const auto size = static_cast<std::size_t>(o - buffer.begin());
+        held = keep > size ? size : size - keep;
+        return;
+    }
+    o = buffer.flush(o, to, keep);
+    held = 0;
+}
+
+void Core::dropHeld() {
+    if (!held) return;
+    const auto left = static_cast<std::size_t>(o - buffer.begin()) - held;
+    std::memmove(buffer.begin(), buffer.begin() + held, left);
+    o = buffer.begin() + left;
+    held = 0;
 }
 
 void Core::feed(const char* begin, const char* end, std::string& to) {
@@ -79,6 +96,7 @@ void Core::trim(std::size_t keep) {
     if (buffer.capacity > 4 * keep + window) {
         buffer.release();
         o = nullptr;
+        held = 0;
     }
 }
 

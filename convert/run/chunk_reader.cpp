@@ -256,7 +256,8 @@ std::size_t ChunkReader::insideCut(const char* bytes, std::size_t size) const {
 }
 
 bool convertChunk(Chunk& chunk, LineAssembler& lines, const ConversionOptions& options,
-                  const LineForm& lineForm, std::string& out, std::size_t& skip, std::size_t& unskipped) {
+                  const LineForm& lineForm, std::string& out, std::size_t& skip, std::size_t& unskipped,
+                  std::string_view* held) {
     std::size_t stop = chunk.size;
     const std::size_t length = toTextMode(chunk.data.get(), chunk.size, stop);
     const bool ended = stop < chunk.size;
@@ -264,14 +265,29 @@ bool convertChunk(Chunk& chunk, LineAssembler& lines, const ConversionOptions& o
     const std::size_t begin = out.size();
     lines.feed(std::string_view(chunk.data.get(), length), out);
     if (ended || chunk.end != ChunkEnd::Open) lines.finish(out);
+    std::string_view page = held ? lines.held() : std::string_view();
+    if (!page.empty() && out.size() > begin) {
+        // Some of it went to out: all of it goes there.
+        out.append(page);
+        lines.dropHeld();
+        page = {};
+    }
+    const std::size_t produced = page.empty() ? out.size() - begin : page.size();
     // A part of a line cut Inside is converted as a line of its own: its
     // opening or its end belongs to the chunk beside it. The opening comes
     // first whenever it comes, in a later chunk too when an address holds it
     // back past an Open cut.
     if (chunk.startsInside) unskipped = lineForm.prefix.size();
-    skip = std::min(unskipped, out.size() - begin);
+    skip = std::min(unskipped, produced);
     unskipped -= skip;
-    if (!ended && chunk.end == ChunkEnd::Inside) out.resize(out.size() - lineForm.suffix.size());
+    if (!ended && chunk.end == ChunkEnd::Inside) {
+        if (page.empty()) {
+            out.resize(out.size() - lineForm.suffix.size());
+        } else {
+            page.remove_suffix(lineForm.suffix.size());
+        }
+    }
+    if (held) *held = page;
     return ended;
 }
 

@@ -88,8 +88,12 @@ private:
 // before). lines is configured
 // afresh unless the chunk goes on from the one before; unskipped carries the
 // opening's bytes still to come from one chunk to the next of an Open line.
-// True when the text ended in the chunk, at a 0x1A.
+// True when the text ended in the chunk, at a 0x1A. With held, lines that
+// hold may leave the chunk's page in their own buffer instead: *held is then
+// that page (skip bytes of it no page's either), to be written before
+// lines.dropHeld(); it is empty when the page went to out.
 bool convertChunk(Chunk& chunk, LineAssembler& lines, const ConversionOptions& options,
-                  const LineForm& lineForm, std::string& out, std::size_t& skip, std::size_t& unskipped);
+                  const LineForm& lineForm, std::string& out, std::size_t& skip, std::size_t& unskipped,
+                  std::string_view* held = nullptr);
 
 }  // namespace korimbe

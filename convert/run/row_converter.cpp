@@ -35,15 +35,14 @@ namespace {
 constexpr std::size_t kChunksAlone = 4;
 // The chunks a row converts on its own thread are smaller than the workers'
 // ones, and their pages written one by one: a small source then touches little
-// fresh memory, which costs more here than the system calls. Past the bytes
-// converted alone (one processor), the pages of several chunks are written at
-// once: the file system takes one large write for less than several small.
-// Not much larger, though: the page cache takes a larger write in larger
-// blocks of memory, each cleared as it is taken, which cost more per byte
-// here (writes of 4 MiB took twice as long, and writes gathered from the
-// workers' chunks to several MiB up to three times under load).
+// fresh memory, which costs more here than the system calls. Past them (on
+// one processor, without workers) the chunks are of the workers' size, each
+// page written in one run: the file system takes one large write for less
+// than several small. Not much larger, though: the page cache takes a larger
+// write in larger blocks of memory, each cleared as it is taken, which cost
+// more per byte here (writes of 4 MiB took twice as long, and writes gathered
+// from the workers' chunks to several MiB up to three times under load).
 constexpr std::size_t kAloneChunkSize = 64 * 1024;
-constexpr std::size_t kBatchedWrite = 256 * 1024;
 
 // Buffers grown past this by one very long line are given back after the row.
 constexpr std::size_t kKeepCapacity = 1024 * 1024;
@@ -407,6 +406,7 @@ bool RowConverter::writeBody(const ConversionOptions& options, TextReader& reade
     std::size_t skip = 0;
     std::size_t unskipped = 0;
     m_out.clear();
+    m_lines.hold(true);
     const std::size_t alone = kChunksAlone * m_chunkSize;
     for (std::size_t converted = 0;;) {
         if (converted >= alone && m_workers > 0 && m_chunk.end != ChunkEnd::Source && !m_chunk.continues) {
@@ -425,23 +425,24 @@ bool RowConverter::writeBody(const ConversionOptions& options, TextReader& reade
             }
             converted = 0;  // no workers to be had: on alone
         }
-        const bool batched = converted >= alone;
+        // Without workers, past the first chunks, chunks of the workers' size:
+        // each page is written in one run, from the buffer the loop wrote it into.
+        if (m_workers == 0 && converted < alone && converted + m_chunk.size >= alone)
+            chunks.setTarget(m_chunkSize);
         converted += m_chunk.size;
-        const std::size_t begin = m_out.size();
-        const bool ended = convertChunk(m_chunk, m_lines, options, lineForm, m_out, skip, unskipped);
-        if (skip) m_out.erase(begin, skip);
-        const bool last = ended || m_chunk.end == ChunkEnd::Source;
-        if (last || !batched || m_out.size() >= kBatchedWrite || stopped()) {
-            writer.writeRaw(m_out);
+        std::string_view held;
+        const bool ended = convertChunk(m_chunk, m_lines, options, lineForm, m_out, skip, unskipped, &held);
+        if (held.empty()) {
+            writer.writeRaw(std::string_view(m_out).substr(skip));
             m_out.clear();
+        } else {
+            writer.writeRaw(held.substr(skip));
+            m_lines.dropHeld();
         }
+        const bool last = ended || m_chunk.end == ChunkEnd::Source;
         if (ended) return true;
         if (writer.failed() || last || stopped()) return false;
-        if (!chunks.next(m_chunk)) {
-            writer.writeRaw(m_out);
-            m_out.clear();
-            return false;
-        }
+        if (!chunks.next(m_chunk)) return false;
         if (watch) watch->see(m_chunk);
     }
 }

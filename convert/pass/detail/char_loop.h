@@ -529,7 +529,9 @@ char* link(Core& core, char* o, const Byte* address, std::size_t size, bool unte
     if (size > kLongAddress && core.out) {
         o = core.reserve(o, core.window);
         core.o = core.startLine(o);
-        core.flush(*core.out, true);
+        // All of the buffer goes first, held or not: the link follows it.
+        core.o = core.buffer.flush(core.o, *core.out, 0);
+        core.held = 0;
         longLink<Text>(core, address, size, *core.out);
         o = core.reserve(core.o, core.window);
     } else {

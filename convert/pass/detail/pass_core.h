@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "convert/page/document.h"
 #include "convert/pass/detail/pass_parts.h"
@@ -42,6 +43,15 @@ public:
     char* reserve(char* o, std::size_t bytes) { return buffer.reserve(o, bytes); }
     void flush(std::string& to, bool all);
     void reset();
+
+    // Holding, the output stays in the buffer for the caller to take instead
+    // of being appended to an empty out: the page's bytes are then written
+    // from where the loop put them, without a copy. Once something is in out
+    // (a long address's link), the rest goes after it there.
+    bool holding = false;
+    std::size_t held = 0;  // the bytes at the buffer's start ready to be taken
+    std::string_view heldBytes() const { return {buffer.begin(), held}; }
+    void dropHeld();
 
     Run run = nullptr;
     EscapeFlags escape;
@@ -81,6 +91,11 @@ public:
     void finish(std::string& out) { m_core.finish(out); }
     // Gives back the memory of a very long address once a source is done.
     void trim(std::size_t keep) { m_core.trim(keep); }
+    void hold(bool on) { m_core.holding = on; }
+    // What a holding pass wrote and has not given out yet; dropHeld makes
+    // room for the next block.
+    std::string_view held() const { return m_core.heldBytes(); }
+    void dropHeld() { m_core.dropHeld(); }
 
 protected:
     Core m_core;
