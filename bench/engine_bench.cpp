@@ -14,6 +14,7 @@
 #include "convert/run/conversion.h"
 #include "convert/run/row_converter.h"
 #include "cp932/cp932.h"
+#include "cp932/isa.h"
 
 namespace korimbe {
 namespace {
@@ -225,4 +226,15 @@ BENCHMARK_CAPTURE(ConvertFile, sjis_to_utf8_mode1_all_on, "1", true, "1", "2")->
 }  // namespace
 }  // namespace korimbe
 
-BENCHMARK_MAIN();
+// KORIMBE_ISA forces a level here as in the programs.
+int main(int argc, char** argv) {
+    if (const auto error = korimbe::isa::useEnvironment()) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
