@@ -9,6 +9,12 @@ ManifestSupportedOS Win10
 ManifestDPIAware true
 
 !define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Korimbe"
+; "Open with" for .txt: the program registered by its file name for every
+; user, and offered in .txt's list, which keeps the user's default opener.
+!define APP "Software\Classes\Applications\korimbe.exe"
+!define OPENWITH "Software\Classes\.txt\OpenWithList\korimbe.exe"
+; The shell's notice that file associations changed (SHCNE_ASSOCCHANGED).
+!define ASSOC_CHANGED "shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)"
 
 Name "Korimbe ${VERSION}"
 OutFile "${OUTFILE}"
@@ -21,12 +27,15 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+; The Start-menu entry is every user's, as the installation is.
 Function .onInit
   SetRegView 64
+  SetShellVarContext all
 FunctionEnd
 
 Function un.onInit
   SetRegView 64
+  SetShellVarContext all
 FunctionEnd
 
 Section "Korimbe"
@@ -35,6 +44,7 @@ Section "Korimbe"
   SetFileAttributes "$INSTDIR\korim1.ini" NORMAL
   SetFileAttributes "$INSTDIR\korim2.ini" NORMAL
   SetFileAttributes "$INSTDIR\korim3.ini" NORMAL
+  File "${STAGE}\korimbe.exe"
   File "${STAGE}\korimbe-cli.exe"
   File "${STAGE}\korim1.ini"
   File "${STAGE}\korim2.ini"
@@ -52,9 +62,18 @@ Section "Korimbe"
   WriteRegStr HKLM "${KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-  WriteRegStr HKLM "${KEY}" "DisplayIcon" "$INSTDIR\korimbe-cli.exe"
+  WriteRegStr HKLM "${KEY}" "DisplayIcon" "$INSTDIR\korimbe.exe"
   WriteRegDWORD HKLM "${KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${KEY}" "NoRepair" 1
+
+  CreateShortCut "$SMPROGRAMS\Korimbe.lnk" "$INSTDIR\korimbe.exe" "" "$INSTDIR\korimbe.exe" 0
+
+  WriteRegStr HKLM "${APP}" "FriendlyAppName" "Korimbe"
+  WriteRegStr HKLM "${APP}\SupportedTypes" ".txt" ""
+  WriteRegStr HKLM "${APP}\DefaultIcon" "" '"$INSTDIR\korimbe.exe",0'
+  WriteRegStr HKLM "${APP}\shell\open\command" "" '"$INSTDIR\korimbe.exe" "%1"'
+  WriteRegStr HKLM "${OPENWITH}" "" ""
+  System::Call '${ASSOC_CHANGED}'
 SectionEnd
 
 ; Only what was installed goes; each user's settings in %APPDATA%\Korimbe\
@@ -63,6 +82,12 @@ Section "Uninstall"
   SetFileAttributes "$INSTDIR\korim1.ini" NORMAL
   SetFileAttributes "$INSTDIR\korim2.ini" NORMAL
   SetFileAttributes "$INSTDIR\korim3.ini" NORMAL
+  Delete "$SMPROGRAMS\Korimbe.lnk"
+  ; Only our own keys: .txt itself and its default opener are the user's.
+  DeleteRegKey HKLM "${OPENWITH}"
+  DeleteRegKey HKLM "${APP}"
+  System::Call '${ASSOC_CHANGED}'
+  Delete "$INSTDIR\korimbe.exe"
   Delete "$INSTDIR\korimbe-cli.exe"
   Delete "$INSTDIR\korim1.ini"
   Delete "$INSTDIR\korim2.ini"
