@@ -7,8 +7,9 @@
 //
 // Prints, one a line in UTF-8: rows=<rows in the list>, output=<the output
 // folder box>, done=<the completion box's count>, exit=<the window's exit
-// status>. Any message box the window raises instead is printed as
-// message=<its text>, pressed, and ends the driver with 1.
+// status>. Any other window it shows meanwhile (a message box, a question)
+// is printed as prompt=<its caption and texts>, and the window is ended and
+// the driver too, with 1.
 // clang-format off
 #include <windows.h>  // before the headers that need its types
 #include <commctrl.h>
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr wchar_t kCaption[] = L"コリンベ";
-constexpr int kMessageText = 0xFFFF;  // a message box's static
 
 std::string utf8(const std::wstring& text) {
     if (text.empty()) return {};
@@ -66,6 +66,19 @@ std::wstring openWithCommand() {
                      RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
         return {};
     return value;
+}
+
+BOOL CALLBACK addText(HWND window, LPARAM data) {
+    const std::wstring text = textOf(window);
+    if (!text.empty()) *reinterpret_cast<std::string*>(data) += " | " + utf8(text);
+    return TRUE;
+}
+
+// A window's caption and its controls' texts, for a report.
+std::string textsOf(HWND window) {
+    std::string texts = utf8(textOf(window));
+    EnumChildWindows(window, addText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
 }
 
 struct Found {
@@ -138,15 +151,11 @@ int wmain(int argc, wchar_t** argv) {
                 done = true;
                 break;
             }
-            if (const HWND text = GetDlgItem(window, kMessageText)) {
-                say("message=" + utf8(textOf(text)));
-                HWND button = GetDlgItem(window, IDOK);
-                if (!button) button = GetDlgItem(window, IDNO);
-                if (button) PostMessageW(button, BM_CLICK, 0, 0);
-                PostMessageW(main, WM_CLOSE, 0, 0);
-                exited(process, 10000);
-                return 1;
-            }
+            if (GetDlgItem(window, res::ids::progress::kBar)) continue;
+            // Anything else is a prompt the run should not have raised.
+            say("prompt=" + textsOf(window));
+            TerminateProcess(process, 99);
+            return 1;
         }
     }
     if (!done) {
