@@ -24,8 +24,15 @@ namespace {
 constexpr long kNone = -1;
 constexpr std::chrono::milliseconds kWaitingInterval{50};
 
+// Each key is built by appending: GCC 12 sees an overlap in "x" + string that is not there.
+std::string tagged(char tag, const std::string& text) {
+    std::string key(1, tag);
+    key += text;
+    return key;
+}
+
 std::string inodeKey(const os::FileStatus& info) {
-    return "i" + std::to_string(info.identity.device) + ":" + std::to_string(info.identity.file);
+    return tagged('i', std::to_string(info.identity.device) + ":" + std::to_string(info.identity.file));
 }
 
 // What tells two spellings of one file apart from two files: device and inode
@@ -34,13 +41,13 @@ std::string inodeKey(const os::FileStatus& info) {
 std::string fileKey(int descriptor, const std::string& path) {
     if (descriptor >= 0) {
         const os::Expected<os::FileStatus> info = os::statusOf(descriptor);
-        return info ? inodeKey(info.value()) : "d" + std::to_string(descriptor);
+        return info ? inodeKey(info.value()) : tagged('d', std::to_string(descriptor));
     }
     if (const os::Expected<os::FileStatus> info = os::statusOf(path)) return inodeKey(info.value());
     std::error_code error;
     const std::filesystem::path canonical =
         std::filesystem::weakly_canonical(os::toFilesystemPath(path), error);
-    return "p" + (error ? path : os::fromFilesystemPath(canonical));
+    return tagged('p', error ? path : os::fromFilesystemPath(canonical));
 }
 
 // The files a row writes and reads.
