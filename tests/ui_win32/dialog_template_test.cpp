@@ -71,7 +71,14 @@ TEST(Win32Dialog, EveryControlOfTheTemplateIsThereWithItsIdClassAndCaption) {
             EXPECT_EQ(_wcsicmp(className(child).c_str(), want.className), 0) << utf8(className(child));
             const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
             EXPECT_EQ(style & want.typeMask, want.type);
-            EXPECT_EQ((style & WS_GROUP) != 0, (c.style & res::kGroup) != 0);
+            // A radio group starts where the template marks it or at its
+            // first button, is one tab stop, and ends at the next control.
+            const bool radio = c.kind == res::Kind::RadioButton;
+            const bool afterRadio = i > 0 && t->controls[i - 1].kind == res::Kind::RadioButton;
+            EXPECT_EQ((style & WS_GROUP) != 0, (c.style & res::kGroup) != 0 || radio != afterRadio);
+            if (radio) {
+                EXPECT_EQ((style & WS_TABSTOP) != 0, (style & WS_GROUP) != 0);
+            }
             if (want.hasCaption) {
                 EXPECT_EQ(utf8(windowText(child)), c.text);
             }

@@ -117,6 +117,69 @@ TEST(Win32Platform, TheRealModalLoopEndsByItsButtonsAndRunsItsShortcuts) {
     EXPECT_FALSE(about.isVisible());
 }
 
+// A radio group is one tab stop, on its checked button, else its first; the
+// arrows move within the group (round from its last to its first, never into
+// the check box after it) and check what they reach, sending its command.
+TEST(Win32Platform, ARadioGroupIsOneTabStopAndTheArrowsCheckWithinIt) {
+    namespace mode = ids::mode;
+    plat::CDialog page(res::kModePage);
+    std::vector<int> sent;
+    for (int id : {mode::kStyleSheet, mode::kDivisions, mode::kHtml, mode::kHtm, mode::kUpperCase})
+        page.onCommand(id, [&sent, id] { sent.push_back(id); });
+    page.show();
+    page.Create();
+    HWND window = page.backend()->window();
+    SetForegroundWindow(window);
+    auto item = [&](int id) { return page.item<HWND__>(id); };
+    auto focus = [&](int id) { SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(id)), TRUE); };
+    auto focused = [] { return GetDlgCtrlID(GetFocus()); };
+    auto press = [&](WPARAM key) {
+        MSG m{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessageW(window, &m)) << key;
+    };
+    auto nextStop = [&](int from, bool back) {
+        return GetDlgCtrlID(GetNextDlgTabItem(window, item(from), back ? TRUE : FALSE));
+    };
+
+    // Nothing checked: the groups' first buttons are their stops.
+    focus(mode::kStyleSheet);
+    ASSERT_EQ(focused(), mode::kStyleSheet);
+    press(VK_TAB);
+    EXPECT_EQ(focused(), mode::kHtml) << "the rest of the first group is no stop";
+    press(VK_TAB);
+    EXPECT_EQ(focused(), mode::kUpperCase);
+
+    // Checked as the data exchange checks, the stop moves to that button.
+    page.checkButton(mode::kParagraphs, 1);
+    page.checkButton(mode::kHtm, 1);
+    EXPECT_EQ(nextStop(mode::kHtml, true), mode::kParagraphs);
+    EXPECT_EQ(nextStop(mode::kParagraphs, false), mode::kHtm);
+    EXPECT_EQ(nextStop(mode::kHtm, false), mode::kUpperCase);
+    // Cleared again, the group does not lose its stop.
+    page.checkButton(mode::kParagraphs, 0);
+    EXPECT_EQ(nextStop(mode::kHtm, true), mode::kStyleSheet);
+
+    page.checkButton(mode::kParagraphs, 1);
+    focus(mode::kParagraphs);
+    press(VK_DOWN);
+    EXPECT_EQ(focused(), mode::kDivisions);
+    EXPECT_EQ(page.isButtonChecked(mode::kDivisions), 1);
+    EXPECT_EQ(page.isButtonChecked(mode::kParagraphs), 0);
+    press(VK_DOWN);
+    EXPECT_EQ(focused(), mode::kStyleSheet) << "round within the group";
+    EXPECT_EQ(page.isButtonChecked(mode::kStyleSheet), 1);
+    EXPECT_EQ(nextStop(mode::kHtml, true), mode::kStyleSheet);
+
+    page.checkButton(mode::kUpperCase, 1);
+    focus(mode::kHtm);
+    press(VK_DOWN);
+    EXPECT_EQ(focused(), mode::kHtml) << "the check box after the group is no part of it";
+    EXPECT_EQ(page.isButtonChecked(mode::kHtml), 1);
+    EXPECT_EQ(page.isButtonChecked(mode::kHtm), 0);
+    EXPECT_EQ(page.isButtonChecked(mode::kUpperCase), 1);
+    EXPECT_EQ(sent, (std::vector<int>{mode::kDivisions, mode::kStyleSheet, mode::kHtml}));
+}
+
 TEST(Win32Platform, AWindowPlacedOffTheScreenIsKeptOnIt) {
     plat::CDialog about(res::kAboutDialog);
     about.setPlace({-5000, -5000, 10, 10});

@@ -100,6 +100,24 @@ DWORD controlStyle(const res::ControlTemplate& control) {
     return style;
 }
 
+DWORD groupedStyle(const res::ControlTemplate& control, bool& inRadioGroup) {
+    DWORD style = controlStyle(control);
+    const bool radio = control.kind == res::Kind::RadioButton;
+    if (radio) {
+        // A group is one tab stop, its first button's until one is checked
+        // (checking moves it, and keeps the group one stop: keepRadioTabStops).
+        if (!inRadioGroup || (control.style & res::kGroup))
+            style |= WS_GROUP | WS_TABSTOP;
+        else
+            style &= ~static_cast<DWORD>(WS_TABSTOP);
+    } else if (inRadioGroup) {
+        // The group ends here, for the arrows and for the buttons' own unchecking.
+        style |= WS_GROUP;
+    }
+    inRadioGroup = radio;
+    return style;
+}
+
 std::wstring controlTitle(const res::ControlTemplate& control) {
     switch (control.kind) {
         case res::Kind::Icon:
@@ -159,11 +177,12 @@ std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog, DWORD style) 
     put(out, static_cast<WORD>(SHIFTJIS_CHARSET << 8));
     putString(out, widen(dialog.fontFace ? dialog.fontFace : ""));
 
+    bool inRadioGroup = false;
     for (const res::ControlTemplate& c : dialog.controls) {
         align(out);
         putDword(out, 0);  // help id
         putDword(out, 0);  // extended style
-        putDword(out, controlStyle(c));
+        putDword(out, groupedStyle(c, inRadioGroup));
         put(out, static_cast<WORD>(c.x));
         put(out, static_cast<WORD>(c.y));
         put(out, clampUnits(c.cx));
@@ -180,6 +199,36 @@ std::vector<WORD> buildTemplate(const res::DialogTemplate& dialog, DWORD style) 
         put(out, 0);  // no creation data
     }
     return out;
+}
+
+void keepRadioTabStops(HWND dialog) {
+    auto isRadio = [](HWND c) {
+        return (static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE)) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+               SendMessageW(c, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON;
+    };
+    auto setStop = [](HWND c, bool stop) {
+        const auto style = static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE));
+        const DWORD wanted = stop ? style | WS_TABSTOP : style & ~static_cast<DWORD>(WS_TABSTOP);
+        if (wanted != style) SetWindowLongW(c, GWL_STYLE, static_cast<LONG>(wanted));
+    };
+    std::vector<HWND> group;
+    auto settle = [&] {
+        if (group.empty()) return;
+        HWND stop = group.front();
+        for (HWND c : group)
+            if (SendMessageW(c, BM_GETCHECK, 0, 0) == BST_CHECKED) stop = c;
+        for (HWND c : group) setStop(c, c == stop);
+        group.clear();
+    };
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!isRadio(c)) {
+            settle();
+            continue;
+        }
+        if (GetWindowLongW(c, GWL_STYLE) & WS_GROUP) settle();
+        group.push_back(c);
+    }
+    settle();
 }
 
 bool initCommonControls() {

@@ -24,6 +24,18 @@ const wchar_t* windowClass(res::Kind kind);
 // The window styles of a control, WS_CHILD and WS_VISIBLE included.
 DWORD controlStyle(const res::ControlTemplate& control);
 
+// The style a control takes in its dialog: controlStyle, and the radio
+// groups as the dialog manager reads them. A group starts at a radio button
+// marked res::kGroup or following another kind, is one tab stop, and ends at
+// the next control, which starts a group of its own. inRadioGroup carries
+// over from the control before (false for the first).
+DWORD groupedStyle(const res::ControlTemplate& control, bool& inRadioGroup);
+
+// Each radio group of the dialog one tab stop again, on its checked button,
+// else its first: the buttons move the stop themselves as they are checked
+// and cleared, which leaves none when a group is cleared.
+void keepRadioTabStops(HWND dialog);
+
 // The control's title in the template: its caption, or empty for the kinds
 // whose text is not a caption (icons, lists, bars, up-downs). An icon's
 // template names its icon resource by number instead.

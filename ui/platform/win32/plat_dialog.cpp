@@ -83,6 +83,8 @@ INT_PTR DialogBackend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 }
                 return TRUE;
             }
+            if (HIWORD(wParam) == BN_CLICKED && lParam != 0)
+                korimbe::win32ui::keepRadioTabStops(m_window);
             if (HIWORD(wParam) == BN_CLICKED || lParam == 0) send(id);
             return TRUE;
         }
@@ -186,6 +188,7 @@ void CDialog::initialise() {
     if (m_initialised) return;
     m_initialised = true;
     const bool focus = OnInitDialog();
+    if (HWND w = backend() ? backend()->window() : nullptr) korimbe::win32ui::keepRadioTabStops(w);
     if (focus) {
         if (HWND w = backend() ? backend()->window() : nullptr)
             if (HWND first = GetNextDlgTabItem(w, nullptr, FALSE))
@@ -216,7 +219,10 @@ int CDialog::isButtonChecked(int id) const {
 }
 
 void CDialog::checkButton(int id, int state) {
-    if (HWND c = itemOf(*this, id)) SendMessageW(c, BM_SETCHECK, state ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (HWND c = itemOf(*this, id)) {
+        SendMessageW(c, BM_SETCHECK, state ? BST_CHECKED : BST_UNCHECKED, 0);
+        korimbe::win32ui::keepRadioTabStops(backend()->window());
+    }
 }
 
 std::string CDialog::text(int id) const {
@@ -321,6 +327,7 @@ bool CDialog::clickButton(int id) {
             other = GetNextDlgGroupItem(w, other, FALSE);
         } while (other && other != button);
         SendMessageW(button, BM_SETCHECK, BST_CHECKED, 0);
+        korimbe::win32ui::keepRadioTabStops(backend()->window());
     }
     SendMessageW(backend()->window(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(button));
