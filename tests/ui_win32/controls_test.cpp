@@ -140,6 +140,8 @@ TEST(Win32Controls, TheConversionListKeepsRowsTextsAndBytesTogether) {
     RECT row{LVIR_BOUNDS, 0, 0, 0};
     SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
     EXPECT_EQ(w::list::rowAt(list, {row.left + 5, (row.top + row.bottom) / 2}), 1);
+    // The last column is the same row too, not only the first cell.
+    EXPECT_EQ(w::list::rowAt(list, {row.right - 5, (row.top + row.bottom) / 2}), 1);
     RECT client{};
     GetClientRect(list, &client);
     EXPECT_EQ(w::list::rowAt(list, {5, client.bottom - 2}), -1);

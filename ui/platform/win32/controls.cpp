@@ -3,6 +3,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <memory>
 
 #include "ui/platform/win32/dialog_template.h"
@@ -272,10 +275,17 @@ void updateRow(HWND list, int row) {
 }
 
 int rowAt(HWND list, POINT at) {
+    // Anywhere on the row counts, not only on its first cell: a right click
+    // on the page's name is a click on that row.
     LVHITTESTINFO hit{};
     hit.pt = at;
-    const auto row = static_cast<int>(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    return (hit.flags & LVHT_ONITEM) ? row : -1;
+    SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (hit.iItem < 0) return -1;
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(hit.iItem), reinterpret_cast<LPARAM>(&bounds)))
+        return -1;
+    return PtInRect(&bounds, at) ? hit.iItem : -1;
 }
 
 }  // namespace list
@@ -326,7 +336,25 @@ void setRange(HWND arrows, int low, int high) {
 
 void setPos(HWND arrows, int pos) { SendMessageW(arrows, UDM_SETPOS32, 0, static_cast<LPARAM>(pos)); }
 
-int pos(HWND arrows) { return static_cast<int>(SendMessageW(arrows, UDM_GETPOS32, 0, 0)); }
+int pos(HWND arrows) {
+    // The number typed in the partner, whatever the range; else the last
+    // position set. Asking the control for a number it can read would make
+    // that the position it falls back to.
+    if (auto buddy = reinterpret_cast<HWND>(SendMessageW(arrows, UDM_GETBUDDY, 0, 0))) {
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(buddy)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(buddy, text.data(), static_cast<int>(text.size()))));
+        const std::size_t first = text.find_first_not_of(L" \t");
+        const std::size_t last = text.find_last_not_of(L" \t");
+        if (first != std::wstring::npos) {
+            const std::wstring number = text.substr(first, last - first + 1);
+            wchar_t* end = nullptr;
+            errno = 0;
+            const long n = std::wcstol(number.c_str(), &end, 10);
+            if (errno == 0 && *end == L'\0' && n >= INT_MIN && n <= INT_MAX) return static_cast<int>(n);
+        }
+    }
+    return static_cast<int>(SendMessageW(arrows, UDM_GETPOS32, 0, 0));
+}
 
 }  // namespace updown
 

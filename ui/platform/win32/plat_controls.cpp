@@ -81,6 +81,14 @@ std::string ListView::bytes(int row, int column) const {
 bool ListView::isRowSelected(int row) const {
     return control(*this) && w::list::isRowSelected(control(*this), row);
 }
+void ListView::setRowSelected(int row, bool selected) const {
+    HWND c = control(*this);
+    if (!c || row < 0 || row >= w::list::rowCount(c)) return;
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    state.state = selected ? LVIS_SELECTED : 0;
+    SendMessageW(c, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+}
 void ListView::updateRow(int row) const {
     if (HWND c = control(*this)) w::list::updateRow(c, row);
 }
@@ -108,6 +116,30 @@ void ListView::onDoubleClicked(std::function<void()> handler) const {
 void ListView::onContextMenu(std::function<void(Point at)> handler) const {
     if (detail::DialogBackend* b = backendOf(*this); b && control(*this))
         b->contextMenu[id()] = std::move(handler);
+}
+void ListView::openContextMenu(int row) const {
+    detail::DialogBackend* b = backendOf(*this);
+    HWND c = control(*this);
+    if (!b || !c) return;
+    const auto handler = b->contextMenu.find(id());
+    if (handler == b->contextMenu.end()) return;
+    // As the right button there would: the row's middle, or just below the
+    // last row, in the rows' area below the header.
+    RECT head{};
+    if (auto columns = reinterpret_cast<HWND>(SendMessageW(c, LVM_GETHEADER, 0, 0))) GetWindowRect(columns, &head);
+    const int rows = w::list::rowCount(c);
+    POINT at{4, 2 + (head.bottom - head.top)};
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (row >= 0 && row < rows && SendMessageW(c, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) {
+        at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    } else if (rows > 0) {
+        r.left = LVIR_BOUNDS;
+        if (SendMessageW(c, LVM_GETITEMRECT, static_cast<WPARAM>(rows - 1), reinterpret_cast<LPARAM>(&r)))
+            at.y = r.bottom + 2;
+    }
+    const std::function<void(Point)> call = handler->second;
+    call({at.x, at.y - (head.bottom - head.top)});
 }
 
 void ProgressBar::setRangeTo(int low, int high) const {
