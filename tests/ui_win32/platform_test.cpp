@@ -6,7 +6,6 @@
 // After windows.h, which it takes for granted.
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <prsht.h>
 
 #include <string>
 #include <vector>
@@ -22,7 +21,6 @@
 #include "ui/platform/files.h"
 #include "ui/platform/message_box.h"
 #include "ui/platform/modal_hook.h"
-#include "ui/platform/property_sheet.h"
 #include "ui/platform/win32/backend.h"
 #include "ui/platform/win32/dialog_template.h"
 
@@ -131,7 +129,9 @@ TEST(Win32Platform, ARadioGroupIsOneTabStopAndTheArrowsCheckWithinIt) {
     HWND window = page.backend()->window();
     SetForegroundWindow(window);
     auto item = [&](int id) { return page.item<HWND__>(id); };
-    auto focus = [&](int id) { SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(id)), TRUE); };
+    auto focus = [&](int id) {
+        SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(id)), TRUE);
+    };
     auto focused = [] { return GetDlgCtrlID(GetFocus()); };
     auto press = [&](WPARAM key) {
         MSG m{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
@@ -268,125 +268,6 @@ TEST(Win32Platform, AFoldersFilesAreListedByTheirPatternsInNameOrder) {
     // A name of a Shift_JIS system's archive reads as its characters.
     EXPECT_EQ(plat::fileNameText(cp932("メモ.txt")), "メモ.txt");
     EXPECT_EQ(plat::fileNameText("メモ.txt"), "メモ.txt");
-}
-
-// A page that writes what it is told into the log, and refuses when asked to.
-class RecordingPage : public plat::CPropertyPage {
-public:
-    RecordingPage(int templateId, std::vector<std::string>& log)
-        : CPropertyPage(templateId), m_log(log), m_name(std::to_string(templateId)) {}
-    bool refuseToLeave = false;
-    bool refuseToApply = false;
-
-protected:
-    bool OnInitDialog() override {
-        m_log.push_back("init " + m_name);
-        return CPropertyPage::OnInitDialog();
-    }
-    bool OnSetActive() override {
-        m_log.push_back("show " + m_name);
-        return CPropertyPage::OnSetActive();
-    }
-    bool OnKillActive() override {
-        m_log.push_back("leave " + m_name);
-        return !refuseToLeave && CPropertyPage::OnKillActive();
-    }
-    bool CanApply() override { return !refuseToApply; }
-    void OnOK() override { m_log.push_back("ok " + m_name); }
-    void OnCancel() override { m_log.push_back("cancel " + m_name); }
-
-private:
-    std::vector<std::string>& m_log;
-    std::string m_name;
-};
-
-struct SettingsSheet : plat::CPropertySheet {
-    SettingsSheet() : CPropertySheet("設定") {
-        AddPage(&mode);
-        AddPage(&design);
-        AddPage(&format);
-    }
-    std::vector<std::string> log;
-    RecordingPage mode{res::kModePage, log};
-    RecordingPage design{res::kDesignPage, log};
-    RecordingPage format{res::kFormatPage, log};
-};
-
-HWND windowOf(const plat::Window& w) { return w.backend() ? w.backend()->window() : nullptr; }
-
-TEST(Win32Platform, TheSettingsSheetAsksItsPagesAndShowsThemWhole) {
-    SettingsSheet sheet;
-    int previews = 0;
-    sheet.addButton("プレビュー", "preview", [&] { ++previews; });
-    plat::ModalHook::start();
-    plat::ModalHook::expect<plat::CPropertySheet>([&](plat::CPropertySheet& s) {
-        HWND window = windowOf(s);
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(s.caption(), "設定");
-        EXPECT_EQ(s.GetActiveIndex(), 0);
-        EXPECT_EQ(win32test::utf8(win32test::windowText(GetDlgItem(window, IDCANCEL))), "キャンセル");
-        // The mode page, grown to fit, lies whole inside the sheet.
-        HWND page = windowOf(sheet.mode);
-        win32test::expectCaptionsFit(page, sheet.mode.dialogTemplate());
-        RECT client{};
-        GetClientRect(window, &client);
-        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-        for (HWND control : win32test::childrenOf(page)) {
-            RECT c{};
-            GetWindowRect(control, &c);
-            RECT inside{};
-            IntersectRect(&inside, &c, &client);
-            EXPECT_TRUE(EqualRect(&inside, &c)) << win32test::utf8(win32test::windowText(control));
-        }
-        EXPECT_TRUE(IsWindowVisible(page));
-
-        EXPECT_TRUE(s.SetActivePage(2));
-        EXPECT_FALSE(IsWindowVisible(page));
-        sheet.format.refuseToLeave = true;
-        EXPECT_FALSE(s.SetActivePage(0));
-        EXPECT_EQ(s.GetActiveIndex(), 2);
-        sheet.format.refuseToLeave = false;
-        // The first made page that may not end the sheet becomes the active one.
-        sheet.mode.refuseToApply = true;
-        EXPECT_TRUE(s.clickButton(IDOK));
-        EXPECT_FALSE(s.isEnded());
-        EXPECT_EQ(s.GetActiveIndex(), 0);
-        sheet.mode.refuseToApply = false;
-        SendMessageW(window, WM_COMMAND, MAKEWPARAM(0x3100, BN_CLICKED), 0);
-        EXPECT_EQ(previews, 1);
-        EXPECT_TRUE(s.clickButton(IDOK));
-    });
-    EXPECT_EQ(sheet.DoModal(), 1);
-    for (const std::string& p : plat::ModalHook::finish()) ADD_FAILURE() << p;
-    // Refused, left by OK, left again for the page that refused: as the Qt backend does.
-    EXPECT_EQ(sheet.log, (std::vector<std::string>{"init 106", "show 106", "leave 106", "init 131",
-                                                   "show 131", "leave 131", "leave 131", "leave 131",
-                                                   "show 106", "leave 106", "ok 106", "ok 131"}));
-}
-
-// A tab the system shows by itself (a click, Ctrl+Tab) is followed, or
-// taken back when the page left refuses.
-TEST(Win32Platform, ATabTheSystemShowsIsFollowedOrTakenBack) {
-    SettingsSheet sheet;
-    plat::ModalHook::start();
-    plat::ModalHook::expect<plat::CPropertySheet>([&](plat::CPropertySheet& s) {
-        HWND window = windowOf(s);
-        HWND tabs = PropSheet_GetTabControl(window);
-        PropSheet_SetCurSel(window, nullptr, 1);
-        plat::processEvents();
-        EXPECT_EQ(s.GetActiveIndex(), 1);
-        EXPECT_TRUE(sheet.design.isCreated());
-        sheet.design.refuseToLeave = true;
-        PropSheet_SetCurSel(window, nullptr, 2);
-        plat::processEvents();
-        EXPECT_EQ(s.GetActiveIndex(), 1);
-        EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1) << "the tab taken back";
-        EXPECT_FALSE(sheet.format.isCreated());
-        EXPECT_TRUE(s.clickButton(IDCANCEL));
-    });
-    EXPECT_EQ(sheet.DoModal(), 2);
-    for (const std::string& p : plat::ModalHook::finish()) ADD_FAILURE() << p;
-    EXPECT_EQ(sheet.log.back(), "cancel 130");
 }
 
 }  // namespace

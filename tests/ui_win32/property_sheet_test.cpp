@@ -1,8 +1,9 @@
-// The settings sheet's pages on the system's property sheet: its tabs and
-// buttons, when pages are made and told, refusals that keep it open, and
-// the ModalHook that hands it to a test.
-#include "ui/platform/win32/property_sheet.h"
-
+// The platform layer's settings sheet on the system's property sheet: its
+// tabs and buttons in the program's words, the pages whole inside it, when
+// pages are made and told, refusals that keep it open, a tab the system
+// shows by itself, and a sheet nobody expected.
+#include <windows.h>
+// After windows.h, which they take for granted.
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <prsht.h>
@@ -12,63 +13,60 @@
 
 #include "res/dialog_templates.h"
 #include "tests/ui_win32/layout_check.h"
+#include "ui/platform/application.h"
+#include "ui/platform/modal_hook.h"
+#include "ui/platform/property_sheet.h"
+#include "ui/platform/win32/backend.h"
+#include "ui/platform/win32/sheet_frame.h"
 
 namespace {
 
-using korimbe::win32ui::ModalHook;
-using korimbe::win32ui::Sheet;
-using korimbe::win32ui::SheetPage;
 using namespace win32test;
+using plat::ModalHook;
 
 // A page that writes what it is told into the log, and refuses when asked to.
-class RecordingPage : public SheetPage {
+class RecordingPage : public plat::CPropertyPage {
 public:
     RecordingPage(int templateId, std::vector<std::string>& log)
-        : SheetPage(*res::findDialog(templateId)), m_log(log), m_name(std::to_string(templateId)) {}
+        : CPropertyPage(templateId), m_log(log), m_name(std::to_string(templateId)) {}
     bool refuseToLeave = false;
     bool refuseToApply = false;
 
 protected:
-    void onInitDialog() override { m_log.push_back("init " + m_name); }
-    bool onSetActive() override {
+    bool OnInitDialog() override {
+        m_log.push_back("init " + m_name);
+        return CPropertyPage::OnInitDialog();
+    }
+    bool OnSetActive() override {
         m_log.push_back("show " + m_name);
-        return true;
+        return CPropertyPage::OnSetActive();
     }
-    bool onKillActive() override {
+    bool OnKillActive() override {
         m_log.push_back("leave " + m_name);
-        return !refuseToLeave;
+        return !refuseToLeave && CPropertyPage::OnKillActive();
     }
-    bool canApply() override { return !refuseToApply; }
-    void onOK() override { m_log.push_back("ok " + m_name); }
-    void onCancel() override { m_log.push_back("cancel " + m_name); }
+    bool CanApply() override { return !refuseToApply; }
+    void OnOK() override { m_log.push_back("ok " + m_name); }
+    void OnCancel() override { m_log.push_back("cancel " + m_name); }
 
 private:
     std::vector<std::string>& m_log;
     std::string m_name;
 };
 
-struct SettingsSheet {
-    explicit SettingsSheet(int startPage = 0) : sheet("設定", startPage) {
-        sheet.addPage(&mode);
-        sheet.addPage(&design);
-        sheet.addPage(&format);
+struct SettingsSheet : plat::CPropertySheet {
+    explicit SettingsSheet(int startPage = 0) : CPropertySheet("設定", nullptr, startPage) {
+        AddPage(&mode);
+        AddPage(&design);
+        AddPage(&format);
     }
     std::vector<std::string> log;
     RecordingPage mode{res::kModePage, log};
     RecordingPage design{res::kDesignPage, log};
     RecordingPage format{res::kFormatPage, log};
-    korimbe::win32ui::Sheet sheet;
 };
 
-// Runs the sheet with the hook, answered by answer; returns its result.
-int run(Sheet& sheet, const std::function<void(Sheet&)>& answer) {
-    ModalHook::start();
-    ModalHook::expect<Sheet>(answer);
-    const int result = sheet.doModal();
-    const std::vector<std::string> problems = ModalHook::finish();
-    for (const std::string& p : problems) ADD_FAILURE() << p;
-    return result;
-}
+HWND windowOf(const plat::Window& w) { return w.backend() ? w.backend()->window() : nullptr; }
 
 RECT placeIn(HWND parent, HWND child) {
     RECT r{};
@@ -79,14 +77,24 @@ RECT placeIn(HWND parent, HWND child) {
 
 bool shown(HWND window) { return window && (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE); }
 
+// Runs the sheet with the hook, answered by answer; returns its result.
+int run(SettingsSheet& sheet, const std::function<void(plat::CPropertySheet&)>& answer) {
+    ModalHook::start();
+    ModalHook::expect<plat::CPropertySheet>(answer);
+    const int result = sheet.DoModal();
+    for (const std::string& p : ModalHook::finish()) ADD_FAILURE() << p;
+    return result;
+}
+
 TEST(Win32Sheet, ShowsThePagesBehindTabsWithOnlyOkAndCancelInTheProgramsWords) {
-    SettingsSheet s;
+    SettingsSheet sheet;
     int previews = 0;
-    s.sheet.addButton("プレビュー", "preview", [&] { ++previews; });
-    const int result = run(s.sheet, [&](Sheet& sheet) {
-        HWND window = sheet.window();
+    sheet.addButton("プレビュー", "preview", [&] { ++previews; });
+    const int result = run(sheet, [&](plat::CPropertySheet& s) {
+        HWND window = windowOf(s);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(utf8(windowText(window)), "設定");
+        EXPECT_EQ(s.GetActiveIndex(), 0);
         HWND tabs = PropSheet_GetTabControl(window);
         ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
         for (int i = 0; i < 3; ++i) {
@@ -96,50 +104,53 @@ TEST(Win32Sheet, ShowsThePagesBehindTabsWithOnlyOkAndCancelInTheProgramsWords) {
             item.pszText = text;
             item.cchTextMax = 64;
             SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-            EXPECT_EQ(utf8(text), sheet.page(i)->caption());
+            EXPECT_EQ(utf8(text), s.GetPage(i)->caption());
         }
-        EXPECT_EQ(utf8(windowText(sheet.buttonWindow(IDOK))), "OK");
-        EXPECT_EQ(utf8(windowText(sheet.buttonWindow(IDCANCEL))), "キャンセル");
-        EXPECT_TRUE(shown(sheet.buttonWindow(IDOK)));
-        EXPECT_TRUE(shown(sheet.buttonWindow(IDCANCEL)));
-        EXPECT_FALSE(shown(sheet.buttonWindow(korimbe::win32ui::kApplyNowId)));
-        EXPECT_FALSE(shown(sheet.buttonWindow(IDHELP)));
-        EXPECT_FALSE(sheet.clickButton(korimbe::win32ui::kApplyNowId));
+        HWND ok = GetDlgItem(window, IDOK);
+        EXPECT_EQ(utf8(windowText(ok)), "OK");
+        EXPECT_EQ(utf8(windowText(GetDlgItem(window, IDCANCEL))), "キャンセル");
+        EXPECT_TRUE(shown(ok));
+        EXPECT_TRUE(shown(GetDlgItem(window, IDCANCEL)));
+        EXPECT_FALSE(shown(GetDlgItem(window, korimbe::win32ui::kApplyNowId)));
+        EXPECT_FALSE(shown(GetDlgItem(window, IDHELP)));
+        EXPECT_FALSE(s.clickButton(korimbe::win32ui::kApplyNowId));
 
         // The program's own button stands at the left of the row, clear of OK.
-        HWND preview = sheet.buttonWindow("preview");
+        HWND preview = nullptr;
+        for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (utf8(windowText(c)) == "プレビュー") preview = c;
         ASSERT_TRUE(shown(preview));
-        EXPECT_EQ(utf8(windowText(preview)), "プレビュー");
         const RECT previewPlace = placeIn(window, preview);
-        const RECT okPlace = placeIn(window, sheet.buttonWindow(IDOK));
+        const RECT okPlace = placeIn(window, ok);
         EXPECT_EQ(previewPlace.top, okPlace.top);
         EXPECT_LT(previewPlace.right, okPlace.left);
-        EXPECT_TRUE(sheet.clickButton(GetDlgCtrlID(preview)));
+        EXPECT_TRUE(s.clickButton(GetDlgCtrlID(preview)));
         EXPECT_EQ(previews, 1);
-        EXPECT_FALSE(sheet.isEnded());
+        EXPECT_FALSE(s.isEnded());
 
-        // The page shown is the grown mode page, whole inside the sheet.
-        HWND page = s.mode.window();
-        ASSERT_NE(page, nullptr);
-        expectCaptionsFit(page, s.mode.dialogTemplate());
-        expectClearOfEachOther(page, s.mode.dialogTemplate());
+        // The mode page, grown to fit, lies whole inside the sheet, above its buttons.
+        HWND page = windowOf(sheet.mode);
+        ASSERT_TRUE(IsWindowVisible(page));
+        expectCaptionsFit(page, sheet.mode.dialogTemplate());
+        expectClearOfEachOther(page, sheet.mode.dialogTemplate());
         RECT client{};
         GetClientRect(window, &client);
-        const RECT pagePlace = placeIn(window, page);
-        RECT inside{};
-        IntersectRect(&inside, &pagePlace, &client);
-        EXPECT_TRUE(EqualRect(&inside, &pagePlace));
-        EXPECT_LT(pagePlace.bottom, okPlace.top);
         for (HWND control : childrenOf(page)) {
             const RECT c = placeIn(window, control);
-            IntersectRect(&inside, &c, &pagePlace);
+            RECT inside{};
+            IntersectRect(&inside, &c, &client);
             EXPECT_TRUE(EqualRect(&inside, &c)) << utf8(windowText(control));
+            EXPECT_LT(c.bottom, okPlace.top) << utf8(windowText(control));
         }
-        EXPECT_TRUE(sheet.clickButton(IDCANCEL));
+        EXPECT_TRUE(s.SetActivePage(2));
+        EXPECT_FALSE(IsWindowVisible(page));
+        EXPECT_TRUE(s.clickButton(IDCANCEL));
     });
     EXPECT_EQ(result, 2);
 }
 
+// Only the pages shown are made and told: OK leaves the active page, then
+// tells every made page in order; Cancel tells them without leaving.
 TEST(Win32Sheet, APageIsMadeWhenFirstShownAndOkOrCancelTellsEveryMadePage) {
     struct Case {
         int button;
@@ -158,55 +169,77 @@ TEST(Win32Sheet, APageIsMadeWhenFirstShownAndOkOrCancelTellsEveryMadePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button == IDOK ? "OK" : "Cancel");
-        SettingsSheet s;
-        const int result = run(s.sheet, [&](Sheet& sheet) {
-            EXPECT_EQ(sheet.activePage(), 0);
-            EXPECT_TRUE(sheet.setActivePage(2));
-            EXPECT_TRUE(sheet.setActivePage(0));
-            EXPECT_EQ(s.design.window(), nullptr) << "never shown, never made";
-            EXPECT_TRUE(sheet.clickButton(c.button));
-            EXPECT_TRUE(sheet.isEnded());
+        SettingsSheet sheet;
+        const int result = run(sheet, [&](plat::CPropertySheet& s) {
+            EXPECT_TRUE(s.SetActivePage(2));
+            EXPECT_TRUE(s.SetActivePage(0));
+            EXPECT_FALSE(sheet.design.isCreated()) << "never shown, never made";
+            EXPECT_TRUE(s.clickButton(c.button));
+            EXPECT_TRUE(s.isEnded());
         });
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(s.log, c.log);
-        EXPECT_EQ(s.mode.window(), nullptr) << "the pages go with the sheet";
+        EXPECT_EQ(sheet.log, c.log);
     }
 }
 
 TEST(Win32Sheet, APageThatRefusesKeepsTheSheetOpenOnIt) {
-    SettingsSheet s(2);
-    const int result = run(s.sheet, [&](Sheet& sheet) {
-        ASSERT_EQ(sheet.activePage(), 2);
-        s.format.refuseToLeave = true;
-        EXPECT_FALSE(sheet.setActivePage(0));
-        EXPECT_EQ(sheet.activePage(), 2);
-        s.format.refuseToLeave = false;
-        ASSERT_TRUE(sheet.setActivePage(0));
-        ASSERT_TRUE(sheet.setActivePage(2));
-
+    SettingsSheet sheet(2);
+    const int result = run(sheet, [&](plat::CPropertySheet& s) {
+        ASSERT_EQ(s.GetActiveIndex(), 2);
+        sheet.format.refuseToLeave = true;
+        EXPECT_FALSE(s.SetActivePage(0));
+        EXPECT_EQ(s.GetActiveIndex(), 2);
+        sheet.format.refuseToLeave = false;
+        ASSERT_TRUE(s.SetActivePage(0));
+        ASSERT_TRUE(s.SetActivePage(2));
         // The first made page that may not end the sheet becomes the active one.
-        s.mode.refuseToApply = true;
-        s.log.clear();
-        EXPECT_TRUE(sheet.clickButton(IDOK));
-        EXPECT_FALSE(sheet.isEnded());
-        EXPECT_EQ(sheet.activePage(), 0);
-        for (const std::string& entry : s.log) EXPECT_EQ(entry.rfind("ok", 0), std::string::npos) << entry;
-
-        s.mode.refuseToApply = false;
-        EXPECT_TRUE(sheet.clickButton(IDOK));
-        EXPECT_TRUE(sheet.isEnded());
+        sheet.mode.refuseToApply = true;
+        sheet.log.clear();
+        EXPECT_TRUE(s.clickButton(IDOK));
+        EXPECT_FALSE(s.isEnded());
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        sheet.mode.refuseToApply = false;
+        EXPECT_TRUE(s.clickButton(IDOK));
+        EXPECT_TRUE(s.isEnded());
     });
     EXPECT_EQ(result, 1);
+    // Left by OK, left again for the page that refused, which nothing told
+    // of OK; then OK told every made page: as the Qt backend does.
+    EXPECT_EQ(sheet.log, (std::vector<std::string>{"leave 131", "leave 131", "show 106", "leave 106",
+                                                   "ok 106", "ok 131"}));
+}
+
+// A tab the system shows by itself (a click, Ctrl+Tab) is followed, or
+// taken back when the page left refuses.
+TEST(Win32Sheet, ATabTheSystemShowsIsFollowedOrTakenBack) {
+    SettingsSheet sheet;
+    const int result = run(sheet, [&](plat::CPropertySheet& s) {
+        HWND window = windowOf(s);
+        HWND tabs = PropSheet_GetTabControl(window);
+        PropSheet_SetCurSel(window, nullptr, 1);
+        plat::processEvents();
+        EXPECT_EQ(s.GetActiveIndex(), 1);
+        EXPECT_TRUE(sheet.design.isCreated());
+        sheet.design.refuseToLeave = true;
+        PropSheet_SetCurSel(window, nullptr, 2);
+        plat::processEvents();
+        EXPECT_EQ(s.GetActiveIndex(), 1);
+        EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1) << "the tab taken back";
+        EXPECT_FALSE(sheet.format.isCreated());
+        EXPECT_TRUE(s.clickButton(IDCANCEL));
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(sheet.log.back(), "cancel 130");
 }
 
 TEST(Win32Sheet, ASheetNobodyExpectedIsReportedAndCancelled) {
-    SettingsSheet s;
+    SettingsSheet sheet;
     ModalHook::start();
-    EXPECT_EQ(s.sheet.doModal(), 2);
+    EXPECT_EQ(sheet.DoModal(), 2);
     const std::vector<std::string> problems = ModalHook::finish();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "unexpected prompt: property sheet \"設定\"");
-    EXPECT_EQ(s.log.back(), "cancel 106");
+    EXPECT_EQ(sheet.log.back(), "cancel 106");
 }
 
 }  // namespace

@@ -283,7 +283,8 @@ int rowAt(HWND list, POINT at) {
     if (hit.iItem < 0) return -1;
     RECT bounds{};
     bounds.left = LVIR_BOUNDS;
-    if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(hit.iItem), reinterpret_cast<LPARAM>(&bounds)))
+    if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(hit.iItem),
+                      reinterpret_cast<LPARAM>(&bounds)))
         return -1;
     return PtInRect(&bounds, at) ? hit.iItem : -1;
 }
@@ -342,7 +343,8 @@ int pos(HWND arrows) {
     // that the position it falls back to.
     if (auto buddy = reinterpret_cast<HWND>(SendMessageW(arrows, UDM_GETBUDDY, 0, 0))) {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(buddy)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(buddy, text.data(), static_cast<int>(text.size()))));
+        text.resize(
+            static_cast<std::size_t>(GetWindowTextW(buddy, text.data(), static_cast<int>(text.size()))));
         const std::size_t first = text.find_first_not_of(L" \t");
         const std::size_t last = text.find_last_not_of(L" \t");
         if (first != std::wstring::npos) {

@@ -126,12 +126,14 @@ void ListView::openContextMenu(int row) const {
     // As the right button there would: the row's middle, or just below the
     // last row, in the rows' area below the header.
     RECT head{};
-    if (auto columns = reinterpret_cast<HWND>(SendMessageW(c, LVM_GETHEADER, 0, 0))) GetWindowRect(columns, &head);
+    if (auto columns = reinterpret_cast<HWND>(SendMessageW(c, LVM_GETHEADER, 0, 0)))
+        GetWindowRect(columns, &head);
     const int rows = w::list::rowCount(c);
     POINT at{4, 2 + (head.bottom - head.top)};
     RECT r{};
     r.left = LVIR_BOUNDS;
-    if (row >= 0 && row < rows && SendMessageW(c, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) {
+    if (row >= 0 && row < rows &&
+        SendMessageW(c, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) {
         at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     } else if (rows > 0) {
         r.left = LVIR_BOUNDS;

@@ -83,8 +83,7 @@ INT_PTR DialogBackend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 }
                 return TRUE;
             }
-            if (HIWORD(wParam) == BN_CLICKED && lParam != 0)
-                korimbe::win32ui::keepRadioTabStops(m_window);
+            if (HIWORD(wParam) == BN_CLICKED && lParam != 0) korimbe::win32ui::keepRadioTabStops(m_window);
             if (HIWORD(wParam) == BN_CLICKED || lParam == 0) send(id);
             return TRUE;
         }

@@ -17,7 +17,7 @@
 #include "ui/platform/win32/backend.h"
 #include "ui/platform/win32/dialog_template.h"
 #include "ui/platform/win32/fit_text.h"
-#include "ui/platform/win32/property_sheet.h"
+#include "ui/platform/win32/sheet_frame.h"
 
 namespace plat {
 
