@@ -60,6 +60,7 @@ INT_PTR DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 }
                 return TRUE;
             }
+            if (code == BN_CLICKED && lParam != 0) keepRadioTabStops(m_window);
             if (code == BN_CLICKED || lParam == 0) dispatch(id, code, reinterpret_cast<HWND>(lParam));
             return TRUE;
         }
@@ -252,7 +253,10 @@ int DialogWindow::isButtonChecked(int id) const {
 }
 
 void DialogWindow::checkButton(int id, int state) {
-    if (HWND control = item(id)) SendMessageW(control, BM_SETCHECK, state ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (HWND control = item(id)) {
+        SendMessageW(control, BM_SETCHECK, state ? BST_CHECKED : BST_UNCHECKED, 0);
+        keepRadioTabStops(m_window);
+    }
 }
 
 std::string DialogWindow::promptDescription() const {
