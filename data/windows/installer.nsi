@@ -70,7 +70,7 @@ Section "Korimbe"
 
   WriteRegStr HKLM "${APP}" "FriendlyAppName" "Korimbe"
   WriteRegStr HKLM "${APP}\SupportedTypes" ".txt" ""
-  WriteRegStr HKLM "${APP}\DefaultIcon" "" '"$INSTDIR\korimbe.exe",0'
+  WriteRegStr HKLM "${APP}\DefaultIcon" "" "$INSTDIR\korimbe.exe,0"
   WriteRegStr HKLM "${APP}\shell\open\command" "" '"$INSTDIR\korimbe.exe" "%1"'
   WriteRegStr HKLM "${OPENWITH}" "" ""
   System::Call '${ASSOC_CHANGED}'
