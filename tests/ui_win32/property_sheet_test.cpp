@@ -114,6 +114,14 @@ TEST(Win32Sheet, ShowsThePagesBehindTabsWithOnlyOkAndCancelInTheProgramsWords) {
         EXPECT_FALSE(shown(GetDlgItem(window, korimbe::win32ui::kApplyNowId)));
         EXPECT_FALSE(shown(GetDlgItem(window, IDHELP)));
         EXPECT_FALSE(s.clickButton(korimbe::win32ui::kApplyNowId));
+        // Drawn in the pages' face, not the sheet's own.
+        auto face = [](HWND of) {
+            LOGFONTW f{};
+            GetObjectW(reinterpret_cast<HFONT>(SendMessageW(of, WM_GETFONT, 0, 0)), sizeof(f), &f);
+            return utf8(f.lfFaceName);
+        };
+        EXPECT_EQ(face(ok), sheet.mode.dialogTemplate().fontFace);
+        EXPECT_EQ(face(GetDlgItem(window, IDCANCEL)), sheet.mode.dialogTemplate().fontFace);
 
         // The program's own button stands at the left of the row, clear of OK.
         HWND preview = nullptr;

@@ -116,6 +116,13 @@ bool SheetBackend::make(HWND owner) {
     if (made == 0 || made == -1 || !m_window) return false;
     // The hidden start of the system; the sheet shows what SetActivePage chooses.
     ShowWindow(m_window, SW_HIDE);
+    // The sheet's buttons, and so the program's own beside them, in the
+    // pages' font: their captions in the face the templates name.
+    if (CPropertyPage* first = m_sheet.GetPage(0); first && first->backend() && first->backend()->window()) {
+        const WPARAM font = SendMessageW(first->backend()->window(), WM_GETFONT, 0, 0);
+        for (int id : {IDOK, IDCANCEL, w::kApplyNowId, IDHELP})
+            if (HWND b = GetDlgItem(m_window, id)) SendMessageW(b, WM_SETFONT, font, TRUE);
+    }
     w::growSheetForPages(m_window, m_pages);
     placeButtons();
     return true;
