@@ -313,7 +313,7 @@ void CMainDlg::AddFiles() {
     dlg.setMultiSelect(true);
     if (dlg.DoModal() == 1) {
         // The first chosen goes on top: the rows go in from the last.
-        const std::vector<std::string> paths = dlg.pathNames();
+        const std::vector<std::string>& paths = dlg.pathNames();
         for (auto it = paths.rbegin(); it != paths.rend(); ++it) addRow(plat::fileNameBytes(*it));
     }
     if (m_fileList.rowCount() > 0) enableListButtons(true);
