@@ -470,7 +470,8 @@ std::string convertSynopsis(std::string_view indent, std::size_t width) {
     std::vector<std::string> words;
     for (const Option* option : options.own()) {
         const std::string& name = option->names.front();
-        std::string word = "[" + std::string(name.size() == 1 ? "-" : "--") + name;
+        std::string word(name.size() == 1 ? "[-" : "[--");
+        word += name;
         if (!option->valueName.empty()) word += " " + option->valueName;
         words.push_back(word + "]");
     }

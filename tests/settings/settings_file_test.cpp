@@ -472,7 +472,8 @@ TEST_F(StoreTest, AWorkFileInTheWayIsReportedByName) {
 }
 
 // What a write leaves in its file when nothing stands in its way.
-std::string cleanResult(const Write& w, const std::string& settingsBytes, const std::string& namesBytes) {
+[[maybe_unused]] std::string cleanResult(const Write& w, const std::string& settingsBytes,
+                                         const std::string& namesBytes) {
     TempDir clean;
     writeBytes(clean.file("korim2.ini"), settingsBytes);
     writeBytes(clean.file("korim1.ini"), namesBytes);

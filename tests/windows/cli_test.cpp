@@ -84,8 +84,9 @@ TEST(Cli, HelpNamesTheWindowsSettingsFolder) {
         for (std::string line; std::getline(lines, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.find("%KORIMBE_SETTINGS_DIR%") != std::string::npos ||
-                line.find("%APPDATA%") != std::string::npos)
+                line.find("%APPDATA%") != std::string::npos) {
                 EXPECT_LE(columns(line), 80u) << line;
+            }
         }
     }
 }
