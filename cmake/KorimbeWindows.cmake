@@ -59,3 +59,13 @@ foreach(window_target korimbe win32_dialog_tests win32_platform_tests)
     add_dependencies(${window_target} korimbe_windows_icon)
   endif()
 endforeach()
+# The program that takes the window's pictures: the icon alone. With the
+# manifest, Wine draws the captions and the sheet's tabs in a face that takes
+# no Japanese from the face linked to it, so they would show as boxes.
+if(TARGET korimbe-win32-screenshots)
+  set(pictures_rc ${made}/korimbe-pictures.rc)
+  file(CONFIGURE OUTPUT ${pictures_rc} CONTENT "128 ICON \"${KORIMBE_ICO}\"\n")
+  set_source_files_properties(${pictures_rc} PROPERTIES OBJECT_DEPENDS ${KORIMBE_ICO})
+  target_sources(korimbe-win32-screenshots PRIVATE ${pictures_rc})
+  add_dependencies(korimbe-win32-screenshots korimbe_windows_icon)
+endif()

@@ -1,176 +1,38 @@
-// Not a test: pictures of every dialog and settings page of res/ as the
-// Win32 backend makes them, for the documentation (scripts/screenshots-windows):
-//   korimbe-win32-screenshots.exe OUT_FOLDER [ICON.ico]
-// writes OUT_FOLDER/wine-<name>.bmp for each, and one of a message box,
-// whose caption is the program's name (the script runs it as korimbe.exe).
-// The dialogs come from createDialog; the rows, texts and choices in them
-// are typed in here, as the Linux pictures show them, since the backend has
-// no data exchange of its own yet.
+// Not a test: pictures of the window's dialogs as the program shows them on
+// the Win32 backend, for the documentation (scripts/screenshots-windows):
+//   korimbe-win32-screenshots.exe OUT_FOLDER
+// writes OUT_FOLDER/wine-<name>.bmp for each, named as the Linux pictures
+// are with "wine-" before. The dialogs are the program's own classes, filled
+// as the Linux pictures fill them: the main window with a few rows, the
+// settings sheet it opens on the default setting, one picture a page. Each
+// modal one is taken from the modal hook's answer, once it is built and
+// initialised. The settings files are read from the program's folder (the
+// script puts the Windows package's there), and the message box's caption
+// is the program's name (the script runs it as korimbe.exe).
 // windows.h before the headers that build on it.
 #include <windows.h>
-//
-#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "cp932/cp932.h"
-#include "res/dialog_templates.h"
 #include "res/ids.h"
 #include "settings/file_messages.h"
+#include "settings/program_folder.h"
+#include "ui/dialog_save.h"
+#include "ui/main_dialog.h"
+#include "ui/platform/modal_hook.h"
+#include "ui/platform/win32/backend.h"
 #include "ui/platform/win32/dialog_template.h"
 #include "ui/platform/win32/message_box.h"
+#include "ui/sheet.h"
+#include "ui/small_dialogs.h"
 
 namespace {
 
 using korimbe::win32ui::widen;
-
-struct Picture {
-    int dialog;
-    const char* name;  // the file's name, without extension
-};
-
-// The name of each dialog's picture: the Linux picture's, with "wine-"
-// before it.
-const Picture kPictures[] = {
-    {res::kMainDialog, "main-window"},
-    {res::kAboutDialog, "about"},
-    {res::kEditDialog, "edit"},
-    {res::kDoneDialog, "done-box"},
-    {res::kFolderDialog, "folder-dialog"},
-    {res::kProgressDialog, "progress"},
-    {res::kSaveDialog, "save-name"},
-    {res::kModePage, "sheet-mode"},
-    {res::kDesignPage, "sheet-font-colour"},
-    {res::kFormatPage, "sheet-format"},
-    {res::kEncodingPage, "sheet-encoding"},
-};
-
-void setText(HWND dialog, int id, const char* utf8) { SetDlgItemTextW(dialog, id, widen(utf8).c_str()); }
-
-void check(HWND dialog, int id) { CheckDlgButton(dialog, id, BST_CHECKED); }
-
-// Selects the entry of a drop-down list that is text exactly.
-void choose(HWND dialog, int id, const char* utf8) {
-    const std::wstring text = widen(utf8);
-    HWND combo = GetDlgItem(dialog, id);
-    const LRESULT at = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-}
-
-void addEntries(HWND dialog, int id, std::initializer_list<const char*> entries) {
-    for (const char* entry : entries) {
-        const std::wstring text = widen(entry);
-        SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
-}
-
-void fillFileList(HWND dialog) {
-    HWND list = GetDlgItem(dialog, res::ids::main::kFileList);
-    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-    RECT client{};
-    GetClientRect(list, &client);
-    const char* headings[] = {"変換対象ファイル", "変換後のファイル名", "ページのタイトル"};
-    for (int i = 0; i < 3; ++i) {
-        std::wstring heading = widen(headings[i]);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH;
-        column.cx = (client.right - client.left) / 3;
-        column.pszText = heading.data();
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-    }
-    const char* rows[][3] = {
-        {"C:\\Users\\hanako\\Documents\\お知らせ.txt", "お知らせ.html", "お知らせ"},
-        {"C:\\Users\\hanako\\Documents\\議事録 第3回.txt", "議事録 第3回.html", "議事録 第3回"},
-        {"C:\\Users\\hanako\\Documents\\readme.txt", "readme.html", "readme"},
-    };
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            std::wstring text = widen(rows[r][c]);
-            LVITEMW item{};
-            item.mask = LVIF_TEXT;
-            item.iItem = r;
-            item.iSubItem = c;
-            item.pszText = text.data();
-            SendMessageW(list, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW,
-                         c == 0 ? 0 : static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&item));
-        }
-    }
-    ListView_SetItemState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
-}
-
-// What the Linux picture of each dialog shows: the installed defaults'
-// コリンベDEFAULT on the pages, a few files in the list.
-void fill(HWND dialog, int id, HICON icon) {
-    namespace ids = res::ids;
-    switch (id) {
-        case res::kMainDialog:
-            fillFileList(dialog);
-            setText(dialog, ids::main::kOutputFolder, "C:\\Users\\hanako\\Documents\\YourBox\\");
-            addEntries(dialog, ids::main::kSettingList,
-                       {"コリンベDEFAULT", "段落モード", "中央揃え", "UTF-8出力"});
-            choose(dialog, ids::main::kSettingList, "コリンベDEFAULT");
-            break;
-        case res::kAboutDialog:
-            for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-                if ((GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && icon)
-                    SendMessageW(c, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-            break;
-        case res::kEditDialog:
-            setText(dialog, ids::edit::kSourcePath, "C:\\Users\\hanako\\Documents\\議事録 第3回.txt");
-            setText(dialog, ids::edit::kOutputName, "議事録 第3回.html");
-            setText(dialog, ids::edit::kPageTitle, "議事録 第3回");
-            break;
-        case res::kDoneDialog:
-            setText(dialog, ids::done::kPageCount, "3 ページ");
-            break;
-        case res::kFolderDialog:
-            setText(dialog, ids::folder::kFolder, "C:\\Users\\hanako\\Documents\\");
-            setText(dialog, ids::folder::kPatterns, "*.txt;*.TXT");
-            check(dialog, ids::folder::kSubfolders);
-            break;
-        case res::kProgressDialog:
-            setText(dialog, ids::progress::kRows, "2 / 3");
-            SendDlgItemMessageW(dialog, ids::progress::kBar, PBM_SETPOS, 70, 0);
-            break;
-        case res::kSaveDialog:
-            setText(dialog, ids::save::kSettingName, "新しい設定");
-            break;
-        case res::kModePage:
-            check(dialog, ids::mode::kStyleSheet);
-            check(dialog, ids::mode::kHtml);
-            for (int box : {ids::mode::kEscapeAmp, ids::mode::kEscapeQuote, ids::mode::kEscapeLt,
-                            ids::mode::kEscapeGt, ids::mode::kLinkUrls})
-                check(dialog, box);
-            break;
-        case res::kDesignPage:
-            setText(dialog, ids::design::kFontName, "ＭＳ Ｐゴシック");
-            setText(dialog, ids::design::kFontStyle, "標準");
-            setText(dialog, ids::design::kFontSize, "12");
-            setText(dialog, ids::design::kTextColor, "000000");
-            setText(dialog, ids::design::kBackColor, "FFFFFF");
-            break;
-        case res::kFormatPage:
-            check(dialog, ids::format::kAlignLeft);
-            setText(dialog, ids::format::kMarginTop, "24");
-            setText(dialog, ids::format::kMarginLeft, "36");
-            setText(dialog, ids::format::kMarginRight, "36");
-            setText(dialog, ids::format::kMarginBottom, "24");
-            choose(dialog, ids::format::kLineSpacing, "18");
-            choose(dialog, ids::format::kLineSpacingUnit, "pt");
-            choose(dialog, ids::format::kLetterSpacing, "0");
-            choose(dialog, ids::format::kLetterSpacingUnit, "pt");
-            break;
-        case res::kEncodingPage:
-            SendDlgItemMessageW(dialog, ids::encoding::kInput, CB_SETCURSEL, 0, 0);
-            SendDlgItemMessageW(dialog, ids::encoding::kOutput, CB_SETCURSEL, 0, 0);
-            break;
-        default:
-            break;
-    }
-}
+using plat::ModalHook;
 
 // Lets the dialog paint itself.
 void pump(DWORD milliseconds) {
@@ -263,59 +125,122 @@ bool pictureOfMessage(const std::wstring& path) {
     return saved;
 }
 
-}  // namespace
+HWND windowOf(const plat::Window& w) { return w.backend() ? w.backend()->window() : nullptr; }
 
-int wmain(int argc, wchar_t** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: korimbe-win32-screenshots OUT_FOLDER [ICON.ico]\n");
-        return 2;
+// Shows the window in front, lets it paint, and saves it as OUT/wine-name.bmp.
+class Camera {
+public:
+    explicit Camera(std::wstring folder) : m_folder(std::move(folder)) {}
+    int status() const { return m_status; }
+    void fail(const std::string& what) {
+        std::fprintf(stderr, "korimbe-win32-screenshots: %s\n", what.c_str());
+        m_status = 1;
     }
-    const std::wstring folder = argv[1];
-    HICON icon = argc == 3
-                     ? static_cast<HICON>(LoadImageW(nullptr, argv[2], IMAGE_ICON, 32, 32, LR_LOADFROMFILE))
-                     : nullptr;
-    HICON small = argc == 3
-                      ? static_cast<HICON>(LoadImageW(nullptr, argv[2], IMAGE_ICON, 16, 16, LR_LOADFROMFILE))
-                      : nullptr;
-    std::vector<const res::DialogTemplate*> dialogs;
-    for (const res::DialogTemplate& d : res::dialogTemplates()) dialogs.push_back(&d);
-    for (const res::DialogTemplate& d : res::sheetTemplates()) dialogs.push_back(&d);
-    int status = 0;
-    for (const res::DialogTemplate* dialog : dialogs) {
-        const char* name = nullptr;
-        for (const Picture& picture : kPictures)
-            if (picture.dialog == dialog->id) name = picture.name;
-        // A new dialog is pictured too, once it has a name here.
-        if (!name) {
-            std::fprintf(stderr, "korimbe-win32-screenshots: dialog %d has no picture name\n", dialog->id);
-            status = 1;
-            continue;
-        }
-        HWND window = korimbe::win32ui::createDialog(
-            *dialog, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
-        const std::wstring path = folder + L"\\wine-" + widen(name) + L".bmp";
-        if (!window) {
-            std::fprintf(stderr, "korimbe-win32-screenshots: dialog %d not made (error %lu)\n", dialog->id,
-                         GetLastError());
-            status = 1;
-            continue;
-        }
-        if (small) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-        fill(window, dialog->id, icon);
+    void take(const plat::Window& shown, const char* name) {
+        HWND window = windowOf(shown);
+        if (!window) return fail(std::string(name) + ": no window");
         SetWindowPos(window, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
         // Every picture with the caption of the active window.
         SetForegroundWindow(window);
         UpdateWindow(window);
-        pump(400);
-        if (!saveBitmap(window, path)) {
-            std::fprintf(stderr, "korimbe-win32-screenshots: dialog %d not captured\n", dialog->id);
-            status = 1;
-        }
-        DestroyWindow(window);
+        pump(500);
+        if (!saveBitmap(window, path(name))) fail(std::string(name) + ": not captured");
     }
-    if (!pictureOfMessage(folder + L"\\wine-message-japanese-path.bmp")) {
-        std::fprintf(stderr, "korimbe-win32-screenshots: the message box not captured\n");
-        status = 1;
+    // A modal dialog of class T, taken from the hook's answer and cancelled.
+    template <class T>
+    void takeModal(T& dialog, const char* name) {
+        ModalHook::expect<T>([this, name](T& d) {
+            take(d, name);
+            d.EndDialog(2);
+        });
+        dialog.DoModal();
     }
-    return status;
+    std::wstring path(const char* name) const { return m_folder + L"\\wine-" + widen(name) + L".bmp"; }
+
+private:
+    std::wstring m_folder;
+    int m_status = 0;
+};
+
+const char* const kDocuments = "C:\\Users\\hanako\\Documents\\";
+
+// The settings sheet as 設定の変更 opens it on the default setting with a row
+// selected (プレビュー beside OK), one picture a page.
+void takeSheet(Camera& camera, CMainDlg& dlg) {
+    const char* const names[] = {"sheet-mode", "sheet-font-colour", "sheet-format", "sheet-encoding"};
+    for (int page = 0; page < 4; ++page) {
+        ModalHook::expect<Cmypsheet>([&camera, &names, page](Cmypsheet& s) {
+            s.SetActivePage(page);
+            camera.take(s, names[page]);
+            s.EndDialog(2);
+        });
+        if (!dlg.clickButton(res::ids::main::kChangeSettings)) camera.fail("設定の変更 not clicked");
+    }
+}
+
+void takeMainWindow(Camera& camera) {
+    const std::string documents = kDocuments;
+    CMainDlg dlg(WindowFolders{korimbe::programFolder(), documents + "YourBox\\"});
+    dlg.Create();
+    dlg.AddDroppedFiles(
+        {documents + "お知らせ.txt", documents + "議事録 第3回.txt", documents + "readme.txt"});
+    const plat::ListView list = dlg.listView(res::ids::main::kFileList);
+    if (list.rowCount() != 3) camera.fail("main-window: the rows were not added");
+    list.setRowSelected(1, true);
+    dlg.show();
+    if (!list.isRowSelected(1)) camera.fail("main-window: the second row is not selected");
+    // The list shows its selection while it has the focus, as after a click on the row.
+    SetForegroundWindow(windowOf(dlg));
+    SetFocus(GetDlgItem(windowOf(dlg), res::ids::main::kFileList));
+    camera.take(dlg, "main-window");
+
+    // The item edit dialog on the selected row, as Edit opens it.
+    CmydlgEdit edit;
+    edit.m_sourcePath = list.text(1, 0);
+    edit.m_outputName = list.text(1, 1);
+    edit.m_pageTitle = list.text(1, 2);
+    camera.takeModal(edit, "edit");
+    takeSheet(camera, dlg);
+    dlg.EndDialog(2);
+}
+
+void takeSmallDialogs(Camera& camera) {
+    CAboutDlg about;
+    camera.takeModal(about, "about");
+    CmydlgDone done;
+    done.m_pageCount = "3 ページ";
+    camera.takeModal(done, "done-box");
+    CmydlgFolder folder;
+    folder.m_folder = kDocuments;
+    folder.m_patterns = "*.txt;*.TXT";
+    folder.m_subfolders = 1;
+    camera.takeModal(folder, "folder-dialog");
+    CmydlgSave save;
+    save.m_settingName = korimbe::cp932::encode("新しい設定").value();
+    camera.takeModal(save, "save-name");
+    // The progress window is modeless: a run shows it over the main window.
+    CmydlgProgress progress;
+    progress.Create();
+    progress.showRows(2, 3);
+    progress.showFraction(0.7);
+    progress.show();
+    camera.take(progress, "progress");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: korimbe-win32-screenshots OUT_FOLDER\n");
+        return 2;
+    }
+    Camera camera(argv[1]);
+    ModalHook::start();
+    takeMainWindow(camera);
+    takeSmallDialogs(camera);
+    // A page that cannot read its setting says so in a message box: any
+    // prompt besides the ones answered above is a fault in the pictures.
+    for (const std::string& problem : ModalHook::finish()) camera.fail(problem);
+    if (!pictureOfMessage(camera.path("message-japanese-path"))) camera.fail("the message box not captured");
+    return camera.status();
 }
